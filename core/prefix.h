@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace brelune {
+
+inline constexpr int kPrefixCount = 7;
+
+// The seven unit prefixes, indexed as in every unit selector. "µ" is U+00B5 in UTF-8.
+inline constexpr std::array<std::string_view, kPrefixCount> UnitPrefix = {
+    "p", "n", "\u00B5", "m", "", "k", "M"};
+
+// Each factor is the double constant widened to extended, so 1e-12 … 1e-3 carry the
+// double rounding rather than being the nearest extended values.
+inline constexpr std::array<long double, kPrefixCount> UnitFactor = {
+    static_cast<long double>(1e-12), static_cast<long double>(1e-9),
+    static_cast<long double>(1e-6),  static_cast<long double>(1e-3),
+    1.0L, 1000.0L, 1000000.0L};
+
+// Engineering notation: the value scaled into its prefix range, rounded to two decimals,
+// written with up to 15 significant digits, then the prefix letter (4700 -> "4.7k").
+// Zero and negative values fall under "p". Raises Error when the value is too large to
+// round through double (beyond about 9e18 M).
+std::string FormatWithPrefix(long double x, char separator);
+
+}  // namespace brelune
