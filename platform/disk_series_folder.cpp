@@ -1,0 +1,117 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ios>
+#include <istream>
+#include <streambuf>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace brelune::platform {
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithLst(const std::string& name) {
+  constexpr std::string_view kSuffix = ".lst";
+  if (name.size() < kSuffix.size()) return false;
+  return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
+                    [](char s, char n) { return s == FoldAscii(n); });
+}
+
+bool FoldedLess(const std::string& x, const std::string& y) {
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+    return static_cast<unsigned char>(FoldAscii(a)) < static_cast<unsigned char>(FoldAscii(b));
+  });
+}
+
+// Case-insensitive as a Windows listing orders names; ties fall back to the bytes so the
+// order never depends on what the directory happens to return first.
+bool ListingOrder(const std::string& x, const std::string& y) {
+  if (FoldedLess(x, y)) return true;
+  if (FoldedLess(y, x)) return false;
+  return x < y;
+}
+
+// A read-only stream over a file descriptor it owns. Checking the descriptor we read from
+// (rather than the path before opening) leaves no window for the file to be swapped.
+class FdStreamBuf : public std::streambuf {
+ public:
+  explicit FdStreamBuf(int fd) : fd_(fd) {}
+  ~FdStreamBuf() override { ::close(fd_); }
+  FdStreamBuf(const FdStreamBuf&) = delete;
+  FdStreamBuf& operator=(const FdStreamBuf&) = delete;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_, sizeof buffer_);
+    } while (got < 0 && errno == EINTR);
+    // Thrown here, a read error marks the istream bad, telling it apart from the end.
+    if (got < 0) throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
+    if (got == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  char buffer_[1 << 16];
+};
+
+class FdStream : public std::istream {
+ public:
+  explicit FdStream(int fd) : std::istream(nullptr), buf_(fd) { rdbuf(&buf_); }
+
+ private:
+  FdStreamBuf buf_;
+};
+
+}  // namespace
+
+DiskSeriesFolder::DiskSeriesFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::vector<std::string> DiskSeriesFolder::List() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder_, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    auto name = it->path().filename().string();
+    if (EndsWithLst(name)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), ListingOrder);
+  return names;
+}
+
+std::string DiskSeriesFolder::PathOf(std::string_view name) const {
+  std::string path = folder_.string();
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::unique_ptr<std::istream> DiskSeriesFolder::Open(std::string_view name) const {
+  // Only a plain entry of this folder: no way out of it through "..", "/" or a NUL.
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return nullptr;
+  }
+  const std::string path = PathOf(name);
+  // Non-blocking so that a FIFO named like a series cannot hang the program on open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdStream>(fd);
+}
+
+}  // namespace brelune::platform
