@@ -1,11 +1,494 @@
 #include "core/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "core/big_unsigned.h"
+#include "core/checked_float.h"
 #include "core/error.h"
+
 namespace brelune {
-char DecimalSeparatorFrom(std::string_view s) { return s.size() == 1 ? s[0] : '.'; }
-std::int32_t ReadInteger(std::string_view) { throw Error("not implemented"); }
-long double ReadNumber(std::string_view, char) { throw Error("not implemented"); }
-std::string WriteGeneral(long double, int, char) { throw Error("not implemented"); }
-std::string WriteInteger(std::int64_t v) { return std::to_string(v); }
-double RoundTwoDecimals(long double) { throw Error("not implemented"); }
-std::string WriteExact(long double) { throw Error("not implemented"); }
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the number rules are written for the 80-bit extended format");
+
+namespace {
+
+// Binary exponents of the extended format, for the value M x 2^e with M an integer.
+constexpr std::int64_t kMantissaBits = 64;
+constexpr std::int64_t kMinNormalExponent = -16382;  // of the leading bit
+constexpr std::int64_t kMaxExponent = 16383;         // of the leading bit
+constexpr std::int64_t kSubnormalUnit = -16445;      // the exponent of denorm_min
+
+// Decimal magnitudes beyond which no exact work is needed: a value at or above 10^4932
+// ... 10^4933 may still fit, anything from 10^4933 up overflows; anything below 10^-4952
+// is less than half of the smallest subnormal.
+constexpr std::int64_t kOverflowMagnitude = 4933;
+constexpr std::int64_t kZeroMagnitude = -4951;
+
+// No midpoint between two neighbouring extended values (nor the overflow threshold) has
+// more significant decimal digits than this (the deepest, (2^64 - 1) x 2^-16446, has
+// 11516), so a longer mantissa may be cut here with a sticky digit after it.
+constexpr std::size_t kMaxNeededDigits = 11530;
+
+// Below this many digits the exact conversion runs directly; above it, a first try with
+// this many digits nearly always settles the result.
+constexpr std::size_t kShortDigits = 40;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten that are exact in extended (5^27 < 2^64).
+constexpr std::array<long double, 28> kExactPowers = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+struct Rounded {
+  bool overflow = false;
+  long double value = 0;
+};
+
+// (q + d) x 2^b rounded to nearest extended, ties to even, where 0 <= d < 1 and d > 0
+// exactly when `sticky`. When sticky, q must have at least 66 bits so that the round bit
+// lies inside q.
+Rounded RoundToExtended(const BigUnsigned& q, std::int64_t b, bool sticky) {
+  const auto length = static_cast<std::int64_t>(q.BitLength());
+  if (length == 0) return {};
+  const std::int64_t top = length - 1 + b;
+  if (top > kMaxExponent) return {true, 0};
+  const std::int64_t drop =
+      top >= kMinNormalExponent ? length - kMantissaBits : kSubnormalUnit - b;
+  std::uint64_t mantissa = 0;
+  std::int64_t exponent = b + drop;
+  if (drop <= 0) {
+    mantissa = q.BitsFrom(0) << -drop;
+  } else {
+    const auto d = static_cast<std::size_t>(drop);
+    mantissa = q.BitsFrom(d);
+    const bool half = q.Bit(d - 1);
+    const bool rest = sticky || q.AnyBitBelow(d - 1);
+    if (half && (rest || (mantissa & 1u))) {
+      ++mantissa;
+      if (mantissa == 0) {  // carried out of 64 bits
+        mantissa = std::uint64_t{1} << 63;
+        ++exponent;
+      }
+    }
+  }
+  if (mantissa == 0) return {};
+  const int lead = 63 - std::countl_zero(mantissa);
+  if (lead + exponent > kMaxExponent) return {true, 0};
+  return {false, std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exponent))};
+}
+
+// The extended value nearest to digits x 10^e10, digits > 0, exactly.
+Rounded ScaledToExtended(BigUnsigned digits, std::int64_t e10) {
+  if (e10 >= 0) {
+    digits = digits * BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(e10));
+    return RoundToExtended(digits, e10, false);
+  }
+  const BigUnsigned five = BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(-e10));
+  // Scale the numerator so the quotient has 66 or 67 bits: 64 kept, a round bit, a guard.
+  const std::int64_t shift = static_cast<std::int64_t>(five.BitLength()) -
+                             static_cast<std::int64_t>(digits.BitLength()) + 66;
+  bool sticky = false;
+  if (shift > 0) {
+    digits.ShiftLeft(static_cast<std::size_t>(shift));
+  } else if (shift < 0) {
+    sticky = digits.AnyBitBelow(static_cast<std::size_t>(-shift));
+    digits.ShiftRight(static_cast<std::size_t>(-shift));
+  }
+  BigUnsigned quotient, remainder;
+  BigUnsigned::DivMod(digits, five, quotient, remainder);
+  return RoundToExtended(quotient, e10 - shift, sticky || !remainder.IsZero());
+}
+
+// The significant digits of a mantissa written as integer digits then fraction digits,
+// leading and trailing zeros removed. The value is digits x 10^exponent.
+class Significand {
+ public:
+  Significand(std::string_view integer, std::string_view fraction, std::int64_t exponent)
+      : integer_(integer), fraction_(fraction) {
+    const std::size_t total = integer.size() + fraction.size();
+    std::size_t first = 0;
+    while (first < total && At(first) == '0') ++first;
+    std::size_t end = total;
+    while (end > first && At(end - 1) == '0') --end;
+    first_ = first;
+    count_ = end - first;
+    exponent_ = exponent - static_cast<std::int64_t>(fraction.size()) +
+                static_cast<std::int64_t>(total - end);
+  }
+
+  std::size_t count() const { return count_; }
+  std::int64_t exponent() const { return exponent_; }
+  int Digit(std::size_t i) const { return At(first_ + i) - '0'; }
+
+  // The first `n` significant digits as an integer.
+  BigUnsigned Leading(std::size_t n) const {
+    BigUnsigned value;
+    std::size_t i = 0;
+    while (i < n) {
+      // Nine digits at a time fit a limb multiplier.
+      std::uint32_t chunk = 0;
+      std::uint32_t scale = 1;
+      for (int k = 0; k < 9 && i < n; ++k, ++i) {
+        chunk = chunk * 10 + static_cast<std::uint32_t>(Digit(i));
+        scale *= 10;
+      }
+      value.MultiplyAdd(scale, chunk);
+    }
+    return value;
+  }
+
+ private:
+  char At(std::size_t i) const {
+    return i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
+  }
+
+  std::string_view integer_;
+  std::string_view fraction_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+  std::int64_t exponent_ = 0;
+};
+
+Rounded NearestExtended(const Significand& s) {
+  const std::size_t count = s.count();
+  const std::int64_t e10 = s.exponent();
+
+  if (count <= 19) {
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      digits = digits * 10 + static_cast<std::uint64_t>(s.Digit(i));
+    // Exact operands and one correctly rounded operation.
+    if (e10 >= -27 && e10 <= 27) {
+      const long double d = static_cast<long double>(digits);
+      return {false, e10 >= 0 ? d * kExactPowers[static_cast<std::size_t>(e10)]
+                              : d / kExactPowers[static_cast<std::size_t>(-e10)]};
+    }
+  }
+
+  const std::int64_t magnitude = static_cast<std::int64_t>(count) + e10;
+  if (magnitude > kOverflowMagnitude) return {true, 0};
+  if (magnitude < kZeroMagnitude) return {};
+
+  if (count <= kShortDigits) return ScaledToExtended(s.Leading(count), e10);
+
+  // The value lies strictly between the cut mantissa and the cut mantissa plus one unit
+  // (the last digit is nonzero); when both round alike, so does every value between them.
+  const std::int64_t cut_exponent = e10 + static_cast<std::int64_t>(count - kShortDigits);
+  BigUnsigned low = s.Leading(kShortDigits);
+  const Rounded below = ScaledToExtended(low, cut_exponent);
+  if (below.overflow) return below;
+  low.AddOne();
+  const Rounded above = ScaledToExtended(low, cut_exponent);
+  if (!above.overflow && above.value == below.value) return below;
+
+  if (count <= kMaxNeededDigits) return ScaledToExtended(s.Leading(count), e10);
+  BigUnsigned cut = s.Leading(kMaxNeededDigits);
+  cut.MultiplyAdd(10, 1);  // the sticky digit stands for the nonzero digits cut off
+  return ScaledToExtended(
+      cut, e10 + static_cast<std::int64_t>(count - kMaxNeededDigits) - 1);
+}
+
+// Decimal digits of |value| (finite, nonzero) rounded to `count` significant digits,
+// ties to even, as 0.d1d2... x 10^exponent.
+struct DecimalDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+DecimalDigits ExactDigits(long double value, int count) {
+  int binary = 0;
+  const long double fraction = std::frexp(std::fabs(value), &binary);
+  // |value| = mantissa x 2^e exactly.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const std::int64_t e = binary - 64;
+
+  // |value| lies in [2^(binary-1), 2^binary); start from the decimal exponent that gives
+  // and correct it by one when the integer part of the scaled value misses its range.
+  std::int64_t k = static_cast<std::int64_t>(
+      std::floor(static_cast<double>(binary - 1) * 0.30102999566398119521));
+  const BigUnsigned lowest = [count] {
+    BigUnsigned v(1);
+    for (int i = 1; i < count; ++i) v.MultiplyAdd(10, 0);
+    return v;
+  }();
+  BigUnsigned highest = lowest;
+  highest.MultiplyAdd(10, 0);
+
+  BigUnsigned quotient, remainder, divisor;
+  for (;;) {
+    const std::int64_t s = count - 1 - k;  // scale by 10^s
+    BigUnsigned numerator(mantissa);
+    divisor = BigUnsigned(1);
+    if (s >= 0)
+      numerator = numerator * BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(s));
+    else
+      divisor = BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(-s));
+    const std::int64_t b = e + s;
+    if (b >= 0)
+      numerator.ShiftLeft(static_cast<std::size_t>(b));
+    else
+      divisor.ShiftLeft(static_cast<std::size_t>(-b));
+    BigUnsigned::DivMod(numerator, divisor, quotient, remainder);
+    if (quotient < lowest) {
+      --k;
+    } else if (quotient >= highest) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+
+  remainder.ShiftLeft(1);
+  const auto order = remainder <=> divisor;
+  if (order > 0 || (order == 0 && quotient.Bit(0))) {
+    quotient.AddOne();
+    if (quotient == highest) {
+      quotient = lowest;
+      ++k;
+    }
+  }
+
+  // quotient < 10^21 fits three limbs; peel off decimal digits nine at a time.
+  DecimalDigits out;
+  out.digits.assign(static_cast<std::size_t>(count), '0');
+  std::size_t pos = static_cast<std::size_t>(count);
+  const BigUnsigned billion(1000000000u);
+  while (pos > 0) {
+    BigUnsigned q, r;
+    BigUnsigned::DivMod(quotient, billion, q, r);
+    auto chunk = r.BitsFrom(0);
+    for (int i = 0; i < 9 && pos > 0; ++i) {
+      out.digits[--pos] = static_cast<char>('0' + chunk % 10);
+      chunk /= 10;
+    }
+    quotient = q;
+  }
+  out.exponent = static_cast<int>(k + 1);
+  return out;
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+  char buffer[20];
+  int n = 0;
+  do {
+    buffer[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += buffer[--n];
+}
+
+void AppendSigned(std::string& out, std::int64_t value) {
+  if (value < 0) {
+    out += '-';
+    AppendUnsigned(out, static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value));
+  } else {
+    AppendUnsigned(out, static_cast<std::uint64_t>(value));
+  }
+}
+
+std::string NonFinite(long double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+char DecimalSeparatorFrom(std::string_view setting) {
+  return setting.size() == 1 ? setting[0] : '.';
+}
+
+std::int32_t ReadInteger(std::string_view text) {
+  const auto fail = [text]() -> std::int32_t { throw Error(msg::NotAnInteger(text)); };
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return fail();
+
+  std::size_t hex_start = 0;
+  if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
+    hex_start = i + 1;
+  } else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex_start = i + 2;
+  }
+  if (hex_start != 0) {
+    if (hex_start == text.size()) return fail();
+    std::uint64_t value = 0;
+    for (std::size_t j = hex_start; j < text.size(); ++j) {
+      const int digit = HexValue(text[j]);
+      if (digit < 0) return fail();
+      value = value * 16 + static_cast<std::uint64_t>(digit);
+      if (value > 0xFFFFFFFFu) return fail();
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  }
+
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return fail();
+  const std::uint64_t limit = negative ? std::uint64_t{2147483648u} : std::uint64_t{2147483647u};
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return fail();
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (value > limit) return fail();
+  }
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                            : static_cast<std::int64_t>(value));
+}
+
+long double ReadNumber(std::string_view text, char separator) {
+  text = text.substr(0, text.find('\0'));
+  const auto fail = [text]() -> long double { throw Error(msg::NotANumber(text)); };
+  const std::size_t end = text.size();
+  std::size_t i = 0;
+  while (i < end && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t integer_start = i;
+  while (i < end && IsDigit(text[i])) ++i;
+  const std::string_view integer = text.substr(integer_start, i - integer_start);
+  bool took = !integer.empty();
+  std::string_view fraction;
+  if (i < end && text[i] == separator) {
+    took = true;
+    const std::size_t fraction_start = ++i;
+    while (i < end && IsDigit(text[i])) ++i;
+    fraction = text.substr(fraction_start, i - fraction_start);
+  }
+  if (!took) return fail();
+
+  int exponent = 0;
+  if (i < end && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+      exponent_negative = text[i] == '-';
+      ++i;
+    }
+    // Digits after the exponent reached 500 stay unread and fail the end test below.
+    while (i < end && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    if (exponent_negative) exponent = -exponent;
+  }
+  while (i < end && text[i] == ' ') ++i;
+  if (i != end) return fail();
+
+  const Significand significand(integer, fraction, exponent);
+  if (significand.count() == 0) return negative ? -0.0L : 0.0L;
+  const Rounded r = NearestExtended(significand);
+  if (r.overflow) return fail();
+  return negative ? -r.value : r.value;
+}
+
+std::string WriteGeneral(long double value, int precision, char separator) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0) return "0";
+  const int p = std::clamp(precision, 1, 18);
+  DecimalDigits d = ExactDigits(value, 18);
+  std::string digits = std::move(d.digits);
+  int e = d.exponent;
+
+  if (p < 18 && digits[static_cast<std::size_t>(p)] >= '5') {
+    int k = p - 1;
+    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+    if (k >= 0) {
+      ++digits[static_cast<std::size_t>(k)];
+    } else {
+      digits[0] = '1';
+      ++e;
+    }
+  }
+  digits.resize(static_cast<std::size_t>(p));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const auto n = static_cast<int>(digits.size());
+
+  std::string out;
+  if (value < 0) out += '-';
+  if (e > p || e < -3) {
+    out += digits[0];
+    if (n > 1) {
+      out += separator;
+      out.append(digits, 1);
+    }
+    out += 'E';
+    AppendSigned(out, e - 1);
+  } else if (e <= 0) {
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-e), '0');
+    out += digits;
+  } else {
+    if (n >= e) {
+      out.append(digits, 0, static_cast<std::size_t>(e));
+      if (n > e) {
+        out += separator;
+        out.append(digits, static_cast<std::size_t>(e));
+      }
+    } else {
+      out += digits;
+      out.append(static_cast<std::size_t>(e - n), '0');
+    }
+  }
+  return out;
+}
+
+std::string WriteInteger(std::int64_t value) {
+  std::string out;
+  AppendSigned(out, value);
+  return out;
+}
+
+double RoundTwoDecimals(long double value) {
+  if (std::isnan(value)) ThrowInvalidOperation();
+  const double d = static_cast<double>(value);
+  if (std::isinf(d) && std::isfinite(value)) ThrowOverflow();
+  constexpr double kHundredth = 0.01;
+  const long double scaled = static_cast<long double>(d) / kHundredth + 0.5L;
+  // The truncation to a 64-bit integer is only defined inside its range.
+  if (!(scaled < 9223372036854775808.0L && scaled > -9223372036854775809.0L))
+    ThrowInvalidOperation();
+  const auto n = static_cast<std::int64_t>(scaled);
+  return static_cast<double>(static_cast<long double>(n) * static_cast<long double>(kHundredth));
+}
+
+std::string WriteExact(long double value) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  constexpr int kDigits = 21;
+  std::string out;
+  if (std::signbit(value)) out += '-';
+  if (value == 0) {
+    out += "0.";
+    out.append(kDigits - 1, '0');
+    out += "E+0";
+    return out;
+  }
+  const DecimalDigits d = ExactDigits(value, kDigits);
+  out += d.digits[0];
+  out += '.';
+  out.append(d.digits, 1);
+  out += 'E';
+  if (d.exponent - 1 >= 0) out += '+';
+  AppendSigned(out, d.exponent - 1);
+  return out;
+}
+
 }  // namespace brelune
