@@ -1,10 +1,62 @@
 #include "core/ordering.h"
-#include "core/error.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <vector>
+
+#include "core/prefix.h"
+
 namespace brelune {
-void SortByResultat(ResultStore&) {}
-void SortByValA(ResultStore&) {}
-void SortByValB(ResultStore&) {}
-void SortByColumn(ResultStore&, int) {}
-std::array<std::string, 3> HeaderCaptions(int) { return {}; }
-std::array<std::string, 3> ResultRow(const ResultStore&, int, char) { return {}; }
+namespace {
+
+// The bubble passes of the original never swap equal keys, so a stable sort by
+// descending key gives the same order without the quadratic cost.
+void SortDescendingBy(ResultStore& store, const std::array<long double, kResultCapacity>& key) {
+  const std::size_t count =
+      static_cast<std::size_t>(std::clamp(store.ResultCount, 0, kResultCapacity));
+  if (count < 2) return;
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&key](std::size_t x, std::size_t y) { return key[y] < key[x]; });
+  const ResultStore before = store;
+  for (std::size_t n = 0; n < count; ++n) {
+    store.ResultValA[n] = before.ResultValA[order[n]];
+    store.ResultValB[n] = before.ResultValB[order[n]];
+    store.ResultValue[n] = before.ResultValue[order[n]];
+  }
+}
+
+}  // namespace
+
+void SortByResultat(ResultStore& store) { SortDescendingBy(store, store.ResultValue); }
+void SortByValA(ResultStore& store) { SortDescendingBy(store, store.ResultValA); }
+void SortByValB(ResultStore& store) { SortDescendingBy(store, store.ResultValB); }
+
+void SortByColumn(ResultStore& store, int column) {
+  switch (column) {
+    case kColumnResultat: SortByResultat(store); break;
+    case kColumnValA: SortByValA(store); break;
+    case kColumnValB: SortByValB(store); break;
+    default: break;
+  }
+}
+
+std::array<std::string, 3> HeaderCaptions(int sort_column) {
+  std::array<std::string, 3> captions = {"Resultat", "Val A", "Val B"};
+  if (sort_column >= 0 && sort_column < 3) {
+    captions[static_cast<std::size_t>(sort_column)] =
+        "-" + captions[static_cast<std::size_t>(sort_column)] + "-";
+  }
+  return captions;
+}
+
+std::array<std::string, 3> ResultRow(const ResultStore& store, int n, char separator) {
+  const auto i = static_cast<std::size_t>(n);
+  return {FormatWithPrefix(store.ResultValue[i], separator),
+          FormatWithPrefix(store.ResultValA[i], separator),
+          FormatWithPrefix(store.ResultValB[i], separator)};
+}
+
 }  // namespace brelune

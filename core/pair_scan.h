@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/checked_float.h"
+#include "core/search.h"
+
+// The inner part of the pair search, once every candidate text has been converted.
+namespace brelune::detail {
+
+// The combination exactly as the search computes it: the same extended operations in the
+// same order, faults raised as errors.
+inline long double CombineChecked(Operation operation, long double a, long double b) {
+  if (operation == kProduct) return CheckedMul(a, b);
+  if (operation == kProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
+  return CheckedAdd(a, b);
+}
+
+// One side's values in loop order (prefix, then candidate) up to the first value the
+// plain loop could not produce, and that fault's message.
+struct SideValues {
+  std::vector<long double> values;
+  std::optional<std::string> fault;
+};
+
+// Stores the matches among the pairs the plain loop would combine (every A value against
+// every B value, in loop order) until the first fault, keeping the first kResultCapacity,
+// then raises that fault: A's fault once all earlier A values are done, B's fault while the
+// first A value is combined, or a fault of the combination itself. The store ends up exactly
+// as the plain loop leaves it.
+void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
+               const SideValues& b, ResultStore& store);
+
+}  // namespace brelune::detail

@@ -1,0 +1,74 @@
+#pragma once
+
+// The pair search written as plainly as it reads: every candidate text converted again for
+// every pair, every combination computed and checked in loop order. Slow, and meant to be:
+// it is the yardstick the shipped search is compared against.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/checked_float.h"
+#include "core/number_text.h"
+#include "core/prefix.h"
+#include "core/search.h"
+#include "core/wanted_value.h"
+
+namespace brelune::reference {
+
+inline bool UnitLoopRuns(const SideRange& side) {
+  return side.unit_low >= 0 && side.unit_low < kPrefixCount && side.unit_high >= 0 &&
+         side.unit_high < kPrefixCount;
+}
+
+inline std::string_view CandidateText(const SideRange& side, std::int64_t index) {
+  if (side.candidates == nullptr || index < 0 ||
+      index >= static_cast<std::int64_t>(side.candidates->size())) {
+    return {};
+  }
+  return (*side.candidates)[static_cast<std::size_t>(index)];
+}
+
+inline long double PlainCombine(Operation operation, long double a, long double b) {
+  if (operation == kProduct) return CheckedMul(a, b);
+  if (operation == kProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
+  return CheckedAdd(a, b);
+}
+
+inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore& store) {
+  store.ResultCount = 0;
+  const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
+  if (wanted.rejected) return SearchOutcome::Rejected;
+  const long double t = static_cast<long double>(request.tolerance);
+  const long double spread = CheckedMul(CheckedMul(t, wanted.value), 0.01L);
+  const long double low = CheckedSub(wanted.value, spread);
+  const long double high = CheckedAdd(wanted.value, spread);
+
+  const SideRange& sa = request.a;
+  const SideRange& sb = request.b;
+  if (UnitLoopRuns(sa)) {
+    for (int i = sa.unit_low; i <= sa.unit_high; ++i) {
+      for (std::int64_t j = sa.candidate_low; j <= sa.candidate_high; ++j) {
+        const long double a =
+            CheckedMul(ReadNumber(CandidateText(sa, j), request.separator), UnitFactor[i]);
+        if (!UnitLoopRuns(sb)) continue;
+        for (int k = sb.unit_low; k <= sb.unit_high; ++k) {
+          for (std::int64_t l = sb.candidate_low; l <= sb.candidate_high; ++l) {
+            const long double b = CheckedMul(ReadNumber(CandidateText(sb, l), request.separator),
+                                             UnitFactor[k]);
+            const long double r = PlainCombine(request.operation, a, b);
+            if (low <= r && r <= high && store.ResultCount < kResultCapacity) {
+              store.ResultValA[store.ResultCount] = a;
+              store.ResultValB[store.ResultCount] = b;
+              store.ResultValue[store.ResultCount] = r;
+              ++store.ResultCount;
+            }
+          }
+        }
+      }
+    }
+  }
+  return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
+}
+
+}  // namespace brelune::reference
