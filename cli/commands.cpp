@@ -1,0 +1,189 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "cli/output.h"
+#include "core/ordering.h"
+#include "core/search.h"
+#include "core/series.h"
+#include "platform/platform.h"
+
+namespace brelune::cli {
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+bool SameIgnoringCase(std::string_view x, std::string_view y) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(), [&](char a, char b) { return fold(a) == fold(b); });
+}
+
+// A series must be one the folder lists, so a typed name can never reach outside it.
+// "e12" finds E12.lst when nothing else is that close.
+std::string ResolveSeries(const std::vector<std::string>& listing, const std::string& typed) {
+  if (std::find(listing.begin(), listing.end(), typed) != listing.end()) return typed;
+  std::vector<std::string> close;
+  for (const auto& name : listing) {
+    if (SameIgnoringCase(name, typed) || SameIgnoringCase(name, typed + ".lst")) close.push_back(name);
+  }
+  if (close.size() == 1) return close.front();
+  throw UsageError("série inconnue : " + Quoted(typed) + " (voir brelune-cli series)");
+}
+
+int IndexOf(const CandidateList& list, std::string_view text) {
+  const auto it = std::find(list.begin(), list.end(), text);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+// "LOW:HIGH" or a single text; any colon may be the split, whichever leaves two known texts.
+void ResolveValues(const std::string& text, const CandidateList& list, const std::string& series,
+                   SideRange& side) {
+  if (const int only = IndexOf(list, text); only >= 0) {
+    side.candidate_low = side.candidate_high = only;
+    return;
+  }
+  for (auto colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    const int low = IndexOf(list, std::string_view(text).substr(0, colon));
+    const int high = IndexOf(list, std::string_view(text).substr(colon + 1));
+    if (low >= 0 && high >= 0) {
+      side.candidate_low = low;
+      side.candidate_high = high;
+      return;
+    }
+  }
+  throw UsageError("valeur absente de la liste de " + series + " : " + Quoted(text) +
+                   " (voir brelune-cli candidates " + series + ")");
+}
+
+// The whole list, as the window selects it after a load; an empty list has no selection,
+// which the search meets as an empty candidate text.
+SideRange WholeRange(const SideOptions& side, const CandidateList& list) {
+  SideRange range;
+  range.unit_low = side.unit_low;
+  range.unit_high = side.unit_high;
+  range.candidate_low = list.empty() ? -1 : 0;
+  range.candidate_high = static_cast<int>(list.size()) - 1;
+  range.candidates = &list;
+  return range;
+}
+
+// The last UTF-8 character of the text, or its last byte as \xHH when that is no valid one.
+std::string LastCharacter(const std::string& text) {
+  if (text.empty()) return {};
+  std::size_t start = text.size() - 1;
+  while (start > 0 && text.size() - start < 4 &&
+         (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
+  }
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF5 ? 4
+                             : lead >= 0xE0                 ? 3
+                             : lead >= 0xC2 && lead < 0xE0  ? 2
+                                                            : 0;
+  if (length == text.size() - start) return text.substr(start);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto last = static_cast<unsigned char>(text.back());
+  return std::string("\\x") + kHex[last >> 4] + kHex[last & 0xF];
+}
+
+struct Setting {
+  platform::DiskSeriesFolder folder;
+  char separator;
+};
+
+Setting MakeSetting(const Options& options) {
+  if (options.liste) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*options.liste, ec)) {
+      throw UsageError("dossier de séries introuvable : " + Quoted(*options.liste));
+    }
+  }
+  return {platform::DiskSeriesFolder(options.liste ? std::filesystem::path(*options.liste)
+                                                   : platform::DefaultSeriesFolder()),
+          options.separator.value_or(platform::UserDecimalSeparator())};
+}
+
+int ListSeries(const Setting& setting, std::ostream& out) {
+  for (const auto& name : DiscoverSeries(setting.folder)) out << name << '\n';
+  return kExitFound;
+}
+
+int ListCandidates(const Setting& setting, const Options& options, std::ostream& out) {
+  const auto name = ResolveSeries(DiscoverSeries(setting.folder), options.operand);
+  SeriesTable table;
+  CandidateList candidates;
+  LoadSerie(setting.folder, name, setting.separator, table, candidates);
+  for (const auto& text : candidates) out << text << '\n';
+  return kExitFound;
+}
+
+int Search(const Setting& setting, const Options& options, std::ostream& out, std::ostream& err) {
+  const auto listing = DiscoverSeries(setting.folder);
+  // With no series at all the window loads an empty name, whose opening fails and says where.
+  const std::string first = listing.empty() ? std::string() : listing.front();
+  const auto name_a = options.a.series ? ResolveSeries(listing, *options.a.series) : first;
+  const auto name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
+
+  SeriesTable table_a;
+  SeriesTable table_b;
+  CandidateList list_a;
+  CandidateList list_b;
+  LoadSerie(setting.folder, name_a, setting.separator, table_a, list_a);
+  LoadSerie(setting.folder, name_b, setting.separator, table_b, list_b);
+
+  SearchRequest request;
+  request.wanted = options.operand;
+  request.tolerance = options.tolerance;
+  request.operation = options.operation;
+  request.separator = setting.separator;
+  request.a = WholeRange(options.a, list_a);
+  request.b = WholeRange(options.b, list_b);
+  if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
+  if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
+
+  auto store = std::make_unique<ResultStore>();
+  switch (SearchPairs(request, *store)) {
+    case SearchOutcome::Rejected:
+      if (options.format == Format::Json) WriteEmptyJson(out, "rejected");
+      err << "Erreur : " << Quoted(LastCharacter(options.operand))
+          << " n'est pas un suffixe reconnu\n";
+      return kExitError;
+    case SearchOutcome::NoMatch:
+      if (options.format == Format::Json) WriteEmptyJson(out, "no_match");
+      err << "Aucun résultat\n";
+      return kExitNoMatch;
+    case SearchOutcome::Found:
+      break;
+  }
+
+  SortByResultat(*store);
+  int sort_column = kColumnResultat;
+  for (const int column : options.sort_columns) {
+    // A press on the column already ordering the rows changes nothing, as in the window.
+    if (column == sort_column) continue;
+    SortByColumn(*store, column);
+    sort_column = column;
+  }
+  WriteResults(out, options.format, *store, sort_column, setting.separator);
+  return kExitFound;
+}
+
+}  // namespace
+
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  const Setting setting = MakeSetting(options);
+  switch (options.command) {
+    case Command::Series:
+      return ListSeries(setting, out);
+    case Command::Candidates:
+      return ListCandidates(setting, options, out);
+    case Command::Search:
+      return Search(setting, options, out, err);
+  }
+  return kExitUsage;
+}
+
+}  // namespace brelune::cli

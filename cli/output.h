@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/options.h"
+#include "core/search.h"
+
+namespace brelune::cli {
+
+// The ordered store as a table: the header captions of `sort_column`, then one row per entry.
+void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
+                  char separator);
+
+// The JSON object for a search that ended without rows ("no_match" or "rejected").
+void WriteEmptyJson(std::ostream& out, const std::string& outcome);
+
+}  // namespace brelune::cli
