@@ -14,13 +14,14 @@
 namespace brelune::platform {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Upper case, as NTFS compares names: "_" then sorts after the letters.
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EndsWithLst(const std::string& name) {
   constexpr std::string_view kSuffix = ".lst";
   if (name.size() < kSuffix.size()) return false;
   return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
-                    [](char s, char n) { return s == FoldAscii(n); });
+                    [](char s, char n) { return FoldAscii(s) == FoldAscii(n); });
 }
 
 bool FoldedLess(const std::string& x, const std::string& y) {
