@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/number_text.h"
+#include "core/ordering.h"
+#include "core/search.h"
+#include "core/series.h"
+#include "core/reference_search.h"
+
+namespace brelune {
+namespace {
+
+constexpr int kNoPrefix = 4;
+constexpr int kKilo = 5;
+
+CandidateList ListOf(std::initializer_list<std::uint16_t> values, char separator = '.') {
+  SeriesTable table;
+  for (const std::uint16_t v : values) table.values[table.count++] = v;
+  return BuildCandidateList(table, separator);
+}
+
+const CandidateList& E12() {
+  static const CandidateList list =
+      ListOf({100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820});
+  return list;
+}
+
+// Every candidate of the list under prefixes low..high.
+SideRange Whole(const CandidateList& list, int unit_low, int unit_high) {
+  return {unit_low, unit_high, 0, static_cast<int>(list.size()) - 1, &list};
+}
+SideRange Whole(const CandidateList& list, int unit) { return Whole(list, unit, unit); }
+
+SearchRequest Request(std::string wanted, std::int32_t tolerance, Operation operation,
+                      SideRange a, SideRange b) {
+  SearchRequest r;
+  r.wanted = std::move(wanted);
+  r.tolerance = tolerance;
+  r.operation = operation;
+  r.a = a;
+  r.b = b;
+  return r;
+}
+
+// The error message SearchPairs raises, or nullopt.
+std::optional<std::string> Fault(const SearchRequest& request, ResultStore& store) {
+  try {
+    SearchPairs(request, store);
+  } catch (const Error& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
+std::vector<std::array<std::string, 3>> Rows(const ResultStore& store) {
+  std::vector<std::array<std::string, 3>> rows;
+  for (int n = 0; n < store.ResultCount; ++n) rows.push_back(ResultRow(store, n, '.'));
+  return rows;
+}
+
+TEST(ToleranceWindow, BoundsAndFaults) {
+  struct Case {
+    long double wanted;
+    std::int32_t tolerance;
+    long double low, high;
+  } cases[] = {
+      {1000.0L, 10, 900.0L, 1100.0L},
+      {10000.0L, 5, 9500.0L, 10500.0L},
+      {1000.0L, 0, 1000.0L, 1000.0L},
+      {0.0L, 10, 0.0L, 0.0L},
+      {1000.0L, -10, 1100.0L, 900.0L},  // reversed: nothing can match
+      {500.0L, 10, 450.0L, 550.0L},
+  };
+  for (const auto& c : cases) {
+    const ToleranceWindow w = MakeToleranceWindow(c.wanted, c.tolerance);
+    EXPECT_EQ(w.low, c.low) << static_cast<double>(c.wanted) << " " << c.tolerance;
+    EXPECT_EQ(w.high, c.high) << static_cast<double>(c.wanted) << " " << c.tolerance;
+  }
+  auto message = [](long double wanted, std::int32_t tolerance) {
+    try {
+      MakeToleranceWindow(wanted, tolerance);
+    } catch (const Error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(message(1e4930L, 2147483647), msg::kOverflow);
+  // T x V fits, but V + (T x V) x 0.01 does not.
+  EXPECT_EQ(message(std::numeric_limits<long double>::max(), 1), msg::kOverflow);
+}
+
+TEST(Combine, OperationsAndFaults) {
+  struct Case {
+    Operation operation;
+    long double a, b, r;
+  } cases[] = {
+      {0, 3, 6, 18}, {1, 3, 6, 2}, {2, 3, 6, 9}, {3, 3, 6, 9}, {-1, 3, 6, 9}, {1, 0, 5, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Combine(c.operation, c.a, c.b), c.r) << c.operation;
+  auto message = [](Operation op, long double a, long double b) {
+    try {
+      Combine(op, a, b);
+    } catch (const Error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(message(1, 0, 0), msg::kInvalidOperation);
+  EXPECT_EQ(message(1, -2, 2), msg::kZeroDivide);
+  EXPECT_EQ(message(0, 1e4000L, 1e4000L), msg::kOverflow);
+  EXPECT_EQ(message(1, -0.0L, 0.0L), msg::kInvalidOperation);
+}
+
+TEST(SearchPairs, SumExampleStoresTwelvePairsInLoopOrder) {
+  const CandidateList list = ListOf({100, 220, 470});
+  ResultStore store;
+  const auto outcome =
+      SearchPairs(Request("500", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix)), store);
+  ASSERT_EQ(outcome, SearchOutcome::Found);
+  const std::array<std::array<long double, 2>, 12> pairs = {{
+      {1, 470}, {2.2L, 470}, {4.7L, 470}, {10, 470}, {22, 470}, {47, 470},
+      {470, 1}, {470, 2.2L}, {470, 4.7L}, {470, 10}, {470, 22}, {470, 47},
+  }};
+  ASSERT_EQ(store.ResultCount, 12);
+  for (int n = 0; n < 12; ++n) {
+    EXPECT_EQ(store.ResultValA[n], pairs[n][0]) << n;
+    EXPECT_EQ(store.ResultValB[n], pairs[n][1]) << n;
+    EXPECT_EQ(store.ResultValue[n], pairs[n][0] + pairs[n][1]) << n;
+  }
+}
+
+TEST(SearchPairs, ParallelExampleKeepsOnlyPairsInsideTheWindow) {
+  ResultStore store;
+  ASSERT_EQ(SearchPairs(Request("10k", 5, kProductOverSum, Whole(E12(), kKilo),
+                                Whole(E12(), kKilo)), store),
+            SearchOutcome::Found);
+  auto stored = [&](long double a, long double b) {
+    for (int n = 0; n < store.ResultCount; ++n) {
+      if (store.ResultValA[n] == a && store.ResultValB[n] == b) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(stored(22000, 22000));   // 11k
+  EXPECT_FALSE(stored(12000, 120000));  // about 10.9k
+  EXPECT_TRUE(stored(15000, 27000));    // about 9.64k
+  EXPECT_TRUE(stored(27000, 15000));    // both orders are kept
+  for (int n = 0; n < store.ResultCount; ++n) {
+    EXPECT_GE(store.ResultValue[n], 9500.0L);
+    EXPECT_LE(store.ResultValue[n], 10500.0L);
+  }
+}
+
+TEST(SearchPairs, SmallCases) {
+  const CandidateList one = {"1"};
+  const CandidateList hundred = {"100"};
+  const CandidateList three = ListOf({100, 200, 300});  // 1 2 3 10 20 30 100 200 300
+  struct Case {
+    const char* name;
+    SearchRequest request;
+    SearchOutcome outcome;
+    std::vector<std::array<long double, 3>> entries;  // (A, B, R)
+  } cases[] = {
+      {"sum exactly on the upper bound",
+       Request("1k", 10, kSum, Whole(one, kKilo), Whole(hundred, kNoPrefix)),
+       SearchOutcome::Found, {{1000, 100, 1100}}},
+      {"start-up selections find no product near 100u",
+       Request("100u", 10, kProduct, Whole(E12(), kKilo), Whole(E12(), kKilo)),
+       SearchOutcome::NoMatch, {}},
+      {"tolerance 0 keeps exact hits",
+       Request("4", 0, kSum, {4, 4, 0, 2, &three}, {4, 4, 0, 2, &three}),
+       SearchOutcome::Found, {{1, 3, 4}, {2, 2, 4}, {3, 1, 4}}},
+      {"negative tolerance matches nothing",
+       Request("4", -10, kSum, {4, 4, 0, 2, &three}, {4, 4, 0, 2, &three}),
+       SearchOutcome::NoMatch, {}},
+      {"reversed unit range",
+       Request("4", 10, kSum, {5, 4, 0, 2, &three}, Whole(three, kNoPrefix)),
+       SearchOutcome::NoMatch, {}},
+      {"reversed candidate range",
+       Request("4", 10, kSum, Whole(three, kNoPrefix), {4, 4, 2, 1, &three}),
+       SearchOutcome::NoMatch, {}},
+      {"unit selector without selection",
+       Request("4", 10, kSum, Whole(three, kNoPrefix), {-1, 4, 0, 2, &three}),
+       SearchOutcome::NoMatch, {}},
+      {"unit index beyond the table",
+       Request("4", 10, kSum, {4, 7, 0, 2, &three}, Whole(three, kNoPrefix)),
+       SearchOutcome::NoMatch, {}},
+      {"units and candidates are independent ranges",
+       Request("1.1k", 0, kSum, {4, 5, 0, 0, &three}, {4, 5, 6, 6, &three}),
+       SearchOutcome::Found, {{1000, 100, 1100}}},
+      {"any operation index other than 0 and 1 sums",
+       Request("5", 0, 7, {4, 4, 1, 1, &three}, {4, 4, 2, 2, &three}),
+       SearchOutcome::Found, {{2, 3, 5}}},
+      {"wanted value zero with a zero-width window",
+       Request("0", 10, kProduct, Whole(three, kNoPrefix), Whole(three, kNoPrefix)),
+       SearchOutcome::NoMatch, {}},
+  };
+  for (const auto& c : cases) {
+    ResultStore store;
+    store.ResultCount = 7;  // stale from an earlier search
+    EXPECT_EQ(SearchPairs(c.request, store), c.outcome) << c.name;
+    ASSERT_EQ(store.ResultCount, static_cast<int>(c.entries.size())) << c.name;
+    for (int n = 0; n < store.ResultCount; ++n) {
+      EXPECT_EQ(store.ResultValA[n], c.entries[n][0]) << c.name << " #" << n;
+      EXPECT_EQ(store.ResultValB[n], c.entries[n][1]) << c.name << " #" << n;
+      EXPECT_EQ(store.ResultValue[n], c.entries[n][2]) << c.name << " #" << n;
+    }
+  }
+}
+
+TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
+  CandidateList list;
+  for (int v = 1; v <= 40; ++v) list.push_back(std::to_string(v));
+  ResultStore store;
+  // 1600 sums, all inside a window from -9999 to 10001.
+  ASSERT_EQ(SearchPairs(Request("1", 1000000, kSum, Whole(list, kNoPrefix),
+                                Whole(list, kNoPrefix)), store),
+            SearchOutcome::Found);
+  ASSERT_EQ(store.ResultCount, kResultCapacity);
+  for (int n = 0; n < kResultCapacity; ++n) {
+    ASSERT_EQ(store.ResultValA[n], n / 40 + 1) << n;
+    ASSERT_EQ(store.ResultValB[n], n % 40 + 1) << n;
+  }
+}
+
+TEST(SearchPairs, RejectionAndWantedValueErrorsLeaveTheStoreEmpty) {
+  ResultStore store;
+  store.ResultCount = 3;
+  EXPECT_EQ(SearchPairs(Request("47nF", 10, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)),
+                        store),
+            SearchOutcome::Rejected);
+  EXPECT_EQ(store.ResultCount, 0);
+  store.ResultCount = 3;
+  EXPECT_EQ(Fault(Request("", 10, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)), store),
+            std::string(msg::kRangeCheck));
+  EXPECT_EQ(store.ResultCount, 0);
+  store.ResultCount = 3;
+  EXPECT_EQ(Fault(Request("1e4930", 2147483647, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)),
+                  store),
+            std::string(msg::kOverflow));
+  EXPECT_EQ(store.ResultCount, 0);
+}
+
+TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
+  const CandidateList empty;
+  const CandidateList one_zero = {"1", "0"};
+  const CandidateList bad_second = {"2", "x"};
+  const CandidateList two = {"2"};
+  const std::string not_a_number = msg::NotANumber("");
+  struct Case {
+    const char* name;
+    SearchRequest request;
+    std::optional<std::string> fault;
+    int stored;
+  } cases[] = {
+      // 0/0 comes at (0, 0) after (1,1) -> 0.5, (1,0) -> 0 and (0,1) -> 0 were combined.
+      {"0/0 of the product over sum",
+       Request("0.5", 0, kProductOverSum, Whole(one_zero, kNoPrefix), Whole(one_zero, kNoPrefix)),
+       std::string(msg::kInvalidOperation), 1},
+      {"empty side B once A has a value",
+       Request("4", 0, kSum, Whole(two, kNoPrefix), {kNoPrefix, kNoPrefix, -1, -1, &empty}),
+       not_a_number, 0},
+      {"empty side A",
+       Request("4", 0, kSum, {kNoPrefix, kNoPrefix, -1, -1, &empty}, Whole(two, kNoPrefix)),
+       not_a_number, 0},
+      {"empty side B is never read when A's unit loop is empty",
+       Request("4", 0, kSum, {-1, -1, 0, 0, &two}, {kNoPrefix, kNoPrefix, -1, -1, &empty}),
+       std::nullopt, 0},
+      {"empty side A is never read when its unit loop is empty",
+       Request("4", 0, kSum, {kNoPrefix, -1, -1, -1, &empty}, Whole(two, kNoPrefix)),
+       std::nullopt, 0},
+      {"empty side B is never read when its unit loop is empty",
+       Request("4", 0, kSum, Whole(two, kNoPrefix), {-1, -1, -1, -1, &empty}),
+       std::nullopt, 0},
+      {"a bad B text after a match",
+       Request("4", 0, kSum, Whole(two, kNoPrefix), Whole(bad_second, kNoPrefix)),
+       msg::NotANumber("x"), 1},
+      {"a bad A text after a row of matches",
+       Request("4", 0, kSum, Whole(bad_second, kNoPrefix), Whole(two, kNoPrefix)),
+       msg::NotANumber("x"), 1},
+      {"a candidate index beyond the list",
+       Request("4", 0, kSum, Whole(two, kNoPrefix), {kNoPrefix, kNoPrefix, 0, 1, &two}),
+       not_a_number, 1},
+  };
+  for (const auto& c : cases) {
+    ResultStore store;
+    EXPECT_EQ(Fault(c.request, store), c.fault) << c.name;
+    EXPECT_EQ(store.ResultCount, c.stored) << c.name;
+  }
+}
+
+TEST(SearchPairs, WorksUnderACommaSeparator) {
+  const CandidateList list = ListOf({100, 220, 470}, ',');
+  SearchRequest request =
+      Request("0,5k", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix));
+  request.separator = ',';
+  ResultStore store;
+  EXPECT_EQ(SearchPairs(request, store), SearchOutcome::Found);
+  EXPECT_EQ(store.ResultCount, 12);
+  // A list written under "." read back under "," fails on its first decimal text.
+  const CandidateList dotted = ListOf({220});
+  request.a = Whole(dotted, kNoPrefix);
+  EXPECT_EQ(Fault(request, store), msg::NotANumber("2.2"));
+}
+
+// ---- The shipped search against the plain loop on random requests ----
+
+bool SameBits(long double x, long double y) {
+  return std::memcmp(&x, &y, 10) == 0;  // the 80 significant bits, not the padding
+}
+
+struct SearchRun {
+  SearchOutcome outcome = SearchOutcome::NoMatch;
+  std::optional<std::string> fault;
+  ResultStore store;
+};
+
+template <class Search>
+SearchRun RunSearch(const SearchRequest& request, Search search) {
+  SearchRun run;
+  run.store.ResultCount = 99;
+  try {
+    run.outcome = search(request, run.store);
+  } catch (const Error& e) {
+    run.fault = e.what();
+  }
+  return run;
+}
+
+class RandomRequests {
+ public:
+  explicit RandomRequests(std::uint64_t seed) : rng_(seed) {}
+
+  // A small series, sometimes with zeros and repeats, sometimes with texts no series file
+  // would give (negative, huge, tiny, not numbers at all).
+  CandidateList List(char separator) {
+    if (Chance(0.04)) return {};
+    if (Chance(0.08)) {
+      static const char* odd[] = {"-1", "1e4000", "1e-4000", "abc", "", " 5 ", "1e4932",
+                                  "-0", "2.5", "0", "1e2000", "3", "-4.7", "1e-2000"};
+      CandidateList list;
+      const int n = Int(1, 5);
+      for (int i = 0; i < n; ++i) {
+        std::string text = odd[Int(0, std::size(odd) - 1)];
+        for (char& ch : text) {
+          if (ch == '.') ch = separator;
+        }
+        list.push_back(text);
+      }
+      return list;
+    }
+    if (Chance(0.12)) return NeighbourList(separator);
+    static const std::uint16_t pool[] = {0, 1, 10, 47, 100, 120, 150, 220, 330, 470,
+                                         499, 500, 976, 999, 1000, 1005, 9995, 65535};
+    SeriesTable table;
+    const int n = Int(1, 5);
+    for (int i = 0; i < n; ++i) {
+      table.values[table.count++] = Chance(0.7) ? pool[Int(0, std::size(pool) - 1)]
+                                                : static_cast<std::uint16_t>(Int(0, 65535));
+    }
+    return BuildCandidateList(table, separator);
+  }
+
+  SideRange Side(const CandidateList& list) {
+    SideRange side;
+    side.candidates = &list;
+    const int size = static_cast<int>(list.size());
+    if (Chance(0.2)) return {0, 6, 0, size - 1, &list};
+    if (Chance(0.85)) {
+      side.unit_low = Int(0, 6);
+      side.unit_high = Chance(0.2) ? side.unit_low : Int(side.unit_low, 6);
+    } else {
+      side.unit_low = Int(-1, 7);
+      side.unit_high = Int(-1, 7);
+    }
+    if (Chance(0.85) && size > 0) {
+      side.candidate_low = Int(0, size - 1);
+      side.candidate_high = Int(side.candidate_low, size - 1);
+    } else {
+      side.candidate_low = Int(-1, size + 1);
+      side.candidate_high = Int(-1, size + 1);
+    }
+    return side;
+  }
+
+  std::int32_t Tolerance() {
+    static const std::int32_t picks[] = {0, 1, 2, 5, 10, 10, 20, 50, 100, 1000, -10,
+                                         2147483647, std::numeric_limits<std::int32_t>::min()};
+    return Chance(0.9) ? picks[Int(0, std::size(picks) - 1)] : Int(-200, 200);
+  }
+
+  // Wanted texts near the combinations the lists give, exact combinations (for the window's
+  // edges), and the odd ones: rejected suffixes, empty, unconvertible, overflowing.
+  std::string Wanted(const SearchRequest& r, char separator) {
+    const double pick = Real();
+    if (pick < 0.1) {
+      static const char* odd[] = {"", "47nF", "100U", "1K", "abcm", "1e4930", "1e4932k",
+                                  "-5k", "0", ".k", "1e-4000", "100\u00B5", "5\xB5"};
+      std::string text = odd[Int(0, std::size(odd) - 1)];
+      for (char& ch : text) {
+        if (ch == '.') ch = separator;
+      }
+      return text;
+    }
+    // A combination of one A and one B value the request may reach.
+    const long double a = SomeValue(r.a, separator);
+    const long double b = SomeValue(r.b, separator);
+    long double v;
+    try {
+      v = Combine(r.operation, a, b);
+    } catch (const Error&) {
+      v = 1;
+    }
+    if (pick < 0.5) {
+      std::string text = WriteExact(v);
+      for (char& ch : text) {
+        if (ch == '.') ch = separator;
+      }
+      return text;
+    }
+    static const char* suffixes[] = {"p", "n", "u", "\u00B5", "m", "", "k", "M"};
+    static const long double scales[] = {1e12L, 1e9L, 1e6L, 1e6L, 1e3L, 1, 1e-3L, 1e-6L};
+    const int s = Int(0, 7);
+    return WriteGeneral(v * scales[s], Int(1, 6), separator) + suffixes[s];
+  }
+
+  SearchRequest Request(const CandidateList& a, const CandidateList& b, char separator) {
+    SearchRequest r;
+    r.separator = separator;
+    static const Operation operations[] = {0, 0, 1, 1, 2, 2, 3, -1};
+    r.operation = operations[Int(0, std::size(operations) - 1)];
+    r.a = Side(a);
+    r.b = Side(b);
+    r.tolerance = Tolerance();
+    r.wanted = Wanted(r, separator);
+    return r;
+  }
+
+  // Values a few units in the last place apart, so the window's edges fall between
+  // neighbours that the sorted search has to tell apart exactly.
+  CandidateList NeighbourList(char separator) {
+    static const long double bases[] = {1, 4.7L, 10, 22, 0.33L, 470, 999.5L};
+    long double v = bases[Int(0, std::size(bases) - 1)];
+    const int n = Int(2, 8);
+    for (int i = Int(0, 4); i > 0; --i) v = std::nextafter(v, 0.0L);
+    CandidateList list;
+    for (int i = 0; i < n; ++i) {
+      std::string text = WriteExact(v);
+      for (char& ch : text) {
+        if (ch == '.') ch = separator;
+      }
+      list.push_back(text);
+      v = std::nextafter(v, 1e9L);
+    }
+    if (Chance(0.5)) std::shuffle(list.begin(), list.end(), rng_);
+    return list;
+  }
+
+  bool Chance(double p) { return Real() < p; }
+  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+ private:
+  double Real() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
+
+  long double SomeValue(const SideRange& side, char separator) {
+    const auto& list = *side.candidates;
+    if (list.empty()) return 1;
+    try {
+      return ReadNumber(list[Int(0, list.size() - 1)], separator) * UnitFactor[Int(0, 6)];
+    } catch (const Error&) {
+      return 1;
+    }
+  }
+
+  std::mt19937_64 rng_;
+};
+
+TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
+  RandomRequests random(20240601);
+  int found = 0, full = 0, faults = 0;
+  for (int trial = 0; trial < 10000; ++trial) {
+    const char separator = random.Chance(0.8) ? '.' : ',';
+    const CandidateList a = random.List(separator);
+    const CandidateList b_own = random.List(separator);
+    const CandidateList& b = random.Chance(0.3) ? a : b_own;
+    const SearchRequest request = random.Request(a, b, separator);
+
+    const SearchRun expected = RunSearch(request, reference::PlainSearchPairs);
+    const SearchRun actual = RunSearch(request, SearchPairs);
+    const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
+                             "' op " + std::to_string(request.operation) + " tolerance " +
+                             std::to_string(request.tolerance);
+    ASSERT_EQ(actual.fault, expected.fault) << what;
+    if (!expected.fault) ASSERT_EQ(actual.outcome, expected.outcome) << what;
+    ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
+    for (int n = 0; n < expected.store.ResultCount; ++n) {
+      ASSERT_TRUE(SameBits(actual.store.ResultValA[n], expected.store.ResultValA[n])) << what << " #" << n;
+      ASSERT_TRUE(SameBits(actual.store.ResultValB[n], expected.store.ResultValB[n])) << what << " #" << n;
+      ASSERT_TRUE(SameBits(actual.store.ResultValue[n], expected.store.ResultValue[n])) << what << " #" << n;
+    }
+    found += expected.store.ResultCount > 0;
+    full += expected.store.ResultCount == kResultCapacity;
+    faults += expected.fault.has_value();
+  }
+  // The generator must reach the interesting cases, or the comparison proves little.
+  EXPECT_GT(found, 400);
+  EXPECT_GT(full, 20);
+  EXPECT_GT(faults, 100);
+}
+
+}  // namespace
+}  // namespace brelune
