@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "cli_process.h"
+
+namespace brelune::testing_cli {
+namespace {
+
+const std::string kMelange = kFixtures + "/melange";
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string E12Candidates(const std::string& separator) {
+  std::vector<std::string> texts;
+  for (const char* mantissa : {"1", "1.2", "1.5", "1.8", "2.2", "2.7", "3.3", "3.9", "4.7", "5.6",
+                               "6.8", "8.2"}) {
+    std::string t = mantissa;
+    if (const auto dot = t.find('.'); dot != std::string::npos) t.replace(dot, 1, separator);
+    texts.push_back(t);
+  }
+  for (const char* v : {"10", "12", "15", "18", "22", "27", "33", "39", "47", "56", "68", "82",
+                        "100", "120", "150", "180", "220", "270", "330", "390", "470", "560",
+                        "680", "820"}) {
+    texts.push_back(v);
+  }
+  return JoinLines(texts);
+}
+
+struct Case {
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void ExpectRuns(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(SeriesCommand, NamesInListingOrder) {
+  ExpectRuns({
+      {{"series"},
+       0,
+       "E12.lst\nE192.lst\nE24.lst\nE3.lst\nE48.lst\nE6.lst\nE96.lst\n",
+       ""},
+      {{"--liste", kMelange, "series"}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
+      {{"series", "--liste=" + kMelange}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
+  });
+}
+
+TEST(CandidatesCommand, ListsOrReportsTheLoadError) {
+  ExpectRuns({
+      {{"candidates", "E12.lst"}, 0, E12Candidates("."), ""},
+      {{"--separator", ",", "candidates", "E12.lst"}, 0, E12Candidates(","), ""},
+      {{"candidates", "e12"}, 0, E12Candidates("."), ""},
+      {{"--liste", kMelange, "candidates", "C.lst"}, 0, "3.3\n33\n330\n", ""},
+      {{"--liste", kMelange, "candidates", "vide.lst"}, 0, "", ""},
+      {{"--liste", kMelange, "candidates", "mauvais.lst"},
+       2,
+       "",
+       "'2\u00E9' n'est pas une valeur enti\u00E8re correcte.\n"},
+  });
+}
+
+TEST(CandidatesCommand, TheSeparatorDefaultsToTheUsersLocale) {
+  const auto run = RunCli({"candidates", "E3"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "1\n2.2\n4.7\n10\n22\n47\n100\n220\n470\n");
+}
+
+TEST(Usage, MistakesSayWhatWasWrong) {
+  struct UsageCase {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<UsageCase> cases = {
+      {{}, "commande manquante"},
+      {{"frobnicate"}, "commande inconnue : 'frobnicate'"},
+      {{"\xFF\xFE"}, "commande inconnue"},
+      {{"series", "extra"}, "argument en trop : 'extra'"},
+      {{"candidates"}, "candidates attend le nom d'une s\u00E9rie"},
+      {{"candidates", "E13.lst"}, "s\u00E9rie inconnue : 'E13.lst'"},
+      {{"candidates", "../liste/E12.lst"}, "s\u00E9rie inconnue : '../liste/E12.lst'"},
+      {{"--liste", kFixtures + "/absent", "series"}, "dossier de s\u00E9ries introuvable"},
+      {{"--liste", kFixtures + "/trois/trois.lst", "series"}, "dossier de s\u00E9ries introuvable"},
+      {{"series", "--liste"}, "l'option --liste attend une valeur"},
+      {{"--separator", "ab", "series"}, "s\u00E9parateur d\u00E9cimal incorrect : 'ab'"},
+      {{"--separator", "5", "series"}, "s\u00E9parateur d\u00E9cimal incorrect : '5'"},
+      {{"--separator", "", "series"}, "s\u00E9parateur d\u00E9cimal incorrect : ''"},
+      {{"--bogus", "series"}, "option inconnue : '--bogus'"},
+      {{"--tolerance", "5", "series"}, "l'option --tolerance ne sert qu'avec search"},
+      {{"candidates", "E12.lst", "--format", "json"}, "l'option --format ne sert qu'avec search"},
+      {{"search"}, "search attend la valeur voulue"},
+      {{"search", "1k", "2k"}, "argument en trop : '2k'"},
+      {{"search", "-5k"}, "option inconnue : '-5k' (une valeur n\u00E9gative se donne apr\u00E8s --"},
+      {{"search", "1k", "--operation", "divide"}, "op\u00E9ration inconnue : 'divide'"},
+      {{"search", "1k", "--tolerance", "2,5"}, "tol\u00E9rance incorrecte : '2,5'"},
+      {{"search", "1k", "--tolerance", "10 "}, "tol\u00E9rance incorrecte : '10 '"},
+      {{"search", "1k", "--a-units", "k:X"}, "pr\u00E9fixe inconnu : 'X'"},
+      {{"search", "1k", "--b-units", "K"}, "pr\u00E9fixe inconnu : 'K'"},
+      {{"search", "1k", "--b-units", ""}, "pr\u00E9fixe inconnu : ''"},
+      {{"search", "1k", "--a-units", "p:n:u"}, "pr\u00E9fixe inconnu : 'n:u'"},
+      {{"search", "1k", "--sort", "a,c"}, "cl\u00E9 de tri inconnue : 'c'"},
+      {{"search", "1k", "--sort", "a,"}, "cl\u00E9 de tri inconnue : ''"},
+      {{"search", "1k", "--format", "xml"}, "format inconnu : 'xml'"},
+      {{"search", "1k", "--a", "E13"}, "s\u00E9rie inconnue : 'E13'"},
+      {{"search", "1k", "--b", "/etc/passwd"}, "s\u00E9rie inconnue : '/etc/passwd'"},
+      {{"search", "1k", "--a-values", "3"}, "valeur absente de la liste de E12.lst : '3'"},
+      {{"search", "1k", "--b", "E24", "--b-values", "1:9.9"},
+       "valeur absente de la liste de E24.lst : '1:9.9'"},
+      {{"--separator", ",", "search", "1k", "--a-values", "1.2:100"},
+       "valeur absente de la liste de E12.lst : '1.2:100'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(0, 14), "brelune-cli : ");
+  }
+}
+
+TEST(Usage, HelpExplainsWithExamples) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"search", "1k", "--help"}}) {
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* part : {"Usage", "series", "candidates", "search", "--liste", "--separator",
+                             "--operation", "--tolerance", "--a-units", "--b-values", "--sort",
+                             "--format", "Codes de sortie", "Exemples", "-- -5k"}) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brelune::testing_cli
