@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ordering.h"
+#include "core/search.h"
+#include "core/series.h"
+
+namespace brelune {
+namespace {
+
+using Row = std::array<std::string, 3>;
+
+ResultStore StoreOf(const std::vector<std::array<long double, 3>>& entries) {  // (A, B, R)
+  ResultStore store;
+  for (const auto& e : entries) {
+    store.ResultValA[store.ResultCount] = e[0];
+    store.ResultValB[store.ResultCount] = e[1];
+    store.ResultValue[store.ResultCount] = e[2];
+    ++store.ResultCount;
+  }
+  return store;
+}
+
+std::vector<Row> Rows(const ResultStore& store) {
+  std::vector<Row> rows;
+  for (int n = 0; n < store.ResultCount; ++n) rows.push_back(ResultRow(store, n, '.'));
+  return rows;
+}
+
+// The passes as written for the original: ResultCount - 1 passes of adjacent swaps.
+void BubblePasses(ResultStore& store, int column) {
+  auto& key = column == kColumnResultat ? store.ResultValue
+              : column == kColumnValA   ? store.ResultValA
+                                        : store.ResultValB;
+  for (int pass = 0; pass < store.ResultCount - 1; ++pass) {
+    for (int j = 1; j < store.ResultCount; ++j) {
+      if (key[j - 1] < key[j]) {
+        std::swap(store.ResultValA[j - 1], store.ResultValA[j]);
+        std::swap(store.ResultValB[j - 1], store.ResultValB[j]);
+        std::swap(store.ResultValue[j - 1], store.ResultValue[j]);
+      }
+    }
+  }
+}
+
+TEST(Ordering, EqualKeysKeepTheOrderThePreviousSortLeft) {
+  ResultStore store = StoreOf({{1000, 2000, 3000}, {2000, 1000, 3000}, {1000, 1000, 2000}});
+  SortByResultat(store);
+  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
+                                           {"2k", "1k", "1k"}}));
+  SortByValA(store);
+  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "2k", "1k"}, {"3k", "1k", "2k"},
+                                           {"2k", "1k", "1k"}}));
+  SortByValB(store);
+  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
+                                           {"2k", "1k", "1k"}}));
+}
+
+TEST(Ordering, SumExampleRowsByResultThenByValueA) {
+  SeriesTable table;
+  for (const std::uint16_t v : {100, 220, 470}) table.values[table.count++] = v;
+  const CandidateList list = BuildCandidateList(table, '.');
+  SearchRequest request;
+  request.wanted = "500";
+  request.tolerance = 10;
+  request.operation = kSum;
+  request.a = {4, 4, 0, 8, &list};
+  request.b = {4, 4, 0, 8, &list};
+  ResultStore store;
+  ASSERT_EQ(SearchPairs(request, store), SearchOutcome::Found);
+
+  SortByResultat(store);
+  EXPECT_EQ(Rows(store), (std::vector<Row>{
+                             {"517", "47", "470"},   {"517", "470", "47"},
+                             {"492", "22", "470"},   {"492", "470", "22"},
+                             {"480", "10", "470"},   {"480", "470", "10"},
+                             {"474.7", "4.7", "470"}, {"474.7", "470", "4.7"},
+                             {"472.2", "2.2", "470"}, {"472.2", "470", "2.2"},
+                             {"471", "1", "470"},    {"471", "470", "1"},
+                         }));
+  SortByValA(store);
+  EXPECT_EQ(Rows(store), (std::vector<Row>{
+                             {"517", "470", "47"},   {"492", "470", "22"},
+                             {"480", "470", "10"},   {"474.7", "470", "4.7"},
+                             {"472.2", "470", "2.2"}, {"471", "470", "1"},
+                             {"517", "47", "470"},   {"492", "22", "470"},
+                             {"480", "10", "470"},   {"474.7", "4.7", "470"},
+                             {"472.2", "2.2", "470"}, {"471", "1", "470"},
+                         }));
+}
+
+TEST(Ordering, SameOrderAsTheBubblePassesOnAFullStore) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> few(0, 9);  // many equal keys
+  ResultStore store;
+  for (int n = 0; n < kResultCapacity; ++n) {
+    store.ResultValA[n] = few(rng);
+    store.ResultValB[n] = few(rng);
+    store.ResultValue[n] = n;  // tells the entries apart
+  }
+  store.ResultCount = kResultCapacity;
+  ResultStore expected = store;
+  for (const int column : {kColumnValA, kColumnValB, kColumnResultat, kColumnValB}) {
+    SortByColumn(store, column);
+    BubblePasses(expected, column);
+    for (int n = 0; n < kResultCapacity; ++n) {
+      ASSERT_EQ(store.ResultValue[n], expected.ResultValue[n]) << "column " << column << " #" << n;
+      ASSERT_EQ(store.ResultValA[n], expected.ResultValA[n]);
+      ASSERT_EQ(store.ResultValB[n], expected.ResultValB[n]);
+    }
+  }
+}
+
+TEST(Ordering, SmallCountsAndUnknownColumnsLeaveTheStoreAlone) {
+  ResultStore one = StoreOf({{1, 2, 3}});
+  SortByResultat(one);
+  EXPECT_EQ(Rows(one), (std::vector<Row>{{"3", "1", "2"}}));
+  ResultStore two = StoreOf({{1, 2, 3}, {4, 5, 6}});
+  SortByColumn(two, 3);
+  SortByColumn(two, -1);
+  EXPECT_EQ(Rows(two), (std::vector<Row>{{"3", "1", "2"}, {"6", "4", "5"}}));
+  ResultStore none;
+  none.ResultValue[0] = 1, none.ResultValue[1] = 2;  // stale slots beyond the count
+  SortByResultat(none);
+  EXPECT_EQ(none.ResultValue[0], 1);
+}
+
+TEST(Ordering, HeaderCaptionsMarkTheOrderingColumn) {
+  EXPECT_EQ(HeaderCaptions(kColumnResultat), (Row{"-Resultat-", "Val A", "Val B"}));
+  EXPECT_EQ(HeaderCaptions(kColumnValA), (Row{"Resultat", "-Val A-", "Val B"}));
+  EXPECT_EQ(HeaderCaptions(kColumnValB), (Row{"Resultat", "Val A", "-Val B-"}));
+}
+
+TEST(Ordering, RowsUseTheGivenSeparator) {
+  const ResultStore store = StoreOf({{4700, 1e-7L, 474.7L}});
+  EXPECT_EQ(ResultRow(store, 0, ','), (Row{"474,7", "4,7k", "100n"}));
+}
+
+}  // namespace
+}  // namespace brelune
