@@ -24,11 +24,11 @@ constexpr std::int64_t kMinNormalExponent = -16382;  // of the leading bit
 constexpr std::int64_t kMaxExponent = 16383;         // of the leading bit
 constexpr std::int64_t kSubnormalUnit = -16445;      // the exponent of denorm_min
 
-// Decimal magnitudes beyond which no exact work is needed: a value at or above 10^4932
-// ... 10^4933 may still fit, anything from 10^4933 up overflows; anything below 10^-4952
-// is less than half of the smallest subnormal.
+// Decimal magnitudes (the value lies below 10^magnitude) beyond which no exact work is
+// needed: anything from 10^4933 up overflows, anything below 10^-4951 is less than half
+// of the smallest subnormal (about 1.8e-4951) and reads as 0.
 constexpr std::int64_t kOverflowMagnitude = 4933;
-constexpr std::int64_t kZeroMagnitude = -4951;
+constexpr std::int64_t kZeroMagnitude = -4950;
 
 // No midpoint between two neighbouring extended values (nor the overflow threshold) has
 // more significant decimal digits than this (the deepest, (2^64 - 1) x 2^-16446, has
@@ -85,13 +85,17 @@ Rounded RoundToExtended(const BigUnsigned& q, std::int64_t b, bool sticky) {
   return {false, std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exponent))};
 }
 
-// The extended value nearest to digits x 10^e10, digits > 0, exactly.
-Rounded ScaledToExtended(BigUnsigned digits, std::int64_t e10) {
+BigUnsigned FivePower(std::int64_t e10) {
+  return BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(e10 < 0 ? -e10 : e10));
+}
+
+// The extended value nearest to digits x 10^e10, digits > 0, exactly; `five` is
+// 5^|e10|.
+Rounded ScaledToExtended(BigUnsigned digits, std::int64_t e10, const BigUnsigned& five) {
   if (e10 >= 0) {
-    digits = digits * BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(e10));
+    digits = digits * five;
     return RoundToExtended(digits, e10, false);
   }
-  const BigUnsigned five = BigUnsigned::PowerOfFive(static_cast<std::uint32_t>(-e10));
   // Scale the numerator so the quotient has 66 or 67 bits: 64 kept, a round bit, a guard.
   const std::int64_t shift = static_cast<std::int64_t>(five.BitLength()) -
                              static_cast<std::int64_t>(digits.BitLength()) + 66;
@@ -177,23 +181,24 @@ Rounded NearestExtended(const Significand& s) {
   if (magnitude > kOverflowMagnitude) return {true, 0};
   if (magnitude < kZeroMagnitude) return {};
 
-  if (count <= kShortDigits) return ScaledToExtended(s.Leading(count), e10);
+  if (count <= kShortDigits) return ScaledToExtended(s.Leading(count), e10, FivePower(e10));
 
   // The value lies strictly between the cut mantissa and the cut mantissa plus one unit
   // (the last digit is nonzero); when both round alike, so does every value between them.
   const std::int64_t cut_exponent = e10 + static_cast<std::int64_t>(count - kShortDigits);
+  const BigUnsigned cut_five = FivePower(cut_exponent);
   BigUnsigned low = s.Leading(kShortDigits);
-  const Rounded below = ScaledToExtended(low, cut_exponent);
+  const Rounded below = ScaledToExtended(low, cut_exponent, cut_five);
   if (below.overflow) return below;
   low.AddOne();
-  const Rounded above = ScaledToExtended(low, cut_exponent);
+  const Rounded above = ScaledToExtended(low, cut_exponent, cut_five);
   if (!above.overflow && above.value == below.value) return below;
 
-  if (count <= kMaxNeededDigits) return ScaledToExtended(s.Leading(count), e10);
+  if (count <= kMaxNeededDigits) return ScaledToExtended(s.Leading(count), e10, FivePower(e10));
   BigUnsigned cut = s.Leading(kMaxNeededDigits);
   cut.MultiplyAdd(10, 1);  // the sticky digit stands for the nonzero digits cut off
-  return ScaledToExtended(
-      cut, e10 + static_cast<std::int64_t>(count - kMaxNeededDigits) - 1);
+  const std::int64_t e = e10 + static_cast<std::int64_t>(count - kMaxNeededDigits) - 1;
+  return ScaledToExtended(cut, e, FivePower(e));
 }
 
 // Decimal digits of |value| (finite, nonzero) rounded to `count` significant digits,
