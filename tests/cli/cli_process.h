@@ -19,10 +19,10 @@ struct CliRun {
   std::string err;
 };
 
-// Runs brelune-cli with the given arguments and a fixed environment (by default the C
-// locale, so the separator default is "."), collecting both output streams.
-inline CliRun RunCli(const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment = {"LC_ALL=C"}) {
+// Runs a program with the given arguments and a fixed environment, collecting both output
+// streams.
+inline CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment) {
   CliRun run;
   int out_pipe[2];
   int err_pipe[2];
@@ -35,7 +35,7 @@ inline CliRun RunCli(const std::vector<std::string>& args,
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
 
-  std::vector<std::string> argv_text = {BRELUNE_CLI};
+  std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
@@ -78,6 +78,12 @@ inline CliRun RunCli(const std::vector<std::string>& args,
   ::waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// brelune-cli, by default under the C locale so that the separator default is ".".
+inline CliRun RunCli(const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = {"LC_ALL=C"}) {
+  return RunProgram(BRELUNE_CLI, args, environment);
 }
 
 }  // namespace brelune::testing_cli

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "cli_process.h"
 
 namespace brelune::testing_cli {
@@ -55,6 +60,27 @@ TEST(SeriesCommand, NamesInListingOrder) {
       {{"--liste", kMelange, "series"}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
       {{"series", "--liste=" + kMelange}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
   });
+}
+
+// The program copied into a fresh tree: "liste" beside it wins, then the installed
+// share/brelune/liste; with neither, messages name the folder beside it.
+TEST(SeriesCommand, FindsItsFolderBesideItOrInstalled) {
+  namespace fs = std::filesystem;
+  std::string root = (fs::temp_directory_path() / "brelune-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(root.data()), nullptr);
+  const fs::path bin = fs::path(root) / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(BRELUNE_CLI, bin / "brelune-cli");
+  const std::string program = (bin / "brelune-cli").string();
+
+  EXPECT_EQ(RunProgram(program, {"search", "1k"}, {}).err, "Impossible d'ouvrir le fichier " + (bin / "liste").string() + "/.\n");
+  fs::create_directories(fs::path(root) / "share/brelune/liste");
+  std::ofstream(fs::path(root) / "share/brelune/liste/I.lst") << "1000\n";
+  EXPECT_EQ(RunProgram(program, {"series"}, {}).out, "I.lst\n");
+  fs::create_directories(bin / "liste");
+  std::ofstream(bin / "liste/B.lst") << "1000\n";
+  EXPECT_EQ(RunProgram(program, {"series"}, {}).out, "B.lst\n");
+  fs::remove_all(root);
 }
 
 TEST(CandidatesCommand, ListsOrReportsTheLoadError) {

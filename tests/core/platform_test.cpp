@@ -214,7 +214,7 @@ TEST(UserDecimalSeparator, ReadsACommaLocaleWithoutTouchingTheCLocale) {
 
 TEST(DefaultSeriesFolder, IsTheListeFolderBesideTheExecutable) {
   EXPECT_EQ(DefaultSeriesFolder(), ExecutableFolder() / "liste");
-  EXPECT_TRUE(fs::exists(ExecutableFolder() / "core_tests"));
+  EXPECT_TRUE(fs::is_directory(DefaultSeriesFolder()));
 }
 
 // The series files shipped with the program, as the build puts them beside it.
