@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace brelune::ui {
+
+// Every modal box the program shows goes through here, so that tests can see what would
+// be shown without a modal loop blocking them.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // The message dialog for the conditions the calculation reports itself.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The application error display; `text` already carries the full-stop rule.
+  virtual void ShowError(const QString& text) = 0;
+  // Shows the results window modally and returns once the user has closed it.
+  virtual void ShowResults(QDialog& window) = 0;
+};
+
+// The boxes as the user sees them.
+class QtDialogs : public Dialogs {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  void ShowError(const QString& text) override;
+  void ShowResults(QDialog& window) override;
+};
+
+// The message dialog: caption "Erreur", error icon, the one default button "&Oui";
+// Escape does nothing, the close button closes it. Centred on the screen.
+std::unique_ptr<QMessageBox> MakeMessageDialog(QWidget* parent, const QString& text);
+
+// The application error display: caption "Brelune", stop icon, one OK button.
+std::unique_ptr<QMessageBox> MakeErrorDisplay(const QString& text);
+
+// The text the error display shows for an error's message.
+QString ErrorDisplayText(const char* message);
+
+}  // namespace brelune::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// Our own drawings: black line drawings on a transparent ground, 79 x 22 pixels, for the
+// three operations, and the 32 x 32 application icon.
+namespace brelune::ui {
+
+inline constexpr int kPictureWidth = 79;
+inline constexpr int kPictureHeight = 22;
+
+// A resistor followed by a capacitor between two leads: A x B.
+QPixmap DrawImageRC();
+// Two resistors in parallel, then two capacitors in series: (A x B) / (A + B).
+QPixmap DrawImageRpara();
+// Two resistors in series, then two capacitors in parallel: A + B.
+QPixmap DrawImageRserie();
+
+// A resistor with colour bands top right, a capacitor bottom left, the letters R and C
+// in grey relief; 16 colours on a transparent ground.
+QPixmap DrawAppIcon();
+QIcon AppIcon();
+
+}  // namespace brelune::ui

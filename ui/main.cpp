@@ -1,0 +1,31 @@
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+#include "platform/platform.h"
+#include "ui/UnitBrelune.h"
+#include "ui/UnitResultat.h"
+#include "ui/dialogs.h"
+#include "ui/drawings.h"
+#include "ui/settings.h"
+
+int main(int argc, char* argv[]) {
+  using namespace brelune;
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
+  QApplication::setWindowIcon(ui::AppIcon());
+  ui::QtDialogs dialogs;
+  try {
+    // The store and the tables are large; they live on the heap for the whole run.
+    auto workspace = std::make_unique<ui::Workspace>();
+    const platform::DiskSeriesFolder folder(platform::DefaultSeriesFolder());
+    ui::TForm1 form1(*workspace, folder, dialogs);
+    form1.FormResultat = new ui::TFormResultat(*workspace, dialogs, &form1);
+    form1.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    // The window never opened, or the loop ended on an error: say so and stop.
+    dialogs.ShowError(ui::ErrorDisplayText(error.what()));
+    return 0;
+  }
+}

@@ -1,0 +1,118 @@
+#include "ui/spin_edit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <string>
+
+#include "core/error.h"
+#include "core/number_text.h"
+#include "ui/classic_style.h"
+
+namespace brelune::ui {
+namespace {
+
+constexpr int kButtonWidth = 15;
+constexpr int kFirstRepeatMs = 400;
+constexpr int kRepeatMs = 100;
+
+}  // namespace
+
+SpinButton::SpinButton(bool up, QWidget* parent) : QAbstractButton(parent), up_(up) {
+  setFocusPolicy(Qt::NoFocus);
+  setAutoRepeat(true);
+  setAutoRepeatDelay(kFirstRepeatMs);
+  setAutoRepeatInterval(kRepeatMs);
+  // The field's pointer is a text cursor; the buttons keep the arrow.
+  setCursor(Qt::ArrowCursor);
+}
+
+void SpinButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawRaisedButton(&painter, rect(), isDown());
+  DrawArrow(&painter, rect(), up_, isDown(), 5);
+}
+
+TCSpinEdit::TCSpinEdit(QWidget* parent)
+    : QLineEdit(parent),
+      up_(new SpinButton(true, this)),
+      down_(new SpinButton(false, this)) {
+  UseClassicStyle(this);
+  setTextMargins(0, 0, kButtonWidth, 0);
+  setText(QStringLiteral("0"));
+  // Pressing a button puts the focus in the field, as typing would.
+  for (SpinButton* button : {up_, down_}) {
+    connect(button, &SpinButton::pressed, this, [this] {
+      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    });
+  }
+  connect(up_, &SpinButton::clicked, this, &TCSpinEdit::UpClick);
+  connect(down_, &SpinButton::clicked, this, &TCSpinEdit::DownClick);
+}
+
+void TCSpinEdit::SetRange(std::int32_t min_value, std::int32_t max_value) {
+  min_value_ = min_value;
+  max_value_ = max_value;
+}
+
+std::int32_t TCSpinEdit::Value() {
+  try {
+    return ReadInteger(text().toStdString());
+  } catch (const Error&) {
+    setText(QString::number(min_value_));
+    return min_value_;
+  }
+}
+
+void TCSpinEdit::SetValue(std::int64_t value) { setText(QString::number(CheckValue(value))); }
+
+std::int64_t TCSpinEdit::CheckValue(std::int64_t value) const {
+  if (max_value_ == min_value_) return value;
+  if (value < min_value_) return min_value_;
+  if (value > max_value_) return max_value_;
+  return value;
+}
+
+void TCSpinEdit::UpClick() {
+  if (isReadOnly()) return;
+  SetValue(std::int64_t{Value()} + increment_);
+}
+
+void TCSpinEdit::DownClick() {
+  if (isReadOnly()) return;
+  SetValue(std::int64_t{Value()} - increment_);
+}
+
+void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up) {
+    UpClick();
+    event->accept();
+  } else if (event->key() == Qt::Key_Down) {
+    DownClick();
+    event->accept();
+  } else {
+    QLineEdit::keyPressEvent(event);
+  }
+}
+
+void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Only a move to another control confirms the value; a dialog or an opened list
+  // taking the focus for a while does not.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    return;
+  }
+  const std::int64_t value = Value();
+  if (CheckValue(value) != value) SetValue(value);
+}
+
+void TCSpinEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  const int x = width() - kButtonWidth - 2;
+  const int top = 2;
+  const int inner = height() - 4;
+  up_->setGeometry(x, top, kButtonWidth, inner / 2);
+  down_->setGeometry(x, top + inner / 2, kButtonWidth, inner - inner / 2);
+}
+
+}  // namespace brelune::ui
