@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "core/big_unsigned.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "tests/core/mpfr_oracle.h"
@@ -330,6 +331,71 @@ TEST(RoundTwoDecimals, OutOfRangeValuesRaiseErrors) {
     EXPECT_EQ(ErrorOf([v] { RoundTwoDecimals(v); }), msg::kInvalidOperation) << Show(v);
   for (long double v : {1e4000L, -1e4000L, kMax})
     EXPECT_EQ(ErrorOf([v] { RoundTwoDecimals(v); }), msg::kOverflow) << Show(v);
+}
+
+// ---- The big integers beneath the exact conversions ----
+
+BigUnsigned FromHex(std::string_view hex) {
+  BigUnsigned v;
+  for (char c : hex) v.MultiplyAdd(16, static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10));
+  return v;
+}
+
+TEST(BigUnsigned, LongDivision) {
+  const struct {
+    const char* dividend;
+    const char* divisor;
+    const char* quotient;
+    const char* remainder;
+  } cases[] = {
+      // Quotient digit estimates one too large, which only the add-back step mends.
+      {"7fffffff000000000000000300000001", "800000000000000080000001", "fffffffd",
+       "7fffffff8000000380000004"},
+      {"1ffffffffffffffff00000001", "10000000100000001", "1fffffffd", "10000000000000004"},
+      {"80000000ffffffff00000001fffffffefffffffe", "fffffffffffffffefffffffe",
+       "80000000ffffffff", "80000003fffffffffffffffc"},
+      {"80000001800000010000000080000000", "30000000300000001", "2aaaaaaaffffffff",
+       "2d555555880000001"},
+      {"80000000ffffffffffffffff800000017fffffff", "8000000000000000fffffffe",
+       "100000001fffffffd", "7fffffff800000087ffffff9"},
+      // Single-limb divisor, smaller dividend, equal operands, exact division.
+      {"123456789abcdef0123456789", "7", "299c335ccf668fdb97530eca", "3"},
+      {"ffff", "10000000000000000", "0", "ffff"},
+      {"10000000000000000", "10000000000000000", "1", "0"},
+      {"fffffffffffffffe0000000000000001", "ffffffffffffffff", "ffffffffffffffff", "0"},
+  };
+  for (const auto& c : cases) {
+    BigUnsigned q, r;
+    BigUnsigned::DivMod(FromHex(c.dividend), FromHex(c.divisor), q, r);
+    EXPECT_TRUE(q == FromHex(c.quotient)) << c.dividend << " / " << c.divisor;
+    EXPECT_TRUE(r == FromHex(c.remainder)) << c.dividend << " % " << c.divisor;
+  }
+}
+
+TEST(BigUnsigned, PowersOfFiveAndBitWindows) {
+  BigUnsigned slow(1);
+  for (std::uint32_t n = 0; n <= 400; ++n) {
+    ASSERT_TRUE(BigUnsigned::PowerOfFive(n) == slow) << n;
+    slow.MultiplyAdd(5, 0);
+  }
+  for (std::uint32_t n = 401; n < 5000; ++n) slow.MultiplyAdd(5, 0);
+  EXPECT_TRUE(BigUnsigned::PowerOfFive(5000) == slow);
+
+  BigUnsigned v = FromHex("1f00000000000000000000000000000005");  // bits 0, 2 and 128..132
+  EXPECT_EQ(v.BitLength(), 133u);
+  EXPECT_TRUE(v.Bit(0) && !v.Bit(1) && v.Bit(2) && v.Bit(132) && !v.Bit(133) && !v.Bit(5000));
+  EXPECT_FALSE(FromHex("4").AnyBitBelow(2));
+  EXPECT_TRUE(FromHex("4").AnyBitBelow(3));
+  EXPECT_FALSE(FromHex("100000000000000000").AnyBitBelow(68));
+  EXPECT_TRUE(FromHex("100000000000000001").AnyBitBelow(68));
+  EXPECT_EQ(v.BitsFrom(0), 5u);
+  EXPECT_EQ(v.BitsFrom(100), std::uint64_t{0x1f} << 28);
+  EXPECT_EQ(v.BitsFrom(129), 0xfu);
+  v.ShiftLeft(77);
+  v.ShiftRight(77);
+  EXPECT_TRUE(v == FromHex("1f00000000000000000000000000000005"));
+  v.ShiftRight(130);
+  EXPECT_TRUE(v == FromHex("7"));
 }
 
 // ---- Against the exact MPFR reference ----
