@@ -12,43 +12,58 @@
 namespace brelune::detail {
 namespace {
 
-// Values this far inside the extended range can neither overflow nor underflow in any
-// combination, so every computed combination is within a few units in the last place of
-// the exact one, which is monotonic in B for A > 0 and B >= 0.
+// Tame values (0 or within [1e-2000, 1e2000]) can neither overflow nor underflow in any
+// combination, so each computed combination is within 4 units in the last place (u = 2^-64)
+// of the exact one, and the exact one is monotonic in B for A > 0, B >= 0 (and in A too).
 constexpr long double kTiny = 1e-2000L;
 constexpr long double kHuge = 1e2000L;
-// Relative widening of the window for the sorted search; far above the rounding error
-// (about 4 x 2^-64), and harmless since every candidate is checked exactly afterwards.
+// Relative widening of the window for the bounds below. Anything far above the few u of
+// rounding would do; every candidate inside the bounds is checked exactly anyway.
 constexpr long double kMargin = 1e-12L;
 
-bool Tame(const std::vector<long double>& values) {
-  return std::all_of(values.begin(), values.end(), [](long double v) {
-    return v == 0 || (v >= kTiny && v <= kHuge);
-  });
-}
+constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 
-// The combination without fault checks, for bounding only: the same expression, so on
-// tame values it gives the very same result as CombineChecked.
+// The combination without fault checks: the same expression as CombineChecked, so on tame
+// values (and away from 0/0) it gives the very same result.
 long double CombineRaw(Operation operation, long double a, long double b) {
   if (operation == kProduct) return a * b;
   if (operation == kProductOverSum) return (a * b) / (a + b);
   return a + b;
 }
 
-// A boundary of `pred` in [lo, hi]: the result p has p == lo or pred(p - 1), and p == hi or
-// !pred(p). Bisection keeps both facts without needing `pred` to be monotonic, which is
-// what keeps the bounds safe where rounding makes the computed combination wobble.
-template <class Pred>
-std::size_t Boundary(std::size_t lo, std::size_t hi, Pred pred) {
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (pred(mid)) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+// The largest double not above x, and the smallest not below: rounding to double is
+// monotonic, so comparing rounded B values with these decides the exact comparisons.
+double DoubleAtMost(long double x) {
+  double d = static_cast<double>(x);
+  if (static_cast<long double>(d) > x) d = std::nextafter(d, -std::numeric_limits<double>::infinity());
+  return d;
+}
+double DoubleAtLeast(long double x) {
+  double d = static_cast<double>(x);
+  if (static_cast<long double>(d) < x) d = std::nextafter(d, std::numeric_limits<double>::infinity());
+  return d;
+}
+
+// First position whose key is >= x (or > x for UpperBound); branch-free halving.
+std::size_t LowerBound(const std::vector<double>& keys, double x) {
+  if (keys.empty()) return 0;
+  const double* base = keys.data();
+  for (std::size_t n = keys.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = base[half] < x ? base + half : base;
+    n -= half;
   }
-  return lo;
+  return static_cast<std::size_t>(base - keys.data()) + (*base < x ? 1 : 0);
+}
+std::size_t UpperBound(const std::vector<double>& keys, double x) {
+  if (keys.empty()) return 0;
+  const double* base = keys.data();
+  for (std::size_t n = keys.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = base[half] <= x ? base + half : base;
+    n -= half;
+  }
+  return static_cast<std::size_t>(base - keys.data()) + (*base <= x ? 1 : 0);
 }
 
 void Store(ResultStore& store, long double a, long double b, long double r) {
@@ -69,92 +84,116 @@ void PlainRow(Operation operation, const ToleranceWindow& window, long double a,
   }
 }
 
-// Rows of tame values with A > 0: B's values sorted once, the few that can match found by
-// bisection, checked exactly and put back in B's loop order.
+// Rows of tame values with A > 0, for a window with high >= 0. B's values are sorted once;
+// for each A the B values that can match lie between two keys found by bisection, and only
+// those are checked exactly and put back in B's loop order.
+//
+// Why the keys are safe (f the exact combination, f~ the computed one, f~ = f (1 + t),
+// |t| <= 4u): with low' = low (1 - kMargin), every B below the lower key has
+// f(A, B) < low' (1 + 4u), hence f~(A, B) < low; with high' = high (1 + kMargin), every B
+// above the upper key has f~(A, B) > high. Each key is the inverse of f at low' or high'
+// computed in at most three roundings (relative error <= 4u), and f(A, tB) <= t f(A, B) for
+// t >= 1 (>= for t <= 1), so the slack of kMargin covers it. For the sum the subtraction
+// low' - A has relative error u of a result no larger than low', or is <= 0 where no B >= 0
+// lies below it anyway. Keys that overflow to infinity are right too: the true key then
+// exceeds every B.
 class SortedRows {
  public:
-  SortedRows(Operation operation, const ToleranceWindow& window,
-             const std::vector<long double>& b)
-      : operation_(operation), window_(window), b_(b) {
-    sorted_.reserve(b.size());
-    for (std::size_t k = 0; k < b.size(); ++k) sorted_.push_back({b[k], static_cast<std::uint32_t>(k)});
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](const Entry& x, const Entry& y) { return x.value < y.value; });
-    keys_.reserve(sorted_.size());
-    for (const Entry& e : sorted_) keys_.push_back(e.value);
+  SortedRows(Operation operation, const ToleranceWindow& window, const SideValues& side_b)
+      : operation_(operation), window_(window), b_(side_b.values) {
+    const std::vector<long double>& b = side_b.values;
+    // Rounding to double is monotonic, so sorting by the rounded values is enough for the
+    // bisection; the order among equal keys does not matter.
+    std::vector<Keyed> keyed(b.size());
+    for (std::size_t k = 0; k < b.size(); ++k) {
+      keyed[k] = {static_cast<double>(b[k]), static_cast<std::uint32_t>(k)};
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    keys_.resize(b.size());
+    order_.resize(b.size());
+    for (std::size_t p = 0; p < keyed.size(); ++p) keys_[p] = keyed[p].key, order_[p] = keyed[p].index;
+
     low_margin_ = window.low - window.low * kMargin;
     high_margin_ = window.high + window.high * kMargin;
+    // The combination is symmetric and monotonic in A as well: an A below the inverse at
+    // B's largest value stays below the window for every B, and one above the inverse at
+    // B's smallest value stays above it. The same argument as for the keys applies.
+    // A zero B (either sign) has no inverse for the products; those bounds stay open.
+    if (!b.empty()) {
+      const bool sum = operation != kProduct && operation != kProductOverSum;
+      if (window.low > 0 && (sum || side_b.highest > 0)) {
+        a_low_ = InverseAt(side_b.highest, low_margin_);
+      }
+      if (sum || side_b.lowest > 0) a_high_ = InverseAt(side_b.lowest, high_margin_);
+    }
   }
 
   void Row(long double a, ResultStore& store) {
-    const std::size_t first = LowerEdge(a);
-    const std::size_t last = UpperEdge(a, first);
+    if (a < a_low_ || a > a_high_) return;
+    const std::size_t first =
+        window_.low > 0 ? LowerBound(keys_, DoubleAtMost(InverseAt(a, low_margin_))) : 0;
+    const std::size_t last = UpperBound(keys_, DoubleAtLeast(InverseAt(a, high_margin_)));
     if (first >= last) return;
     hits_.clear();
+    // On tame values away from 0/0 the unchecked combination is the checked one.
     for (std::size_t p = first; p < last; ++p) {
-      const long double r = CombineChecked(operation_, a, sorted_[p].value);
-      if (window_.low <= r && r <= window_.high) hits_.push_back(sorted_[p].index);
+      const std::uint32_t k = order_[p];
+      const long double r = CombineRaw(operation_, a, b_[k]);
+      if (window_.low <= r && r <= window_.high) hits_.push_back(k);
     }
     std::sort(hits_.begin(), hits_.end());
     for (const std::uint32_t k : hits_) {
       if (store.ResultCount >= kResultCapacity) break;
-      Store(store, a, b_[k], CombineChecked(operation_, a, b_[k]));
+      Store(store, a, b_[k], CombineRaw(operation_, a, b_[k]));
     }
   }
 
  private:
-  struct Entry {
-    long double value;
+  struct Keyed {
+    double key;
     std::uint32_t index;
   };
 
-  // B for which the combination with `a` would equal `r`: only a starting guess.
-  long double Inverse(long double a, long double r) const {
+  // The B at which the combination with A reaches r (r > 0 for the lower key).
+  long double InverseAt(long double a, long double r) const {
     if (operation_ == kProduct) return r / a;
-    if (operation_ == kProductOverSum) {
-      return r < a ? r * a / (a - r) : std::numeric_limits<long double>::infinity();
-    }
+    if (operation_ == kProductOverSum) return r < a ? (r * a) / (a - r) : kInfinity;
     return r - a;
-  }
-
-  // Every sorted position before the result combines to below the window.
-  std::size_t LowerEdge(long double a) const {
-    if (!(window_.low > 0)) return 0;  // combinations are >= 0: none is below
-    const std::size_t n = keys_.size();
-    auto below = [&](std::size_t p) {
-      return CombineRaw(operation_, a, keys_[p]) < low_margin_;
-    };
-    std::size_t p = static_cast<std::size_t>(
-        std::lower_bound(keys_.begin(), keys_.end(), Inverse(a, low_margin_)) - keys_.begin());
-    if (p > 0 && !below(p - 1)) return Boundary(0, p - 1, below);
-    if (p < n && below(p)) return Boundary(p + 1, n, below);
-    return p;
-  }
-
-  // Every sorted position from the result on combines to above the window.
-  std::size_t UpperEdge(long double a, std::size_t first) const {
-    const std::size_t n = keys_.size();
-    auto within = [&](std::size_t p) {
-      return CombineRaw(operation_, a, keys_[p]) <= high_margin_;
-    };
-    std::size_t p = static_cast<std::size_t>(
-        std::upper_bound(keys_.begin(), keys_.end(), Inverse(a, high_margin_)) - keys_.begin());
-    p = std::max(p, first);
-    if (p < n && within(p)) return Boundary(p + 1, n, within);
-    return p;
   }
 
   Operation operation_;
   ToleranceWindow window_;
   const std::vector<long double>& b_;
-  std::vector<Entry> sorted_;
-  std::vector<long double> keys_;
+  std::vector<double> keys_;          // B's values rounded to double, ascending
+  std::vector<std::uint32_t> order_;  // their positions in B's loop order
   std::vector<std::uint32_t> hits_;
   long double low_margin_ = 0;
   long double high_margin_ = 0;
+  long double a_low_ = -kInfinity;  // rows outside [a_low_, a_high_] cannot match
+  long double a_high_ = kInfinity;
 };
 
+// Whether some pair of tame values may fall in the window at all. The combination is
+// monotonic in both A and B, so the extreme pairs decide, with the same margins as above.
+bool WindowReachable(Operation operation, const ToleranceWindow& window, const SideValues& a,
+                     const SideValues& b) {
+  if (!(window.low <= window.high) || window.high < 0) return false;
+  if (a.values.empty() || b.values.empty()) return false;
+  const long double low_margin = window.low - window.low * kMargin;
+  const long double high_margin = window.high + window.high * kMargin;
+  // A 0/0 gives NaN here, and NaN prunes nothing.
+  if (CombineRaw(operation, a.highest, b.highest) < low_margin) return false;
+  if (CombineRaw(operation, a.lowest, b.lowest) > high_margin) return false;
+  return true;
+}
+
 }  // namespace
+
+bool TameBeforeScaling(long double number) {
+  // The unit factors lie within [1e-12, 1e6]: keep 100 decades of room.
+  return number == 0 || (number >= kTiny * 1e100L && number <= kHuge * 1e-100L);
+}
 
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
                const SideValues& b, ResultStore& store) {
@@ -174,7 +213,7 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
   // B's values are recomputed for every A value, so B's fault comes with the first one.
   if (!av.empty() && b.fault) stop_at(0, bv.size(), &*b.fault);
 
-  const bool tame = Tame(av) && Tame(bv);
+  const bool tame = a.tame && b.tame;
   const std::string invalid(msg::kInvalidOperation);
   if (tame && operation == kProductOverSum) {
     // On tame values the only fault a combination can raise is 0/0.
@@ -192,13 +231,13 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
     for (std::size_t row = 0; row < rows; ++row) {
       PlainRow(operation, window, av[row], bv, row < stop_row ? bv.size() : stop_col, store);
     }
-  } else if (window.low <= window.high && window.high >= 0) {
+  } else if (WindowReachable(operation, window, a, b)) {
     // No combination of tame values faults before the stop point, so once the store is full
     // nothing further can change the outcome.
     std::optional<SortedRows> sorted;
     for (std::size_t row = 0; row < rows && store.ResultCount < kResultCapacity; ++row) {
       if (row < stop_row && av[row] > 0) {
-        if (!sorted) sorted.emplace(operation, window, bv);
+        if (!sorted) sorted.emplace(operation, window, b);
         sorted->Row(av[row], store);
       } else {
         PlainRow(operation, window, av[row], bv, row < stop_row ? bv.size() : stop_col, store);

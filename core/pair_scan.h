@@ -23,7 +23,15 @@ inline long double CombineChecked(Operation operation, long double a, long doubl
 struct SideValues {
   std::vector<long double> values;
   std::optional<std::string> fault;
+  // Every value is 0 or lies in [1e-2000, 1e2000]; only then may the scan bound its search.
+  bool tame = false;
+  // The smallest and largest value, set for tame sides with values.
+  long double lowest = 0;
+  long double highest = 0;
 };
+
+// Whether a value scaled by any unit factor stays tame.
+bool TameBeforeScaling(long double number);
 
 // Stores the matches among the pairs the plain loop would combine (every A value against
 // every B value, in loop order) until the first fault, keeping the first kResultCapacity,

@@ -86,28 +86,66 @@ bool UnitLoopRuns(const SideRange& side) {
          side.unit_high < kPrefixCount;
 }
 
+// Beyond this a number times a unit factor might overflow.
+constexpr long double kScalesSafely = 1e4920L;
+
 // One side's values in loop order (prefix, then candidate), up to its first fault: the
-// conversion error of a text or the overflow of text x factor.
+// conversion error of a text or the overflow of text x factor. Each text is converted once.
 detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
   detail::SideValues out;
-  if (!UnitLoopRuns(side)) return out;
-  for (int i = side.unit_low; i <= side.unit_high; ++i) {
-    for (std::int64_t j = side.candidate_low; j <= side.candidate_high; ++j) {
-      std::string fault;
-      const auto number = cache.Convert(j, fault);
-      if (!number) {
-        out.fault = std::move(fault);
-        return out;
+  out.tame = true;
+  if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return out;
+  std::vector<long double> numbers;
+  std::optional<std::string> conversion_fault;
+  bool scales_safely = true;
+  long double lowest = 0, highest = 0;
+  for (std::int64_t j = side.candidate_low; j <= side.candidate_high; ++j) {
+    std::string fault;
+    const auto number = cache.Convert(j, fault);
+    if (!number) {
+      conversion_fault = std::move(fault);
+      break;
+    }
+    if (numbers.empty() || *number < lowest) lowest = *number;
+    if (numbers.empty() || *number > highest) highest = *number;
+    numbers.push_back(*number);
+    out.tame = out.tame && detail::TameBeforeScaling(*number);
+    scales_safely = scales_safely && std::fabs(*number) <= kScalesSafely;
+  }
+  // The first prefix already reaches a text that does not convert.
+  const int last_unit = conversion_fault ? side.unit_low : side.unit_high;
+  if (scales_safely) {
+    out.values.resize(numbers.size() * static_cast<std::size_t>(last_unit - side.unit_low + 1));
+    long double* value = out.values.data();
+    for (int i = side.unit_low; i <= last_unit; ++i) {
+      const long double factor = UnitFactor[i];
+      for (const long double number : numbers) *value++ = number * factor;
+    }
+  } else {
+    for (int i = side.unit_low; i <= last_unit; ++i) {
+      for (const long double number : numbers) {
+        const long double value = number * UnitFactor[i];
+        if (std::isinf(value)) {
+          out.fault = std::string(msg::kOverflow);
+          return out;
+        }
+        out.values.push_back(value);
       }
-      const long double value = *number * UnitFactor[i];
-      if (std::isinf(value)) {
-        out.fault = std::string(msg::kOverflow);
-        return out;
-      }
-      out.values.push_back(value);
     }
   }
+  if (out.tame && !out.values.empty()) {
+    // Rounding is monotonic and tame values are not negative: the extremes are these.
+    out.lowest = lowest * UnitFactor[side.unit_low];
+    out.highest = highest * UnitFactor[last_unit];
+  }
+  out.fault = std::move(conversion_fault);
   return out;
+}
+
+bool SameSide(const SideRange& x, const SideRange& y) {
+  return x.unit_low == y.unit_low && x.unit_high == y.unit_high &&
+         x.candidate_low == y.candidate_low && x.candidate_high == y.candidate_high &&
+         x.candidates == y.candidates;
 }
 
 }  // namespace
@@ -127,11 +165,15 @@ SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store) {
   }
   const detail::SideValues side_a = CollectSide(request.a, cache_a);
   // Side B is only read once side A has produced a value; collecting it has no effect of
-  // its own, so only its fault's position matters (handled by the scan).
-  const detail::SideValues side_b =
-      side_a.values.empty() ? detail::SideValues{} : CollectSide(request.b, *cache_b);
-
-  detail::ScanPairs(request.operation, window, side_a, side_b, store);
+  // its own, so only its fault's position matters (handled by the scan). Both sides on the
+  // same list and ranges, the usual case, share one collection.
+  if (SameSide(request.a, request.b)) {
+    detail::ScanPairs(request.operation, window, side_a, side_a, store);
+  } else {
+    const detail::SideValues side_b =
+        side_a.values.empty() ? detail::SideValues{} : CollectSide(request.b, *cache_b);
+    detail::ScanPairs(request.operation, window, side_a, side_b, store);
+  }
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 

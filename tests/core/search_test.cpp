@@ -279,6 +279,9 @@ TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
       {"empty side A is never read when its unit loop is empty",
        Request("4", 0, kSum, {kNoPrefix, -1, -1, -1, &empty}, Whole(two, kNoPrefix)),
        std::nullopt, 0},
+      {"empty side B is never read when its unit range is reversed",
+       Request("4", 0, kSum, Whole(two, kNoPrefix), {kKilo, kNoPrefix, -1, -1, &empty}),
+       std::nullopt, 0},
       {"empty side B is never read when its unit loop is empty",
        Request("4", 0, kSum, Whole(two, kNoPrefix), {-1, -1, -1, -1, &empty}),
        std::nullopt, 0},
@@ -488,7 +491,7 @@ class RandomRequests {
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
   RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
-  for (int trial = 0; trial < 10000; ++trial) {
+  for (int trial = 0; trial < 20000; ++trial) {
     const char separator = random.Chance(0.8) ? '.' : ',';
     const CandidateList a = random.List(separator);
     const CandidateList b_own = random.List(separator);
