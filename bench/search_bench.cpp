@@ -67,15 +67,14 @@ void Shipped(benchmark::State& state) { RunSearch(state, SearchPairs); }
 void PlainLoop(benchmark::State& state) { RunSearch(state, reference::PlainSearchPairs); }
 
 // Arguments: operation (0 product, 1 parallel, 2 sum), tolerance, 0 many matches / 1 none.
-BENCHMARK(Shipped)
-    ->ArgsProduct({{0, 1, 2}, {1, 10}, {0, 1}})
-    ->ArgNames({"op", "tol", "none"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)
-    ->ArgsProduct({{0, 1, 2}, {1, 10}, {0, 1}})
-    ->ArgNames({"op", "tol", "none"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Tolerance 0 keeps only exact hits: the store never fills, so every row is searched.
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0, 1, 2}, {1, 10}, {0, 1}});
+  b->ArgsProduct({{0, 1, 2}, {0}, {0}});
+  b->ArgNames({"op", "tol", "none"});
+}
+BENCHMARK(Shipped)->Apply(Cases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainLoop)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace brelune

@@ -1,6 +1,7 @@
 #include "core/pair_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,17 +32,23 @@ long double CombineRaw(Operation operation, long double a, long double b) {
   return a + b;
 }
 
+// The neighbouring doubles, by their bit patterns (no call into libm on the hot path).
+double NextDown(double d) {
+  if (d == 0) return -std::numeric_limits<double>::denorm_min();
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return std::bit_cast<double>(d > 0 ? bits - 1 : bits + 1);
+}
+double NextUp(double d) { return -NextDown(-d); }
+
 // The largest double not above x, and the smallest not below: rounding to double is
 // monotonic, so comparing rounded B values with these decides the exact comparisons.
 double DoubleAtMost(long double x) {
-  double d = static_cast<double>(x);
-  if (static_cast<long double>(d) > x) d = std::nextafter(d, -std::numeric_limits<double>::infinity());
-  return d;
+  const double d = static_cast<double>(x);
+  return static_cast<long double>(d) > x ? NextDown(d) : d;
 }
 double DoubleAtLeast(long double x) {
-  double d = static_cast<double>(x);
-  if (static_cast<long double>(d) < x) d = std::nextafter(d, std::numeric_limits<double>::infinity());
-  return d;
+  const double d = static_cast<double>(x);
+  return static_cast<long double>(d) < x ? NextUp(d) : d;
 }
 
 // First position whose key is >= x (or > x for UpperBound); branch-free halving.
