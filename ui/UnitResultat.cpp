@@ -29,6 +29,7 @@ TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   GridResultat->setPalette(grid);
   GridResultat->horizontalHeader()->setPalette(grid);
   GridResultat->SetRowCount(10);
+  GridResultat->SetCurrentCell(0, 1);
   GridResultat->setGeometry(0, 0, kWidth, kHeight);
   connect(GridResultat, &StringGrid::mouseDown, this, &TFormResultat::GridResultatMouseDown);
 
@@ -58,6 +59,7 @@ void TFormResultat::FillGridResultat() {
     const auto row = ResultRow(store, n, workspace_.separator);
     for (int c = 0; c < 3; ++c) GridResultat->SetCell(c, n + 1, QString::fromStdString(row[c]));
   }
+  if (GridResultat->Row() < 1) GridResultat->SetCurrentCell(0, 1);
   GridResultat->setUpdatesEnabled(true);
 }
 
@@ -105,12 +107,19 @@ void TFormResultat::FormCanResize(int& NewWidth, int&, bool& Resize) {
 
 void TFormResultat::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // The first size the window is shown at is no change; every later one is.
-  if (event->oldSize().isValid() && event->oldSize() != event->size()) {
+  // The first size the window is shown at is no change, and neither is our own putting
+  // back of the width; every other size is.
+  if (!restoring_width_ && event->oldSize().isValid() && event->oldSize() != event->size()) {
     int new_width = event->size().width();
     int new_height = event->size().height();
     bool allowed = true;
     FormCanResize(new_width, new_height, allowed);
+    // A platform that maximises past the fixed width gets the width put back.
+    if (new_width != width()) {
+      restoring_width_ = true;
+      resize(new_width, new_height);
+      restoring_width_ = false;
+    }
   }
   GridResultat->setGeometry(0, 0, width(), height());
 }

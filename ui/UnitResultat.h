@@ -50,6 +50,7 @@ class TFormResultat : public QDialog {
 
   Workspace& workspace_;
   Dialogs& dialogs_;
+  bool restoring_width_ = false;
 };
 
 }  // namespace brelune::ui

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <QItemSelectionModel>
 #include <algorithm>
 
 namespace brelune::ui {
@@ -57,6 +57,13 @@ StringGrid::StringGrid(int columns, int column_width, int row_height, QWidget* p
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setTabKeyNavigation(false);
   setFocusPolicy(Qt::StrongFocus);
+  // The current cell is the one marked, also when rows removed under it move it.
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) {
+              selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+            }
+          });
 }
 
 void StringGrid::SetRowCount(int count) { setRowCount(std::max(count, 1) - 1); }

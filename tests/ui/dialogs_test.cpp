@@ -1,0 +1,74 @@
+// The two kinds of box the program shows, built as the program builds them and handled
+// without a modal loop.
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/dialogs.h"
+
+using namespace brelune::ui;
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void messageDialog();
+  void errorDisplay();
+  void errorDisplayText_data();
+  void errorDisplayText();
+};
+
+void DialogsTest::messageDialog() {
+  const QString text = QStringLiteral("       Aucun r\u00e9sultat      ");
+  auto box = MakeMessageDialog(nullptr, text);
+  QCOMPARE(box->windowTitle(), QString("Erreur"));
+  QCOMPARE(box->icon(), QMessageBox::Critical);
+  QCOMPARE(box->text(), text);
+  QCOMPARE(box->buttons().size(), 1);
+  QAbstractButton* only = box->buttons().first();
+  QCOMPARE(only->text(), QString("&Oui"));
+  QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), only);
+
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  QTest::keyClick(box.get(), Qt::Key_Escape);
+  QVERIFY(box->isVisible());
+  QVERIFY(box->close());
+  QVERIFY(!box->isVisible());
+
+  // The default button answers Enter, and its access key is O.
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  QTest::keyClick(box.get(), Qt::Key_Return);
+  QVERIFY(!box->isVisible());
+  QCOMPARE(box->clickedButton(), only);
+}
+
+void DialogsTest::errorDisplay() {
+  auto box = MakeErrorDisplay(QStringLiteral("Impossible d'ouvrir le fichier /x/liste/."));
+  QCOMPARE(box->windowTitle(), QString("Brelune"));
+  QCOMPARE(box->icon(), QMessageBox::Critical);
+  QCOMPARE(box->text(), QString("Impossible d'ouvrir le fichier /x/liste/."));
+  QCOMPARE(box->buttons().size(), 1);
+  QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
+}
+
+void DialogsTest::errorDisplayText_data() {
+  QTest::addColumn<QByteArray>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("ends in a letter") << QByteArray("Erreur de v\xc3\xa9rification d'\xc3\xa9tendue")
+                                    << QString("Erreur de v\u00e9rification d'\u00e9tendue.");
+  QTest::newRow("ends in a slash") << QByteArray("fichier /a/") << "fichier /a/.";
+  QTest::newRow("ends in a stop") << QByteArray("fin.") << "fin.";
+  QTest::newRow("ends in a quote") << QByteArray("'x'") << "'x'";
+  QTest::newRow("ends in an accent") << QByteArray("fini \xc3\xa9") << QString("fini \u00e9.");
+  QTest::newRow("empty") << QByteArray("") << "";
+}
+
+void DialogsTest::errorDisplayText() {
+  QFETCH(QByteArray, message);
+  QFETCH(QString, shown);
+  QCOMPARE(ErrorDisplayText(message.constData()), shown);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

@@ -1,0 +1,410 @@
+// The main window driven through its real controls: start-up state, operation pictures,
+// series changes, the run button and how a calculation ends, pointer feedback, the link.
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrl>
+
+#include "core/error.h"
+#include "ui/settings.h"
+#include "window_fixture.h"
+
+using namespace brelune;
+using namespace brelune::ui;
+using namespace brelune::ui::test;
+
+namespace {
+
+const QByteArray kTrois = "100\n220\n470\n";
+const QByteArray kE12 = "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n";
+
+QStringList E12Candidates() {
+  const QStringList mantissas = {"1", "1.2", "1.5", "1.8", "2.2", "2.7",
+                                 "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"};
+  QStringList items = mantissas;
+  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 10);
+  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 100);
+  return items;
+}
+
+// Everything the user can set in the main window, to see that a calculation leaves it.
+QStringList Settings(const TForm1& f) {
+  QStringList s;
+  for (const QComboBox* box :
+       {static_cast<const QComboBox*>(f.ComboBoxTypeCalcul), static_cast<const QComboBox*>(f.ComboBoxSerieA),
+        static_cast<const QComboBox*>(f.ComboBoxValAmin), static_cast<const QComboBox*>(f.ComboBoxValAmax),
+        static_cast<const QComboBox*>(f.ComboBoxSerieB), static_cast<const QComboBox*>(f.ComboBoxValBmin),
+        static_cast<const QComboBox*>(f.ComboBoxValBmax)}) {
+    s << box->objectName() + "=" + QString::number(box->currentIndex()) + "/" +
+             QString::number(box->count());
+  }
+  for (const UnitComboBox* box : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
+                                  f.ComboBoxUniteMaxB}) {
+    s << box->objectName() + "=" + QString::number(box->SelectedIndex()) + "/" + box->currentText();
+  }
+  s << f.EditVal->text() << f.CSpinEditTolerance->text();
+  return s;
+}
+
+QString VisiblePictures(const TForm1& f) {
+  QStringList visible;
+  for (const QWidget* picture : {f.ImageRC, f.ImageRpara, f.ImageRserie}) {
+    if (picture->isVisible()) visible << picture->objectName();
+  }
+  return visible.join(',');
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QuietOffscreenWarnings(); }
+  void startUpState();
+  void picturesFollowTheOperation();
+  void seriesChangeResetsOnlyItsSide();
+  void failedSeriesLoadEmptiesThatSide();
+  void everyPartOfTheRunButtonRuns_data();
+  void everyPartOfTheRunButtonRuns();
+  void calculationEndsInExactlyOneWay_data();
+  void calculationEndsInExactlyOneWay();
+  void typedOverUnitHasNoSelection();
+  void pointerFeedbackUndoneOnlyOverBackground();
+  void linkOpensTheAddressAndReportsNothing();
+  void constructionErrorsLeaveTheConstructor_data();
+  void constructionErrorsLeaveTheConstructor();
+  void localeChangeRereadsTheSeparator();
+};
+
+void MainWindowTest::startUpState() {
+  SeriesDir dir;
+  dir.Write("E12.lst", kE12);
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  const TForm1& f = *w.form;
+
+  QCOMPARE(f.ComboBoxTypeCalcul->currentIndex(), 0);
+  QCOMPARE(f.ComboBoxTypeCalcul->currentText(), QString("ValA x ValB"));
+  QCOMPARE(VisiblePictures(f), QString("ImageRC"));
+  for (const QComboBox* serie : {static_cast<QComboBox*>(f.ComboBoxSerieA), static_cast<QComboBox*>(f.ComboBoxSerieB)}) {
+    QCOMPARE(Items(serie), QStringList({"A.lst", "E12.lst"}));
+    QCOMPARE(serie->currentIndex(), 0);
+  }
+  for (const UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
+                                   f.ComboBoxUniteMaxB}) {
+    QCOMPARE(unit->SelectedIndex(), 5);
+    QCOMPARE(unit->currentText(), QString("k"));
+  }
+  for (const QComboBox* lower : {static_cast<QComboBox*>(f.ComboBoxValAmin), static_cast<QComboBox*>(f.ComboBoxValBmin)}) {
+    QCOMPARE(Items(lower), kTroisCandidates);
+    QCOMPARE(lower->currentIndex(), 0);
+  }
+  for (const QComboBox* upper : {static_cast<QComboBox*>(f.ComboBoxValAmax), static_cast<QComboBox*>(f.ComboBoxValBmax)}) {
+    QCOMPARE(Items(upper), kTroisCandidates);
+    QCOMPARE(upper->currentIndex(), 8);
+  }
+  QCOMPARE(f.EditVal->text(), QString("100u"));
+  QCOMPARE(f.CSpinEditTolerance->text(), QString("10"));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.ComboBoxTypeCalcul));
+  QVERIFY(f.MemoTmp->isHidden());
+  QVERIFY(f.FormResultat != nullptr);
+  QVERIFY(!f.FormResultat->isVisible());
+  QCOMPARE(f.FormResultat->GridResultat->RowCount(), 10);
+  QCOMPARE(f.FormResultat->SortColumn, 0);
+  // Nothing was shown and no change handler ran a second load.
+  QVERIFY(w.dialogs.shown.isEmpty());
+  QCOMPARE(w.workspace.tableA.count, 3);
+  QCOMPARE(w.workspace.tableB.count, 3);
+}
+
+void MainWindowTest::picturesFollowTheOperation() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  const struct {
+    int operation;
+    const char* picture;
+  } picks[] = {{2, "ImageRserie"}, {1, "ImageRpara"}, {0, "ImageRC"},
+               {1, "ImageRpara"},  {2, "ImageRserie"}, {0, "ImageRC"}};
+  for (const auto& pick : picks) {
+    Pick(w.form->ComboBoxTypeCalcul, pick.operation);
+    QCOMPARE(w.form->ComboBoxTypeCalcul->currentIndex(), pick.operation);
+    QCOMPARE(VisiblePictures(*w.form), QString(pick.picture));
+  }
+}
+
+void MainWindowTest::seriesChangeResetsOnlyItsSide() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  dir.Write("E12.lst", kE12);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+  Pick(f.ComboBoxValAmin, 2);
+  Pick(f.ComboBoxValAmax, 5);
+  Pick(f.ComboBoxValBmin, 1);
+  Pick(f.ComboBoxValBmax, 3);
+  Pick(f.ComboBoxUniteMinA, 3);
+  Pick(f.ComboBoxUniteMaxB, 6);
+  Pick(f.ComboBoxTypeCalcul, 2);
+  TypeInto(f.EditVal, "4.7k");
+  TypeInto(f.CSpinEditTolerance, "20");
+
+  Pick(f.ComboBoxSerieA, 1);
+
+  QCOMPARE(Items(f.ComboBoxValAmin), E12Candidates());
+  QCOMPARE(Items(f.ComboBoxValAmax), E12Candidates());
+  QCOMPARE(f.ComboBoxValAmin->currentIndex(), 0);
+  QCOMPARE(f.ComboBoxValAmax->currentIndex(), 35);
+  QCOMPARE(w.workspace.tableA.count, 12);
+  // Side B, the units and the other fields as the user left them.
+  QCOMPARE(f.ComboBoxSerieB->currentIndex(), 0);
+  QCOMPARE(Items(f.ComboBoxValBmin), kTroisCandidates);
+  QCOMPARE(f.ComboBoxValBmin->currentIndex(), 1);
+  QCOMPARE(f.ComboBoxValBmax->currentIndex(), 3);
+  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), 3);
+  QCOMPARE(f.ComboBoxUniteMaxA->SelectedIndex(), 5);
+  QCOMPARE(f.ComboBoxUniteMinB->SelectedIndex(), 5);
+  QCOMPARE(f.ComboBoxUniteMaxB->SelectedIndex(), 6);
+  QCOMPARE(f.ComboBoxTypeCalcul->currentIndex(), 2);
+  QCOMPARE(VisiblePictures(f), QString("ImageRserie"));
+  QCOMPARE(f.EditVal->text(), QString("4.7k"));
+  QCOMPARE(f.CSpinEditTolerance->text(), QString("20"));
+  QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+void MainWindowTest::failedSeriesLoadEmptiesThatSide() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  dir.Write("Z.lst", "100\n\n220\n");
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+
+  Pick(f.ComboBoxSerieA, 1);
+  QCOMPARE(w.dialogs.shown, QStringList({"error:'' n'est pas une valeur enti\u00e8re correcte."}));
+  QCOMPARE(f.ComboBoxValAmin->count(), 0);
+  QCOMPARE(f.ComboBoxValAmax->count(), 0);
+  QCOMPARE(f.ComboBoxSerieA->currentIndex(), 1);
+  QCOMPARE(Items(f.ComboBoxValBmin), kTroisCandidates);
+  QVERIFY(f.isVisible());
+
+  // With side A empty the search reads an empty candidate text and stops there.
+  w.dialogs.shown.clear();
+  TypeInto(f.EditVal, "1M");
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  QCOMPARE(w.dialogs.shown,
+           QStringList({"error:'' n'est pas une valeur en virgule flottante correcte."}));
+
+  // The window stays usable: the next pick loads again.
+  w.dialogs.shown.clear();
+  Pick(f.ComboBoxSerieA, 0);
+  QVERIFY(w.dialogs.shown.isEmpty());
+  QCOMPARE(Items(f.ComboBoxValAmin), kTroisCandidates);
+  QCOMPARE(f.ComboBoxValAmax->currentIndex(), 8);
+}
+
+void MainWindowTest::everyPartOfTheRunButtonRuns_data() {
+  QTest::addColumn<QPoint>("point");
+  QTest::addColumn<QString>("part");
+  QTest::newRow("silver top edge") << QPoint(230, 143) << "Label8";
+  QTest::newRow("silver left edge") << QPoint(175, 150) << "Label8";
+  QTest::newRow("white right edge") << QPoint(290, 150) << "Label7";
+  QTest::newRow("white bottom edge") << QPoint(230, 162) << "Label7";
+  QTest::newRow("green strip on top") << QPoint(230, 145) << "Label14";
+  QTest::newRow("caption") << QPoint(232, 152) << "LabelRunCalul";
+}
+
+void MainWindowTest::everyPartOfTheRunButtonRuns() {
+  QFETCH(QPoint, point);
+  QFETCH(QString, part);
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  QWidget* under = w.form->childAt(point);
+  QVERIFY(under != nullptr);
+  QCOMPARE(under->objectName(), part);
+
+  ClickAt(w.form.get(), point);
+  // The start-up settings find nothing near 100u.
+  QCOMPARE(w.dialogs.shown, QStringList({"message:       Aucun r\u00e9sultat      "}));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.form->ComboBoxTypeCalcul));
+}
+
+void MainWindowTest::calculationEndsInExactlyOneWay_data() {
+  QTest::addColumn<QString>("wanted");
+  QTest::addColumn<QString>("outcome");
+  QTest::newRow("unknown suffix") << "47nF" << "message:       Erreur       ";
+  QTest::newRow("uppercase K") << "1K" << "message:       Erreur       ";
+  QTest::newRow("no match") << "100u" << "message:       Aucun r\u00e9sultat      ";
+  QTest::newRow("letters, last one no suffix") << "abc" << "message:       Erreur       ";
+  QTest::newRow("not a number before the suffix")
+      << "1.5kk" << "error:'1.5k' n'est pas une valeur en virgule flottante correcte.";
+  QTest::newRow("letter inside") << "4k7" << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
+  QTest::newRow("empty") << "" << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
+  QTest::newRow("one match") << "1M" << "results";
+}
+
+void MainWindowTest::calculationEndsInExactlyOneWay() {
+  QFETCH(QString, wanted);
+  QFETCH(QString, outcome);
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+  TypeInto(f.EditVal, wanted);
+  const QStringList before = Settings(f);
+
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+
+  QCOMPARE(w.dialogs.shown, QStringList({outcome}));
+  QCOMPARE(Settings(f), before);
+  QVERIFY(f.isVisible());
+  if (outcome == "results") {
+    // 1k x 1k is the one product within 10 % of 1M.
+    const StringGrid* grid = f.FormResultat->GridResultat;
+    QCOMPARE(w.workspace.results.ResultCount, 1);
+    QCOMPARE(grid->RowCount(), 2);
+    QCOMPARE(QStringList({grid->Cell(0, 0), grid->Cell(1, 0), grid->Cell(2, 0)}),
+             QStringList({"-Resultat-", "Val A", "Val B"}));
+    QCOMPARE(QStringList({grid->Cell(0, 1), grid->Cell(1, 1), grid->Cell(2, 1)}),
+             QStringList({"1M", "1k", "1k"}));
+    QVERIFY(f.FormResultat->isVisible());
+  } else {
+    QVERIFY(!f.FormResultat->isVisible());
+  }
+}
+
+void MainWindowTest::typedOverUnitHasNoSelection() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+  TypeInto(f.EditVal, "1M");
+  TypeInto(f.ComboBoxUniteMinA->lineEdit(), "x");
+  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), -1);
+
+  // No unit on side A: its loop is empty and nothing matches.
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  QCOMPARE(w.dialogs.shown, QStringList({"message:       Aucun r\u00e9sultat      "}));
+
+  Pick(f.ComboBoxUniteMinA, 5);
+  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), 5);
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  QCOMPARE(w.dialogs.shown.last(), QString("results"));
+}
+
+void MainWindowTest::pointerFeedbackUndoneOnlyOverBackground() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+  const auto face = [&f] { return f.LabelRunCalul->palette().color(QPalette::Window); };
+  const auto strip = [&f] { return f.Label14->palette().color(QPalette::Window); };
+  const QColor teal(0, 128, 128), green(0, 128, 0);
+  const QPoint background(2, 120);
+  QCOMPARE(f.childAt(background), nullptr);
+
+  QTest::mouseMove(f.Label7, QPoint(113, 10));
+  QCOMPARE(face(), teal);
+  QCOMPARE(strip(), teal);
+  QCOMPARE(f.Label7->palette().color(QPalette::Window), QColor(255, 255, 255));
+  QCOMPARE(f.Label8->palette().color(QPalette::Window), QColor(192, 192, 192));
+
+  // Straight onto a group box, a label, a selector, a picture: nothing changes back.
+  QTest::mouseMove(f.GroupBox1, QPoint(60, 30));
+  QTest::mouseMove(f.Label1, QPoint(3, 3));
+  QTest::mouseMove(f.ComboBoxTypeCalcul, QPoint(20, 10));
+  QTest::mouseMove(f.ImageRC, QPoint(5, 5));
+  QCOMPARE(face(), teal);
+
+  QTest::mouseMove(f.LabelLienSite, QPoint(80, 6));
+  QVERIFY(f.LabelLienSite->font().bold());
+  QCOMPARE(face(), teal);
+
+  QTest::mouseMove(&f, background);
+  QVERIFY(!f.LabelLienSite->font().bold());
+  QCOMPARE(face(), green);
+  QCOMPARE(strip(), green);
+}
+
+void MainWindowTest::linkOpensTheAddressAndReportsNothing() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  UrlCatcher catcher;
+  const QString scheme = QUrl(QString::fromUtf8(kAuthorWebAddress)).scheme();
+  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+  ClickAt(w.form.get(), w.form->LabelLienSite->geometry().center());
+  QDesktopServices::unsetUrlHandler(scheme);
+  QCOMPARE(catcher.urls, QList<QUrl>({QUrl(QString::fromUtf8(kAuthorWebAddress))}));
+  QCOMPARE(w.form->LabelLienSite->text(), QString::fromUtf8(kAuthorWebAddress));
+  QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+void MainWindowTest::constructionErrorsLeaveTheConstructor_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<bool>("folder_exists");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("empty liste") << QByteArray() << true << "Impossible d'ouvrir le fichier %1/";
+  QTest::newRow("no liste") << QByteArray() << false << "Impossible d'ouvrir le fichier %1/";
+  QTest::newRow("bad line") << QByteArray("100\n4.7\n") << true
+                            << "'4.7' n'est pas une valeur enti\u00e8re correcte";
+}
+
+void MainWindowTest::constructionErrorsLeaveTheConstructor() {
+  QFETCH(QByteArray, file);
+  QFETCH(bool, folder_exists);
+  QFETCH(QString, message);
+  SeriesDir dir;
+  if (!file.isEmpty()) dir.Write("A.lst", file);
+  const QString folder = folder_exists ? dir.Path() : dir.Path() + "/missing";
+  try {
+    Windows w(folder);
+    QFAIL("the main window was built");
+  } catch (const Error& error) {
+    const QString expected = message.contains("%1") ? message.arg(folder) : message;
+    QCOMPARE(QString::fromStdString(error.what()), expected);
+  }
+  for (const QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
+}
+
+void MainWindowTest::localeChangeRereadsTheSeparator() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  const QByteArray saved = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "fr_FR.UTF-8");
+  const bool comma = platform::UserDecimalSeparator() == ',';
+  if (comma) {
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(w.form.get(), &change);
+  }
+  qputenv("LC_ALL", saved);
+  if (!comma) QSKIP("no French locale on this machine");
+  QVERIFY(w.Show());
+  Pick(w.form->ComboBoxSerieA, 0);
+  QCOMPARE(w.form->ComboBoxValAmin->itemText(1), QString("2,2"));
+  QCOMPARE(w.form->ComboBoxValBmin->itemText(1), QString("2.2"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

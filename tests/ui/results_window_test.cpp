@@ -1,0 +1,319 @@
+// The results window on real calculations: header presses, the row count rule through
+// size changes, the fixed width, the ordering column starting again for each calculation.
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ordering.h"
+#include "window_fixture.h"
+
+using namespace brelune;
+using namespace brelune::ui;
+using namespace brelune::ui::test;
+
+namespace {
+
+constexpr int kNoPrefix = 4;
+
+// 100, 110 ... 190: candidates 1, 1.1 ... 1.9 first.
+QByteArray TenValues() {
+  QByteArray file;
+  for (int v = 100; v < 200; v += 10) file += QByteArray::number(v) + "\n";
+  return file;
+}
+
+// Sums without prefixes of candidates 0..a_last of A and 0..b_last of B (2 to 3.8), with a
+// window wide enough to keep every pair: (a_last + 1) x (b_last + 1) matches.
+void Calculate(Windows& w, int a_last, int b_last) {
+  TForm1& f = *w.form;
+  for (UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
+                             f.ComboBoxUniteMaxB}) {
+    if (unit->SelectedIndex() != kNoPrefix) Pick(unit, kNoPrefix);
+  }
+  if (f.ComboBoxTypeCalcul->currentIndex() != 2) Pick(f.ComboBoxTypeCalcul, 2);
+  Pick(f.ComboBoxValAmin, 0);
+  Pick(f.ComboBoxValAmax, a_last);
+  Pick(f.ComboBoxValBmin, 0);
+  Pick(f.ComboBoxValBmax, b_last);
+  TypeInto(f.EditVal, "2.5");
+  TypeInto(f.CSpinEditTolerance, "60");
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+}
+
+// A press of `button` at grid coordinates x, y (0, 0 the header row's top-left corner).
+void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y) {
+  QWidget* target = y < grid->RowHeight() ? grid->horizontalHeader()->viewport() : grid->viewport();
+  const QPoint at = target->mapFrom(grid, QPoint(x, y));
+  QTest::mousePress(target, button, {}, at);
+  QTest::mouseRelease(target, button, {}, at);
+}
+
+QStringList Captions(const StringGrid* grid) {
+  return {grid->Cell(0, 0), grid->Cell(1, 0), grid->Cell(2, 0)};
+}
+
+QStringList AllTexts(const StringGrid* grid) {
+  QStringList texts;
+  for (int row = 0; row < grid->RowCount(); ++row) {
+    for (int col = 0; col < 3; ++col) texts << grid->Cell(col, row);
+  }
+  return texts;
+}
+
+// Every data row shows its store entry, rows below them are empty, and the store is in
+// descending order of `column`.
+void CheckRowsFollowTheStore(const Windows& w, int column) {
+  const ResultStore& store = w.workspace.results;
+  const StringGrid* grid = w.form->FormResultat->GridResultat;
+  QVERIFY(grid->RowCount() >= store.ResultCount + 1);
+  for (int row = store.ResultCount + 1; row < grid->RowCount(); ++row) {
+    for (int col = 0; col < 3; ++col) QVERIFY(grid->Cell(col, row).isEmpty());
+  }
+  const auto& key = column == 0 ? store.ResultValue : column == 1 ? store.ResultValA : store.ResultValB;
+  for (int n = 0; n < store.ResultCount; ++n) {
+    const auto row = ResultRow(store, n, w.workspace.separator);
+    for (int c = 0; c < 3; ++c) QCOMPARE(grid->Cell(c, n + 1), QString::fromStdString(row[c]));
+    if (n > 0) QVERIFY(key[n - 1] >= key[n]);
+  }
+}
+
+QPoint Current(const StringGrid* grid) { return QPoint(grid->Col(), grid->Row()); }
+
+}  // namespace
+
+class ResultsWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QuietOffscreenWarnings(); }
+  void headerPress_data();
+  void headerPress();
+  void pressOnTheDashedColumnDoesNothing();
+  void fewerResultsLeaveNoEarlierRows();
+  void manyResultsKeepTheirRowsThroughSizeChanges();
+  void rowCountRuleMeasuresTheGridBeforeTheChange();
+  void widthStays222();
+  void sortColumnStartsAgainForANewCalculation();
+  void closingReturnsToTheMainWindow();
+};
+
+void ResultsWindowTest::headerPress_data() {
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<int>("sort_column");
+  QTest::addColumn<QPoint>("current");  // column, row
+  const QPoint untouched(2, 5);
+  QTest::newRow("x 63: the current column") << 63 << 10 << Qt::LeftButton << 0 << untouched;
+  QTest::newRow("x 64: Val A") << 64 << 10 << Qt::LeftButton << 1 << QPoint(1, 1);
+  QTest::newRow("x 128: Val B") << 128 << 10 << Qt::LeftButton << 2 << QPoint(2, 1);
+  QTest::newRow("x 200: past the third column") << 200 << 10 << Qt::LeftButton << 0 << untouched;
+  QTest::newRow("right button on Val B") << 128 << 10 << Qt::RightButton << 2 << QPoint(2, 1);
+  QTest::newRow("right button, top pixel") << 127 << 0 << Qt::RightButton << 1 << QPoint(1, 1);
+  QTest::newRow("y 18 counts as the header") << 64 << 18 << Qt::LeftButton << 1 << QPoint(1, 1);
+  QTest::newRow("right button at y 18") << 64 << 18 << Qt::RightButton << 1 << QPoint(1, 1);
+  QTest::newRow("y 19 only moves the current cell") << 64 << 19 << Qt::LeftButton << 0 << QPoint(1, 1);
+  QTest::newRow("right button at y 19 does nothing") << 64 << 19 << Qt::RightButton << 0 << untouched;
+}
+
+void ResultsWindowTest::headerPress() {
+  QFETCH(int, x);
+  QFETCH(int, y);
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(int, sort_column);
+  QFETCH(QPoint, current);
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 9, 4);
+  QCOMPARE(w.workspace.results.ResultCount, 50);
+  TFormResultat* results = w.form->FormResultat;
+  StringGrid* grid = results->GridResultat;
+  QVERIFY(results->isVisible());
+  QCOMPARE(grid->RowCount(), 51);
+  QCOMPARE(Captions(grid), QStringList({"-Resultat-", "Val A", "Val B"}));
+  CheckRowsFollowTheStore(w, 0);
+  // A left click on a data cell makes it current: column 2, row 5.
+  PressGrid(grid, Qt::LeftButton, 150, 18 * 5 + 5);
+  QCOMPARE(Current(grid), QPoint(2, 5));
+
+  PressGrid(grid, button, x, y);
+
+  QCOMPARE(results->SortColumn, sort_column);
+  QStringList captions = {"Resultat", "Val A", "Val B"};
+  captions[sort_column] = "-" + captions[sort_column] + "-";
+  QCOMPARE(Captions(grid), captions);
+  CheckRowsFollowTheStore(w, sort_column);
+  QCOMPARE(Current(grid), current);
+  QVERIFY(grid->hasFocus());
+}
+
+void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 9, 4);
+  StringGrid* grid = w.form->FormResultat->GridResultat;
+  PressGrid(grid, Qt::LeftButton, 100, 5);
+  QCOMPARE(Captions(grid)[1], QString("-Val A-"));
+  PressGrid(grid, Qt::LeftButton, 20, 18 * 3 + 2);
+  const QStringList before = AllTexts(grid);
+  QCOMPARE(Current(grid), QPoint(0, 3));
+
+  PressGrid(grid, Qt::LeftButton, 70, 5);
+
+  QCOMPARE(w.form->FormResultat->SortColumn, 1);
+  QCOMPARE(AllTexts(grid), before);
+  QCOMPARE(Current(grid), QPoint(0, 3));
+}
+
+void ResultsWindowTest::fewerResultsLeaveNoEarlierRows() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 9, 4);
+  TFormResultat* results = w.form->FormResultat;
+  StringGrid* grid = results->GridResultat;
+  QCOMPARE(grid->RowCount(), 51);
+  results->close();
+
+  Calculate(w, 2, 0);
+  QCOMPARE(w.workspace.results.ResultCount, 3);
+  QCOMPARE(grid->RowCount(), 4);
+  CheckRowsFollowTheStore(w, 0);
+
+  // Enlarging adds empty rows below the three, never rows of the earlier calculation.
+  const int before = grid->height();
+  results->resize(TFormResultat::kWidth, 400);
+  QTRY_COMPARE(results->height(), 400);
+  QCOMPARE(grid->RowCount(), before / 18 + 1);
+  for (int row = 4; row < grid->RowCount(); ++row) {
+    for (int col = 0; col < 3; ++col) QVERIFY(grid->Cell(col, row).isEmpty());
+  }
+}
+
+void ResultsWindowTest::manyResultsKeepTheirRowsThroughSizeChanges() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 9, 9);
+  QCOMPARE(w.workspace.results.ResultCount, 100);
+  TFormResultat* results = w.form->FormResultat;
+  QCOMPARE(results->GridResultat->RowCount(), 101);
+  for (const int height : {400, 120, 700, 244, 60, 300}) {
+    results->resize(TFormResultat::kWidth, height);
+    QTRY_COMPARE(results->height(), height);
+    QCOMPARE(results->GridResultat->RowCount(), 101);
+    QCOMPARE(results->GridResultat->height(), height);
+  }
+  results->showMaximized();
+  QTRY_VERIFY(results->height() > 300);
+  QCOMPARE(results->GridResultat->RowCount(), 101);
+  QCOMPARE(results->width(), 222);
+  CheckRowsFollowTheStore(w, 0);
+}
+
+void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 2, 0);
+  TFormResultat* results = w.form->FormResultat;
+  QCOMPARE(results->height(), 244);
+  QCOMPARE(results->GridResultat->RowCount(), 4);
+  // Each step's rows come from the height before it: 244 gives 14 rows, 217 is less
+  // than 14 x 18 so the empty rows go, 300 gives 17, and so on.
+  const struct {
+    int height;
+    int rows;
+  } steps[] = {{217, 14}, {300, 4}, {217, 17}, {240, 4}, {244, 14}, {100, 4}, {50, 6}};
+  for (const auto& step : steps) {
+    results->resize(TFormResultat::kWidth, step.height);
+    QTRY_COMPARE(results->height(), step.height);
+    QCOMPARE(results->GridResultat->RowCount(), step.rows);
+  }
+  CheckRowsFollowTheStore(w, 0);
+}
+
+void ResultsWindowTest::widthStays222() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 2, 0);
+  TFormResultat* results = w.form->FormResultat;
+  QCOMPARE(results->size(), QSize(222, 244));
+  QCOMPARE(results->pos(), QPoint(351, 369));
+  results->resize(400, 300);
+  QTRY_COMPARE(results->height(), 300);
+  QCOMPARE(results->width(), 222);
+  results->setGeometry(QRect(results->pos(), QSize(100, 260)));
+  QTRY_COMPARE(results->height(), 260);
+  QCOMPARE(results->width(), 222);
+  QCOMPARE(results->GridResultat->width(), 222);
+}
+
+void ResultsWindowTest::sortColumnStartsAgainForANewCalculation() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  Calculate(w, 9, 4);
+  TFormResultat* results = w.form->FormResultat;
+  StringGrid* grid = results->GridResultat;
+  PressGrid(grid, Qt::LeftButton, 100, 5);
+  QCOMPARE(results->SortColumn, 1);
+  results->close();
+
+  Calculate(w, 9, 9);
+  QCOMPARE(results->SortColumn, 0);
+  QCOMPARE(grid->RowCount(), 101);
+  QCOMPARE(Captions(grid), QStringList({"-Resultat-", "Val A", "Val B"}));
+  CheckRowsFollowTheStore(w, 0);
+
+  PressGrid(grid, Qt::LeftButton, 100, 5);
+  QCOMPARE(results->SortColumn, 1);
+  QCOMPARE(Captions(grid), QStringList({"Resultat", "-Val A-", "Val B"}));
+  CheckRowsFollowTheStore(w, 1);
+}
+
+void ResultsWindowTest::closingReturnsToTheMainWindow() {
+  SeriesDir dir;
+  dir.Write("S.lst", TenValues());
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  bool was_modal = false;
+  bool escape_kept_it = false;
+  w.dialogs.while_results_shown = [&](QDialog& window) {
+    QTimer::singleShot(0, &window, [&] {
+      was_modal = QApplication::activeModalWidget() == &window;
+      QTest::keyClick(&window, Qt::Key_Escape);
+      escape_kept_it = window.isVisible();
+      window.close();
+    });
+    QtDialogs().ShowResults(window);
+  };
+  Calculate(w, 2, 0);
+  QCOMPARE(w.dialogs.shown, QStringList({"results"}));
+  QVERIFY(was_modal);
+  QVERIFY(escape_kept_it);
+  QVERIFY(!w.form->FormResultat->isVisible());
+  QCOMPARE(w.form->ComboBoxValAmax->currentIndex(), 2);
+  QCOMPARE(w.form->ComboBoxValBmax->currentIndex(), 0);
+  QCOMPARE(w.form->EditVal->text(), QString("2.5"));
+  QCOMPARE(w.form->CSpinEditTolerance->text(), QString("60"));
+
+  // The next display comes back where the user left it.
+  w.form->FormResultat->move(120, 80);
+  w.dialogs.while_results_shown = {};
+  ClickAt(w.form.get(), w.form->LabelRunCalul->geometry().center());
+  QCOMPARE(w.form->FormResultat->pos(), QPoint(120, 80));
+}
+
+QTEST_MAIN(ResultsWindowTest)
+#include "results_window_test.moc"

@@ -1,0 +1,87 @@
+#include "window_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+namespace brelune::ui::test {
+namespace {
+
+// The offscreen platform says, for every opened list, that it cannot raise a window or
+// grab the keyboard; that is no news to these tests.
+QtMessageHandler previous_handler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+  previous_handler(type, context, message);
+}
+
+}  // namespace
+
+void QuietOffscreenWarnings() {
+  if (previous_handler == nullptr) previous_handler = qInstallMessageHandler(QuietHandler);
+}
+
+void FakeDialogs::ShowMessage(QWidget*, const QString& text) { shown << "message:" + text; }
+
+void FakeDialogs::ShowError(const QString& text) { shown << "error:" + text; }
+
+void FakeDialogs::ShowResults(QDialog& window) {
+  shown << QStringLiteral("results");
+  if (while_results_shown) {
+    while_results_shown(window);
+  } else {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) qWarning("the results window was not exposed");
+  }
+}
+
+SeriesDir::SeriesDir() = default;
+
+void SeriesDir::Write(const QString& name, const QByteArray& content) {
+  QFile file(dir_.filePath(name));
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write a fixture series file");
+  file.write(content);
+}
+
+Windows::Windows(const QString& series_folder) : folder(series_folder.toStdString()) {
+  form = std::make_unique<TForm1>(workspace, folder, dialogs);
+  form->FormResultat = new TFormResultat(workspace, dialogs, form.get());
+}
+
+Windows::~Windows() = default;
+
+bool Windows::Show() {
+  form->show();
+  form->activateWindow();
+  return QTest::qWaitForWindowActive(form.get());
+}
+
+void Pick(QComboBox* box, int index) {
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  list->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+  QTest::keyClick(list, Qt::Key_Return);
+}
+
+void ClickAt(QWidget* window, QPoint point) {
+  QWidget* target = window->childAt(point);
+  if (target == nullptr) target = window;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, point));
+}
+
+void TypeInto(QWidget* field, const QString& text) {
+  field->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  if (!text.isEmpty()) QTest::keyClicks(field, text);
+}
+
+QStringList Items(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+}  // namespace brelune::ui::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+#include "ui/UnitBrelune.h"
+#include "ui/UnitResultat.h"
+#include "ui/dialogs.h"
+#include "ui/workspace.h"
+
+namespace brelune::ui::test {
+
+// Records what the program would show instead of opening modal boxes.
+class FakeDialogs : public Dialogs {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  void ShowError(const QString& text) override;
+  void ShowResults(QDialog& window) override;
+
+  // Everything shown, in order, as "message:<text>", "error:<text>" or "results".
+  QStringList shown;
+  // Stands for the user while the results window is "modal"; by default it shows the
+  // window without a modal loop and leaves it open.
+  std::function<void(QDialog&)> while_results_shown;
+};
+
+// A series folder of the test's own.
+class SeriesDir {
+ public:
+  SeriesDir();
+  void Write(const QString& name, const QByteArray& content);
+  QString Path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Both windows as the program builds them, over a series folder and fake dialogs.
+class Windows {
+ public:
+  // Builds the main window (raising its construction error) and the results window.
+  explicit Windows(const QString& series_folder);
+  ~Windows();
+
+  // Shows the main window and makes it active, as the program does at start.
+  bool Show();
+
+  Workspace workspace;
+  platform::DiskSeriesFolder folder;
+  FakeDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+};
+
+// Drops the offscreen platform's notes about raising windows and grabbing the keyboard.
+// Called from initTestCase, after the test library has set its own message handler.
+void QuietOffscreenWarnings();
+
+// The user picks item `index` of a selector from its opened list, with the keyboard.
+void Pick(QComboBox* box, int index);
+// A left click at a point of the main window, on whatever control lies there.
+void ClickAt(QWidget* window, QPoint point);
+// Replaces the text of a field by typing, as the user does.
+void TypeInto(QWidget* field, const QString& text);
+QStringList Items(const QComboBox* box);
+
+// The candidate list of a series of three values 100, 220, 470.
+inline const QStringList kTroisCandidates = {"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"};
+
+}  // namespace brelune::ui::test
