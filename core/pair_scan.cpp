@@ -119,7 +119,10 @@ class SortedRows {
               [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
     keys_.resize(b.size());
     order_.resize(b.size());
-    for (std::size_t p = 0; p < keyed.size(); ++p) keys_[p] = keyed[p].key, order_[p] = keyed[p].index;
+    for (std::size_t p = 0; p < keyed.size(); ++p) {
+      keys_[p] = keyed[p].key;
+      order_[p] = keyed[p].index;
+    }
 
     low_margin_ = window.low - window.low * kMargin;
     high_margin_ = window.high + window.high * kMargin;

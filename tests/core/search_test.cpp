@@ -63,12 +63,6 @@ std::optional<std::string> Fault(const SearchRequest& request, ResultStore& stor
   return std::nullopt;
 }
 
-std::vector<std::array<std::string, 3>> Rows(const ResultStore& store) {
-  std::vector<std::array<std::string, 3>> rows;
-  for (int n = 0; n < store.ResultCount; ++n) rows.push_back(ResultRow(store, n, '.'));
-  return rows;
-}
-
 TEST(ToleranceWindow, BoundsAndFaults) {
   struct Case {
     long double wanted;
@@ -504,12 +498,16 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
                              "' op " + std::to_string(request.operation) + " tolerance " +
                              std::to_string(request.tolerance);
     ASSERT_EQ(actual.fault, expected.fault) << what;
-    if (!expected.fault) ASSERT_EQ(actual.outcome, expected.outcome) << what;
+    if (!expected.fault) {
+      ASSERT_EQ(actual.outcome, expected.outcome) << what;
+    }
     ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
-    for (int n = 0; n < expected.store.ResultCount; ++n) {
-      ASSERT_TRUE(SameBits(actual.store.ResultValA[n], expected.store.ResultValA[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(actual.store.ResultValB[n], expected.store.ResultValB[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(actual.store.ResultValue[n], expected.store.ResultValue[n])) << what << " #" << n;
+    const ResultStore& x = actual.store;
+    const ResultStore& y = expected.store;
+    for (int n = 0; n < y.ResultCount; ++n) {
+      ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
+      ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
+      ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
     }
     found += expected.store.ResultCount > 0;
     full += expected.store.ResultCount == kResultCapacity;
