@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 #include "cli/output.h"
 #include "core/ordering.h"
@@ -70,7 +69,7 @@ SideRange WholeRange(const SideOptions& side, const CandidateList& list) {
   return range;
 }
 
-// The last UTF-8 character of the text, or its last byte as \xHH when that is no valid one.
+// The last UTF-8 character of the text, or its last byte when that ends no valid one.
 std::string LastCharacter(const std::string& text) {
   if (text.empty()) return {};
   std::size_t start = text.size() - 1;
@@ -84,9 +83,7 @@ std::string LastCharacter(const std::string& text) {
                              : lead >= 0xC2 && lead < 0xE0  ? 2
                                                             : 0;
   if (length == text.size() - start) return text.substr(start);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto last = static_cast<unsigned char>(text.back());
-  return std::string("\\x") + kHex[last >> 4] + kHex[last & 0xF];
+  return text.substr(text.size() - 1);
 }
 
 struct Setting {
@@ -94,13 +91,8 @@ struct Setting {
   char separator;
 };
 
+// A folder that cannot be listed is reported by the listing itself, like an unreadable file.
 Setting MakeSetting(const Options& options) {
-  if (options.liste) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(*options.liste, ec)) {
-      throw UsageError("dossier de séries introuvable : " + Quoted(*options.liste));
-    }
-  }
   return {platform::DiskSeriesFolder(options.liste ? std::filesystem::path(*options.liste)
                                                    : platform::DefaultSeriesFolder()),
           options.separator.value_or(platform::UserDecimalSeparator())};
@@ -148,7 +140,7 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   switch (SearchPairs(request, *store)) {
     case SearchOutcome::Rejected:
       if (options.format == Format::Json) WriteEmptyJson(out, "rejected");
-      err << "Erreur : " << Quoted(LastCharacter(options.operand))
+      err << "Erreur : " << Quoted(Printable(LastCharacter(options.operand)))
           << " n'est pas un suffixe reconnu\n";
       return kExitError;
     case SearchOutcome::NoMatch:

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "core/error.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +19,10 @@ int main(int argc, char** argv) {
     }
     return cli::RunCommand(options, std::cout, std::cerr);
   } catch (const cli::UsageError& e) {
-    std::cerr << "brelune-cli : " << e.what() << "\nVoir brelune-cli --help.\n";
+    std::cerr << "brelune-cli : " << cli::Printable(e.what()) << "\nVoir brelune-cli --help.\n";
     return cli::kExitUsage;
   } catch (const Error& e) {
-    std::cerr << WithFullStop(e.what()) << '\n';
+    std::cerr << cli::Printable(WithFullStop(e.what())) << '\n';
     return cli::kExitError;
   } catch (const std::exception& e) {
     // Only resource exhaustion gets here; say so rather than abort.

@@ -112,6 +112,7 @@ void ParseUnits(const std::string& text, SideOptions& side) {
 
 void Apply(Options& options, std::string_view name, const std::string& value) {
   if (name == "--liste") {
+    if (value.empty()) throw UsageError("l'option --liste attend un dossier");
     options.liste = value;
   } else if (name == "--separator") {
     options.separator = ParseSeparator(value);

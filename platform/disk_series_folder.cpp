@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <system_error>
 
+#include "core/error.h"
 #include "platform/platform.h"
 
 namespace brelune::platform {
@@ -86,6 +87,9 @@ std::vector<std::string> DiskSeriesFolder::List() const {
     auto name = it->path().filename().string();
     if (EndsWithLst(name)) names.push_back(std::move(name));
   }
+  // A folder that cannot be read must not pass for an empty one. The message is the one
+  // the window gives for a folder without series: the empty name's path, the folder's.
+  if (ec) throw Error(msg::CannotOpen(PathOf({})));
   std::sort(names.begin(), names.end(), ListingOrder);
   return names;
 }

@@ -22,6 +22,8 @@ std::filesystem::path DefaultSeriesFolder();
 // A series folder on disk. The listing takes every entry whose name ends in ".lst"
 // (any case, folders included, as a Windows pattern match does) and orders the names
 // case-insensitively, the order a Windows listing gives, so every machine lists alike.
+// Listing a folder that is missing, not a folder or unreadable raises
+// Error(msg::CannotOpen(PathOf(""))).
 class DiskSeriesFolder : public SeriesFolder {
  public:
   explicit DiskSeriesFolder(std::filesystem::path folder);

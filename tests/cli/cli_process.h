@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,12 @@ struct CliRun {
   int status = -1;  // the exit status; 128 + signal when the program was killed
   std::string out;
   std::string err;
+  long max_rss_kib = 0;  // the child's peak resident memory
 };
+
+// A program still running after this long is taken to hang and is killed, so that a test
+// fails instead of blocking the suite.
+inline constexpr std::chrono::seconds kHangLimit{120};
 
 // Runs a program with the given arguments and a fixed environment, collecting both output
 // streams.
@@ -59,8 +67,18 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open_streams = 2;
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  bool killed = false;
   while (open_streams > 0) {
-    if (::poll(fds, 2, -1) < 0) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!killed && left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    const int ready = ::poll(fds, 2, killed ? -1 : static_cast<int>(left.count()) + 1);
+    if (ready < 0) break;
+    if (ready == 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -75,8 +93,10 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
     }
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.max_rss_kib = usage.ru_maxrss;
   return run;
 }
 

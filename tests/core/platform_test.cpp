@@ -53,8 +53,9 @@ TEST_F(DiskSeriesFolderTest, ListsLstEntriesCaseInsensitivelyOrdered) {
   }
   fs::create_directory(root_ / "d.lst");
   fs::create_directory(root_ / "other");
+  ASSERT_EQ(::mkfifo((root_ / "p.lst").c_str(), 0600), 0);
   const Lines expected = {"10.lst", "A.lst", "a.lst", "b.lst", "C.LST", "d.lst",
-                          "z.Lst",  "_x.lst", "\xC3\xA9.lst"};
+                          "p.lst",  "z.Lst", "_x.lst", "\xC3\xA9.lst"};
   EXPECT_EQ(DiskSeriesFolder(root_).List(), expected);
 }
 
@@ -89,9 +90,32 @@ TEST_F(DiskSeriesFolderTest, AnUnreadableFileDoesNotOpen) {
   EXPECT_EQ(DiskSeriesFolder(root_).Open("secret.lst"), nullptr);
 }
 
-TEST_F(DiskSeriesFolderTest, AMissingFolderListsNothing) {
-  EXPECT_TRUE(DiskSeriesFolder(root_ / "absent").List().empty());
-  EXPECT_TRUE(DiskSeriesFolder(root_).List().empty());
+// Only a folder that can be read may list nothing; any other raises what the window shows
+// for a folder without series.
+TEST_F(DiskSeriesFolderTest, AFolderThatCannotBeListedRaises) {
+  WriteFile(root_ / "file", "100\n");
+  fs::create_directory(root_ / "closed");
+  fs::permissions(root_ / "closed", fs::perms::none);
+  const bool root_user = ::geteuid() == 0;
+  struct Case {
+    fs::path folder;
+    bool lists;
+  } cases[] = {
+      {root_, true},
+      {root_ / "absent", false},
+      {root_ / "file", false},
+      {root_ / "closed", root_user},
+  };
+  for (const auto& c : cases) {
+    const DiskSeriesFolder folder(c.folder);
+    try {
+      EXPECT_TRUE(folder.List().empty()) << c.folder;
+      EXPECT_TRUE(c.lists) << c.folder;
+    } catch (const Error& e) {
+      EXPECT_FALSE(c.lists) << c.folder;
+      EXPECT_EQ(e.what(), "Impossible d'ouvrir le fichier " + c.folder.string() + "/");
+    }
+  }
 }
 
 TEST_F(DiskSeriesFolderTest, LoadingNamesTheFullPathThatFailed) {
