@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "cli_process.h"
+
+namespace brelune::testing_cli {
+namespace {
+
+const std::string kManPage = kFixtures + "/../../packaging/brelune-cli.1";
+
+// The manual page's source with its escaped hyphens made plain.
+std::string ManText() {
+  std::ifstream in(kManPage);
+  std::stringstream text;
+  text << in.rdbuf();
+  return std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+}
+
+std::string Help() { return RunCli({"--help"}).out; }
+
+std::set<std::string> All(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it) {
+    found.insert((*it)[1].str());
+  }
+  return found;
+}
+
+std::vector<std::string> HelpExamples() {
+  std::vector<std::string> examples;
+  const std::string help = Help();
+  std::istringstream lines(help.substr(help.find("Exemples :")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  brelune-cli ", 0) == 0) examples.push_back(line.substr(2));
+  }
+  return examples;
+}
+
+TEST(ManualPage, NamesTheSameOptionsAndExitStatusesAsTheHelp) {
+  const std::string help = Help();
+  const std::string man = ManText();
+  ASSERT_FALSE(man.empty()) << kManPage;
+  // An option starts a word: "en-tête" holds none.
+  const std::string option = R"((?:^|[\s\[(])(--?[a-z][a-z-]*))";
+  EXPECT_EQ(All(help, option), All(man, option));
+  auto section = [](const std::string& text, const char* from, const char* to) {
+    const auto start = text.find(from);
+    return text.substr(start, text.find(to, start) - start);
+  };
+  EXPECT_EQ(All(section(help, "Codes de sortie", "Exemples"), R"(\n  ([0-9]+) )"),
+            All(section(man, "CODE DE RETOUR", ".SH"), R"(\n\.B ([0-9]+)\n)"));
+  for (const char* word : {"series", "candidates", "search", "product", "parallel", "sum",
+                           "table", "tsv", "json", "value_exact", "../share/brelune/liste"}) {
+    EXPECT_NE(man.find(word), std::string::npos) << word;
+  }
+}
+
+TEST(ManualPage, ShowsEveryExampleOfTheHelp) {
+  const std::string man = ManText();
+  const auto examples = HelpExamples();
+  EXPECT_GE(examples.size(), 5u);
+  for (const auto& example : examples) {
+    EXPECT_NE(man.find("\n" + example + "\n"), std::string::npos) << example;
+  }
+}
+
+TEST(ManualPage, ExamplesFindPairsOnTheShippedSeries) {
+  for (const auto& example : HelpExamples()) {
+    if (example.find('~') != std::string::npos) continue;  // the user's own folder
+    std::vector<std::string> args;
+    std::istringstream words(example);
+    for (std::string word; words >> word;) args.push_back(word);
+    args.erase(args.begin());
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << example << "\n" << run.err;
+    EXPECT_FALSE(run.out.empty()) << example;
+  }
+}
+
+TEST(ManualPage, FormatsWithoutWarnings) {
+  const std::string groff = "/usr/bin/groff";
+  if (!std::filesystem::exists(groff)) GTEST_SKIP() << "groff is not installed";
+  const auto run = RunProgram(groff, {"-man", "-ww", "-z", kManPage}, {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace brelune::testing_cli
