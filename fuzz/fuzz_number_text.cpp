@@ -1,0 +1,231 @@
+// Number texts on arbitrary bytes: ReadNumber against the exact MPFR reference (acceptance
+// and value), ReadInteger against a plain reading of its rules, ParseWantedValue's three
+// ways out, and the writers on every accepted value.
+//
+// Byte 0: bits 0-1 pick the separator ("." "." "," or byte 1 itself), bits 2-6 a
+// WriteGeneral precision (0..31, to see the clamping too). The rest is the text.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "core/mpfr_oracle.h"
+#include "core/number_text.h"
+#include "core/prefix.h"
+#include "core/wanted_value.h"
+
+namespace {
+
+using brelune::Error;
+
+bool SameBits(long double x, long double y) { return std::memcmp(&x, &y, 10) == 0; }
+
+[[noreturn]] void Fail() { std::abort(); }
+void Check(bool ok) {
+  if (!ok) Fail();
+}
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// ReadInteger's rules read as plainly as possible: digits counted rather than accumulated.
+std::optional<std::int32_t> PlainInteger(std::string_view t) {
+  const std::size_t start = t.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  t.remove_prefix(start);
+  bool hex = false;
+  if (t[0] == '$' || t[0] == 'x' || t[0] == 'X') {
+    t.remove_prefix(1), hex = true;
+  } else if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    t.remove_prefix(2), hex = true;
+  }
+  if (hex) {
+    if (t.empty()) return std::nullopt;
+    for (const char c : t)
+      if (!IsHex(c)) return std::nullopt;
+    while (t.size() > 1 && t[0] == '0') t.remove_prefix(1);
+    if (t.size() > 8) return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(std::stoul(std::string(t), nullptr, 16));
+    return static_cast<std::int32_t>(bits);
+  }
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-') negative = t[0] == '-', t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  for (const char c : t)
+    if (c < '0' || c > '9') return std::nullopt;
+  while (t.size() > 1 && t[0] == '0') t.remove_prefix(1);
+  if (t.size() > 10) return std::nullopt;
+  std::int64_t v = std::stoll(std::string(t));
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+void CheckReadInteger(std::string_view text) {
+  const auto expected = PlainInteger(text);
+  try {
+    const std::int32_t got = brelune::ReadInteger(text);
+    Check(expected && *expected == got);
+  } catch (const Error& e) {
+    // what() ends at a NUL the quoted text may hold; compare what it shows.
+    Check(!expected && std::strcmp(e.what(), brelune::msg::NotAnInteger(text).c_str()) == 0);
+  }
+}
+
+// WriteGeneral's text built from the reference digits: 18 correctly rounded digits, then
+// halves away from zero at the precision, then the layout rules.
+std::string ExpectedGeneral(long double x, int precision, char separator) {
+  if (x == 0) return "0";
+  const int p = precision < 1 ? 1 : precision > 18 ? 18 : precision;
+  const auto d18 = brelune::oracle::RoundedDigits(x, 18);
+  std::string digits = d18.digits.substr(0, static_cast<std::size_t>(p));
+  long e = d18.exponent;
+  if (p < 18 && d18.digits[static_cast<std::size_t>(p)] >= '5') {
+    int k = p - 1;
+    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+    if (k < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++e;
+    } else {
+      ++digits[static_cast<std::size_t>(k)];
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const long n = static_cast<long>(digits.size());
+  std::string out = x < 0 ? "-" : "";
+  if (e > p || e < -3) {
+    out += digits[0];
+    if (n > 1) out += separator + digits.substr(1);
+    out += "E" + std::to_string(e - 1);
+  } else if (e <= 0) {
+    out += "0";
+    out += separator + std::string(static_cast<std::size_t>(-e), '0') + digits;
+  } else if (n <= e) {
+    out += digits + std::string(static_cast<std::size_t>(e - n), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(e)) + separator +
+           digits.substr(static_cast<std::size_t>(e));
+  }
+  return out;
+}
+
+void CheckWriters(long double x, int precision, char separator) {
+  Check(brelune::WriteGeneral(x, precision, separator) == ExpectedGeneral(x, precision, separator));
+
+  // WriteExact: 21 correctly rounded digits that read back to the very same value.
+  const std::string exact = brelune::WriteExact(x);
+  Check(SameBits(brelune::ReadNumber(exact, '.'), x));
+  if (x != 0) {
+    const auto d21 = brelune::oracle::RoundedDigits(x, 21);
+    const std::size_t first = std::signbit(x) ? 1 : 0;
+    Check(exact.substr(first, 1) == d21.digits.substr(0, 1) && exact[first + 1] == '.' &&
+          exact.substr(first + 2, 20) == d21.digits.substr(1));
+  }
+
+  // The prefix display either gives a number and a prefix or raises its error.
+  std::string shown;
+  try {
+    shown = brelune::FormatWithPrefix(x, separator);
+  } catch (const Error&) {
+    return;
+  }
+  std::size_t number_length = std::string::npos;
+  for (const auto prefix : brelune::UnitPrefix) {
+    if (!prefix.empty() && shown.ends_with(prefix)) number_length = shown.size() - prefix.size();
+  }
+  if (number_length == std::string::npos) number_length = shown.size();
+  Check(number_length > 0);
+  if (separator == '.' || separator == ',') {
+    const long double shown_value = brelune::ReadNumber(shown.substr(0, number_length), separator);
+    Check(std::isfinite(shown_value));
+  }
+}
+
+// Returns the accepted value, if any.
+std::optional<long double> CheckReadNumber(std::string_view text, char separator) {
+  const auto decimal = brelune::oracle::ParseNumberText(text, separator);
+  std::optional<brelune::oracle::Nearest> nearest;
+  if (decimal) nearest = brelune::oracle::NearestExtended(*decimal);
+  const bool accept = nearest && !nearest->overflow;
+  try {
+    const long double got = brelune::ReadNumber(text, separator);
+    Check(accept && SameBits(got, nearest->value));
+    return got;
+  } catch (const Error& e) {
+    Check(!accept && e.what() == brelune::msg::NotANumber(text.substr(0, text.find('\0'))));
+    return std::nullopt;
+  }
+}
+
+void CheckWantedValue(std::string_view text, char separator) {
+  // The last character decides; the micro sign is two bytes in UTF-8.
+  std::optional<std::pair<long double, long double>> scale;  // multiplier, divisor
+  std::size_t drop = 1;
+  if (!text.empty()) {
+    const char last = text.back();
+    if (text.ends_with("\xC2\xB5")) scale = {1, 1e6L}, drop = 2;
+    else if (last == 'p' || last == 'P') scale = {1, 1e12L};
+    else if (last == 'n' || last == 'N') scale = {1, 1e9L};
+    else if (last == 'u') scale = {1, 1e6L};
+    else if (last == 'm') scale = {1, 1e3L};
+    else if (last == 'k') scale = {1e3L, 1};
+    else if (last == 'M') scale = {1e6L, 1};
+    else if (last >= '0' && last <= '9') scale = {1, 1}, drop = 0;
+  }
+  brelune::WantedValue got;
+  try {
+    got = brelune::ParseWantedValue(text, separator);
+  } catch (const Error& e) {
+    const std::string m = e.what();
+    if (text.empty()) {
+      Check(m == brelune::msg::kRangeCheck);
+      return;
+    }
+    Check(scale.has_value());
+    const std::string_view number = text.substr(0, text.size() - drop);
+    if (m == brelune::msg::kOverflow) {
+      // Only the multiplier can take a read number out of range.
+      const long double n = brelune::ReadNumber(number, separator);
+      Check(std::isinf(n * scale->first));
+    } else {
+      Check(m == brelune::msg::NotANumber(number.substr(0, number.find('\0'))));
+    }
+    return;
+  }
+  Check(!text.empty());
+  if (!scale) {
+    Check(got.rejected);
+    return;
+  }
+  Check(!got.rejected);
+  const long double n = brelune::ReadNumber(text.substr(0, text.size() - drop), separator);
+  const long double expected = n * scale->first / scale->second;
+  Check(std::isfinite(expected) && SameBits(got.value, expected));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t head = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  char separator = (head & 3) == 2 ? ',' : '.';
+  if ((head & 3) == 3) {
+    if (text.empty()) return 0;
+    separator = text[0];
+    text.remove_prefix(1);
+  }
+  const int precision = (head >> 2) & 31;
+
+  CheckReadInteger(text);
+  if (const auto x = CheckReadNumber(text, separator)) CheckWriters(*x, precision, separator);
+  CheckWantedValue(text, separator);
+  return 0;
+}

@@ -1,0 +1,228 @@
+// The pair search on requests decoded from the bytes, against the plain loop: the same
+// outcome, the same store bit for bit, the same first error. Every stored value then goes
+// through the prefix display, which may only give a text or raise its error.
+//
+// Layout, read from the front (missing bytes read as 0):
+//   flags      bit 0 "," as separator, bit 1 side B reads side A's list, bits 2-3 how the
+//              wanted text is made, bit 4 side A's list written under the other separator
+//   operation  byte % 5 - 1
+//   tolerance  byte: below 200 it is byte - 100, else one of a few extreme values
+//   list A     then list B unless shared: a count byte (255: no list at all, else % 13),
+//              the values (a byte below 0xC0 picks a common value, else the next two bytes
+//              are the value), an edit count (% 4) and per edit a position and a text
+//   ranges     per side: unit low, unit high (% 9 - 1), candidate low, high (% (n + 4) - 2)
+//   wanted     by mode: 0 a length and raw bytes; 1 a number and a suffix from small sets;
+//              2 and 3 the combination of two values the sides can produce (a unit and a
+//              candidate index each), written with a precision of 3 + byte % 16
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "core/number_text.h"
+#include "core/prefix.h"
+#include "core/reference_search.h"
+#include "core/search.h"
+#include "core/series.h"
+
+namespace {
+
+using namespace brelune;
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
+  std::string Text(std::size_t n) {
+    n = std::min(n, size_ - pos_);
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    return s;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// Series values that matter: zero, the decades, a twelve-value series, values whose
+// tenths and hundredths round at three digits, and the largest.
+constexpr std::array<std::uint16_t, 28> kValues = {
+    0,   1,   2,   5,   10,  100, 120, 150, 180, 220, 270,  330,  390,   470,
+    560, 680, 820, 976, 999, 1000, 1005, 9995, 65535, 3, 499, 500, 50, 7};
+
+constexpr std::int32_t kExtremeTolerances[] = {
+    2147483647, -2147483647 - 1, 1000000, 65536, 101, 200, -100000, 2147483600};
+
+// Texts a list can hold when it did not come from a series file: values far outside the
+// tame range, overflowing and subnormal ones, negatives, zeros and texts that fail.
+constexpr std::string_view kOddTexts[] = {
+    "",         "1e4000",   "1e-4000",  "1e4930",     "1e-4940",  "1.18e4932", "-470",
+    "-0",       "0",        "abc",      "1e5000",     " 47 ",     "1e1910",    "1e-1910",
+    "1e2100",   "1e-2100",  "4#7",      "1e4920",     "-1e4920",  "1e-4945",   "3.3e-4950"};
+
+constexpr std::string_view kNumbers[] = {
+    "100", "4#7", "1", "0", "-5", "1e3", "2#2", "10", "1e4932", "1e-4950", "1e4000", "",
+    "#",   "47",  "500", "1100", "11", "1e-20", " 4#7 ", "-0", "1e4927", "470"};
+constexpr std::string_view kSuffixes[] = {"",  "p", "P",   "n",      "N", "u", "\xC2\xB5", "m",
+                                          "k", "M", "K",   "U",      "F", " k", "\xB5",    "x"};
+
+std::string WithSeparator(std::string_view text, char separator) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '#') c = separator;
+  return s;
+}
+
+std::optional<CandidateList> DecodeList(Bytes& in, char separator) {
+  const std::uint8_t count = in.Next();
+  if (count == 255) return std::nullopt;
+  SeriesTable table;
+  table.count = count % 13;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const std::uint8_t pick = in.Next();
+    if (pick < 0xC0) {
+      table.values[i] = kValues[pick % kValues.size()];
+    } else {
+      const std::uint16_t high = in.Next();
+      table.values[i] = static_cast<std::uint16_t>(high << 8 | in.Next());
+    }
+  }
+  CandidateList list = BuildCandidateList(table, separator);
+  for (int edits = in.Next() % 4; edits > 0; --edits) {
+    const std::size_t at = in.Next() % (list.size() + 1);
+    const std::string text =
+        WithSeparator(kOddTexts[in.Next() % std::size(kOddTexts)], separator);
+    if (at == list.size()) {
+      list.push_back(text);
+    } else {
+      list[at] = text;
+    }
+  }
+  return list;
+}
+
+void DecodeRange(Bytes& in, SideRange& side) {
+  const auto n = static_cast<int>(side.candidates ? side.candidates->size() : 0);
+  side.unit_low = in.Next() % 9 - 1;
+  side.unit_high = in.Next() % 9 - 1;
+  side.candidate_low = in.Next() % (n + 4) - 2;
+  side.candidate_high = in.Next() % (n + 4) - 2;
+}
+
+// A value side `side` could produce, for wanted values near real combinations.
+long double SomeValue(Bytes& in, const SideRange& side, char separator) {
+  const std::uint8_t unit = in.Next() % kPrefixCount;
+  const std::uint8_t index = in.Next();
+  if (side.candidates == nullptr || side.candidates->empty()) return 1;
+  try {
+    return ReadNumber((*side.candidates)[index % side.candidates->size()], separator) *
+           UnitFactor[unit];
+  } catch (const Error&) {
+    return 1;
+  }
+}
+
+struct Run {
+  std::optional<SearchOutcome> outcome;
+  std::optional<std::string> fault;
+};
+
+template <typename Search>
+Run RunSearch(Search search, const SearchRequest& request, ResultStore& store) {
+  Run run;
+  try {
+    run.outcome = search(request, store);
+  } catch (const Error& e) {
+    run.fault = e.what();
+  }
+  return run;
+}
+
+bool SameBits(long double x, long double y) { return std::memcmp(&x, &y, 10) == 0; }
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Stale slots must never matter: each store starts out full of different junk.
+void Spoil(ResultStore& store, long double junk) {
+  store.ResultValA.fill(junk);
+  store.ResultValB.fill(junk);
+  store.ResultValue.fill(junk);
+  store.ResultCount = 12345;
+}
+
+void Display(long double x, char separator) {
+  try {
+    Check(!FormatWithPrefix(x, separator).empty());
+  } catch (const Error&) {
+    // Too large to round through double: the display's own error.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes in(data, size);
+  const std::uint8_t flags = in.Next();
+  const char separator = flags & 1 ? ',' : '.';
+  const bool shared = flags & 2;
+  const int wanted_mode = (flags >> 2) & 3;
+
+  SearchRequest request;
+  request.separator = separator;
+  request.operation = in.Next() % 5 - 1;
+  const std::uint8_t t = in.Next();
+  request.tolerance = t < 200 ? t - 100 : kExtremeTolerances[(t - 200) % std::size(kExtremeTolerances)];
+
+  const auto list_a = DecodeList(in, flags & 16 ? (separator == '.' ? ',' : '.') : separator);
+  const auto own_b = shared ? std::nullopt : DecodeList(in, separator);
+  const auto& list_b = shared ? list_a : own_b;
+  request.a.candidates = list_a ? &*list_a : nullptr;
+  request.b.candidates = list_b ? &*list_b : nullptr;
+  DecodeRange(in, request.a);
+  DecodeRange(in, request.b);
+
+  if (wanted_mode == 1) {
+    request.wanted = WithSeparator(kNumbers[in.Next() % std::size(kNumbers)], separator);
+    request.wanted += kSuffixes[in.Next() % std::size(kSuffixes)];
+  } else if (wanted_mode == 2 || wanted_mode == 3) {
+    const long double a = SomeValue(in, request.a, separator);
+    const long double b = SomeValue(in, request.b, separator);
+    const long double r = request.operation == kProduct         ? a * b
+                          : request.operation == kProductOverSum ? a * b / (a + b)
+                                                                 : a + b;
+    request.wanted = WriteGeneral(r, 3 + in.Next() % 16, separator);
+  } else {
+    request.wanted = in.Text(in.Next() % 48);
+  }
+
+  static ResultStore expected_store, actual_store;
+  Spoil(expected_store, 1.5L);
+  Spoil(actual_store, -2.5L);
+  const Run expected = RunSearch(reference::PlainSearchPairs, request, expected_store);
+  const Run actual = RunSearch(SearchPairs, request, actual_store);
+
+  Check(actual.fault == expected.fault);
+  Check(actual.outcome == expected.outcome);
+  const std::int32_t count = expected_store.ResultCount;
+  Check(actual_store.ResultCount == count && count >= 0 && count <= kResultCapacity);
+  if (actual.outcome) Check((*actual.outcome == SearchOutcome::Found) == (count > 0));
+  for (std::int32_t n = 0; n < count; ++n) {
+    Check(SameBits(actual_store.ResultValA[n], expected_store.ResultValA[n]));
+    Check(SameBits(actual_store.ResultValB[n], expected_store.ResultValB[n]));
+    Check(SameBits(actual_store.ResultValue[n], expected_store.ResultValue[n]));
+    Display(actual_store.ResultValA[n], separator);
+    Display(actual_store.ResultValB[n], separator);
+    Display(actual_store.ResultValue[n], separator);
+  }
+  return 0;
+}
