@@ -7,6 +7,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 deb=$(ls "$tmp"/out/*.deb)
 dpkg-deb --field "$deb" Package Version Depends
 dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6"
+dpkg-deb --field "$deb" Depends | grep -q "qt6-qpa-plugins"
 dpkg -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/brelune-cli" series | grep -qx "E192.lst"
 "$tmp/root/usr/bin/brelune-cli" --separator . search 10k --operation parallel --tolerance 1 \
