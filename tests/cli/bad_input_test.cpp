@@ -163,6 +163,15 @@ TEST_F(BadSeriesFolder, BadContentsGiveTheirErrorThroughEveryCommand) {
   }
 }
 
+// A series holding 0: the product over the sum of 0 and 0 is 0/0.
+TEST_F(BadSeriesFolder, ZeroAgainstZeroInParallelIsAnInvalidOperation) {
+  const std::string folder = SeriesWith("0\n");
+  const auto run = RunCli({"--liste", folder, "search", "1k", "--operation", "parallel"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Op\u00E9ration en virgule flottante incorrecte.\n");
+}
+
 // Writes `size` bytes made of `pattern` repeated, in large blocks.
 void WriteRepeated(const fs::path& path, const std::string& pattern, std::size_t size) {
   std::string block;
