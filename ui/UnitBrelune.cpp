@@ -1,6 +1,5 @@
 #include "ui/UnitBrelune.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -344,8 +343,7 @@ void TForm1::LabelRunCalulMouseMove() {
 }
 
 void TForm1::LabelLienSiteClick() {
-  // Whether the desktop could open it is not looked at.
-  QDesktopServices::openUrl(QUrl(QString::fromUtf8(kAuthorWebAddress)));
+  dialogs_.OpenAddress(QUrl(QString::fromUtf8(kAuthorWebAddress)));
 }
 
 void TForm1::LabelLienSiteMouseMove() { SetBold(LabelLienSite, true); }

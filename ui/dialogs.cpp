@@ -1,9 +1,11 @@
 #include "ui/dialogs.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,5 +83,7 @@ void QtDialogs::ShowError(const QString& text) {
 }
 
 void QtDialogs::ShowResults(QDialog& window) { window.exec(); }
+
+void QtDialogs::OpenAddress(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 }  // namespace brelune::ui

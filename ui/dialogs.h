@@ -5,12 +5,14 @@
 #include <memory>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace brelune::ui {
 
-// Every modal box the program shows goes through here, so that tests can see what would
-// be shown without a modal loop blocking them.
+// Every modal box the program shows, and the hand-over of the web address to the desktop,
+// go through here, so that tests see what would happen without a modal loop blocking them
+// or a browser opening.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -20,6 +22,8 @@ class Dialogs {
   virtual void ShowError(const QString& text) = 0;
   // Shows the results window modally and returns once the user has closed it.
   virtual void ShowResults(QDialog& window) = 0;
+  // Asks the desktop to open an address; whether it could is not reported.
+  virtual void OpenAddress(const QUrl& url) = 0;
 };
 
 // The boxes as the user sees them.
@@ -28,6 +32,7 @@ class QtDialogs : public Dialogs {
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(const QString& text) override;
   void ShowResults(QDialog& window) override;
+  void OpenAddress(const QUrl& url) override;
 };
 
 // The message dialog: caption "Erreur", error icon, the one default button "&Oui";

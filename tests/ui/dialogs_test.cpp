@@ -1,11 +1,27 @@
 // The two kinds of box the program shows, built as the program builds them and handled
 // without a modal loop.
+#include <QDesktopServices>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "ui/dialogs.h"
 
 using namespace brelune::ui;
+
+namespace {
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
 
 class DialogsTest : public QObject {
   Q_OBJECT
@@ -15,6 +31,7 @@ class DialogsTest : public QObject {
   void errorDisplay();
   void errorDisplayText_data();
   void errorDisplayText();
+  void addressGoesToTheDesktop();
 };
 
 void DialogsTest::messageDialog() {
@@ -68,6 +85,16 @@ void DialogsTest::errorDisplayText() {
   QFETCH(QByteArray, message);
   QFETCH(QString, shown);
   QCOMPARE(ErrorDisplayText(message.constData()), shown);
+}
+
+void DialogsTest::addressGoesToTheDesktop() {
+  // The desktop's own handler for the scheme stands in for the browser.
+  UrlCatcher catcher;
+  const QUrl address(QStringLiteral("https://brelune.example/x"));
+  QDesktopServices::setUrlHandler(address.scheme(), &catcher, "Open");
+  QtDialogs().OpenAddress(address);
+  QDesktopServices::unsetUrlHandler(address.scheme());
+  QCOMPARE(catcher.urls, QList<QUrl>({address}));
 }
 
 QTEST_MAIN(DialogsTest)

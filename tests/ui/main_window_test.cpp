@@ -1,6 +1,5 @@
 // The main window driven through its real controls: start-up state, operation pictures,
 // series changes, the run button and how a calculation ends, pointer feedback, the link.
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
@@ -53,16 +52,6 @@ QString VisiblePictures(const TForm1& f) {
   }
   return visible.join(',');
 }
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> urls;
-
- public slots:
-  void Open(const QUrl& url) { urls << url; }
-};
 
 }  // namespace
 
@@ -350,12 +339,8 @@ void MainWindowTest::linkOpensTheAddressAndReportsNothing() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  UrlCatcher catcher;
-  const QString scheme = QUrl(QString::fromUtf8(kAuthorWebAddress)).scheme();
-  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
   ClickAt(w.form.get(), w.form->LabelLienSite->geometry().center());
-  QDesktopServices::unsetUrlHandler(scheme);
-  QCOMPARE(catcher.urls, QList<QUrl>({QUrl(QString::fromUtf8(kAuthorWebAddress))}));
+  QCOMPARE(w.dialogs.opened, QList<QUrl>({QUrl(QString::fromUtf8(kAuthorWebAddress))}));
   QCOMPARE(w.form->LabelLienSite->text(), QString::fromUtf8(kAuthorWebAddress));
   QVERIFY(w.dialogs.shown.isEmpty());
 }

@@ -40,14 +40,6 @@ void Calculate(Windows& w, int a_last, int b_last) {
   ClickAt(&f, f.LabelRunCalul->geometry().center());
 }
 
-// A press of `button` at grid coordinates x, y (0, 0 the header row's top-left corner).
-void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y) {
-  QWidget* target = y < grid->RowHeight() ? grid->horizontalHeader()->viewport() : grid->viewport();
-  const QPoint at = target->mapFrom(grid, QPoint(x, y));
-  QTest::mousePress(target, button, {}, at);
-  QTest::mouseRelease(target, button, {}, at);
-}
-
 QStringList Captions(const StringGrid* grid) {
   return {grid->Cell(0, 0), grid->Cell(1, 0), grid->Cell(2, 0)};
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 namespace brelune::ui::test {
@@ -36,6 +37,8 @@ void FakeDialogs::ShowResults(QDialog& window) {
     if (!QTest::qWaitForWindowExposed(&window)) qWarning("the results window was not exposed");
   }
 }
+
+void FakeDialogs::OpenAddress(const QUrl& url) { opened << url; }
 
 SeriesDir::SeriesDir() = default;
 
@@ -82,6 +85,31 @@ QStringList Items(const QComboBox* box) {
   QStringList items;
   for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
   return items;
+}
+
+void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y) {
+  QWidget* target = y < grid->RowHeight() ? grid->horizontalHeader()->viewport() : grid->viewport();
+  const QPoint at = target->mapFrom(grid, QPoint(x, y));
+  QTest::mousePress(target, button, {}, at);
+  QTest::mouseRelease(target, button, {}, at);
+}
+
+QMap<QString, QString> ControlStates(const TForm1& form) {
+  QMap<QString, QString> states;
+  for (const QComboBox* box : form.findChildren<QComboBox*>()) {
+    const auto* unit = qobject_cast<const UnitComboBox*>(box);
+    const int selected = unit != nullptr ? unit->SelectedIndex() : box->currentIndex();
+    states[box->objectName()] =
+        QString::number(selected) + "|" + box->currentText() + "|" + Items(box).join('\n');
+  }
+  for (const QLineEdit* field : {static_cast<const QLineEdit*>(form.EditVal),
+                                 static_cast<const QLineEdit*>(form.CSpinEditTolerance)}) {
+    states[field->objectName()] = field->text();
+  }
+  for (const QWidget* picture : {form.ImageRC, form.ImageRpara, form.ImageRserie}) {
+    states[picture->objectName()] = picture->isHidden() ? "hidden" : "shown";
+  }
+  return states;
 }
 
 }  // namespace brelune::ui::test

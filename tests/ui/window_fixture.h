@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -21,9 +23,12 @@ class FakeDialogs : public Dialogs {
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(const QString& text) override;
   void ShowResults(QDialog& window) override;
+  void OpenAddress(const QUrl& url) override;
 
   // Everything shown, in order, as "message:<text>", "error:<text>" or "results".
   QStringList shown;
+  // The addresses the desktop was asked to open; none is opened.
+  QList<QUrl> opened;
   // Stands for the user while the results window is "modal"; by default it shows the
   // window without a modal loop and leaves it open.
   std::function<void(QDialog&)> while_results_shown;
@@ -67,6 +72,13 @@ void ClickAt(QWidget* window, QPoint point);
 // Replaces the text of a field by typing, as the user does.
 void TypeInto(QWidget* field, const QString& text);
 QStringList Items(const QComboBox* box);
+// A press and release of `button` at grid coordinates x, y (0, 0 the header row's top-left
+// corner), on the header or the cells, whichever lies there.
+void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y);
+
+// What the user can see and set in each control of the main window, by control name: the
+// selection, the item list, the text.
+QMap<QString, QString> ControlStates(const TForm1& form);
 
 // The candidate list of a series of three values 100, 220, 470.
 inline const QStringList kTroisCandidates = {"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"};
