@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -39,32 +40,56 @@ void StartupTest::Start(QProcess& process, const QString& program) {
 
 void StartupTest::startUpErrorEndsTheProgram_data() {
   QTest::addColumn<bool>("make_liste");
-  QTest::addColumn<QByteArray>("series");
-  QTest::addColumn<QString>("message");
-  QTest::newRow("empty liste") << true << QByteArray() << "Impossible d'ouvrir le fichier %1/liste/.";
-  QTest::newRow("no liste") << false << QByteArray() << "Impossible d'ouvrir le fichier %1/liste/.";
-  QTest::newRow("bad line") << true << QByteArray("100\n1O0\n")
+  QTest::addColumn<QString>("first");  // the series listed first; a name ending in / is a folder
+  QTest::addColumn<QByteArray>("piece");
+  QTest::addColumn<int>("repeat");  // times `piece` is written
+  QTest::addColumn<QString>("message");  // %1: the program's folder
+  QTest::newRow("empty liste") << true << QString() << QByteArray() << 0
+                               << "Impossible d'ouvrir le fichier %1/liste/.";
+  QTest::newRow("no liste") << false << QString() << QByteArray() << 0
+                            << "Impossible d'ouvrir le fichier %1/liste/.";
+  QTest::newRow("bad line") << true << "E.lst" << QByteArray("100\n1O0\n") << 1
                             << "'1O0' n'est pas une valeur enti\u00e8re correcte.";
+  QTest::newRow("binary") << true << "E.lst" << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) << 1
+                          << "'\u00ff\u00d8\u00ff\u00e0' n'est pas une valeur enti\u00e8re correcte.";
+  QTest::newRow("1001 lines") << true << "E.lst" << QByteArray("100\n") << 1001
+                              << "Le fichier %1/liste/E.lst contient plus de 1000 lignes.";
+  QTest::newRow("20 MB") << true << "E.lst" << QByteArray("100\r\n") << 4 * 1024 * 1024
+                         << "Le fichier %1/liste/E.lst contient plus de 1000 lignes.";
+  QTest::newRow("folder x.lst") << true << "x.lst/" << QByteArray() << 0
+                                << "Impossible d'ouvrir le fichier %1/liste/x.lst.";
 }
 
 void StartupTest::startUpErrorEndsTheProgram() {
   QFETCH(bool, make_liste);
-  QFETCH(QByteArray, series);
+  QFETCH(QString, first);
+  QFETCH(QByteArray, piece);
+  QFETCH(int, repeat);
   QFETCH(QString, message);
   QTemporaryDir dir;
   const QString program = CopyProgram(dir);
   if (make_liste) QVERIFY(QDir(dir.path()).mkdir("liste"));
-  if (!series.isEmpty()) {
-    QFile file(dir.filePath("liste/E.lst"));
+  if (first.endsWith('/')) {
+    QVERIFY(QDir(dir.filePath("liste")).mkdir(first.chopped(1)));
+  } else if (!first.isEmpty()) {
+    QFile file(dir.filePath("liste/" + first));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(series);
+    const int per_block = std::max<int>(1, (1 << 16) / static_cast<int>(piece.size()));
+    for (int left = repeat; left > 0; left -= per_block) file.write(piece.repeated(std::min(left, per_block)));
+  }
+  // A good series listed after the bad one is never reached.
+  if (!first.isEmpty()) {
+    QFile later(dir.filePath("liste/Z.lst"));
+    QVERIFY(later.open(QIODevice::WriteOnly));
+    later.write("100\n");
   }
   QProcess process;
   Start(process, program);
   QVERIFY2(process.waitForFinished(30000), "the program kept running");
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
-  const QString expected = "Brelune: " + message.arg(QDir(dir.path()).canonicalPath()) + "\n";
+  if (message.contains("%1")) message = message.arg(QDir(dir.path()).canonicalPath());
+  const QString expected = "Brelune: " + message + "\n";
   QCOMPARE(QString::fromUtf8(process.readAllStandardError()).right(expected.size()), expected);
 }
 
