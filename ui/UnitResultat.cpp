@@ -107,14 +107,17 @@ void TFormResultat::FormCanResize(int& NewWidth, int&, bool& Resize) {
 
 void TFormResultat::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // The first size the window is shown at is no change, and neither is our own putting
-  // back of the width; every other size is.
-  if (!restoring_width_ && event->oldSize().isValid() && event->oldSize() != event->size()) {
-    int new_width = event->size().width();
+  if (!restoring_width_) {
+    // The first size the window is shown at is no change, and neither is a size the
+    // platform reports again; every other size is.
+    int new_width = kWidth;
     int new_height = event->size().height();
-    bool allowed = true;
-    FormCanResize(new_width, new_height, allowed);
-    // A platform that maximises past the fixed width gets the width put back.
+    if (event->oldSize().isValid() && event->oldSize() != event->size()) {
+      bool allowed = true;
+      FormCanResize(new_width, new_height, allowed);
+    }
+    // A platform that maximises past the fixed width, or shows the window again at its
+    // maximised size, gets the width put back.
     if (new_width != width()) {
       restoring_width_ = true;
       resize(new_width, new_height);

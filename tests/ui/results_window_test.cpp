@@ -84,6 +84,7 @@ class ResultsWindowTest : public QObject {
   void fewerResultsLeaveNoEarlierRows();
   void manyResultsKeepTheirRowsThroughSizeChanges();
   void rowCountRuleMeasuresTheGridBeforeTheChange();
+  void widthStays222_data();
   void widthStays222();
   void sortColumnStartsAgainForANewCalculation();
   void closingReturnsToTheMainWindow();
@@ -232,7 +233,16 @@ void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
   CheckRowsFollowTheStore(w, 0);
 }
 
+void ResultsWindowTest::widthStays222_data() {
+  QTest::addColumn<QString>("change");
+  QTest::newRow("dragged wider") << "wider";
+  QTest::newRow("dragged narrower") << "narrower";
+  QTest::newRow("maximised") << "maximise";
+  QTest::newRow("closed maximised, shown again") << "reopen";
+}
+
 void ResultsWindowTest::widthStays222() {
+  QFETCH(QString, change);
   SeriesDir dir;
   dir.Write("S.lst", TenValues());
   Windows w(dir.Path());
@@ -241,11 +251,23 @@ void ResultsWindowTest::widthStays222() {
   TFormResultat* results = w.form->FormResultat;
   QCOMPARE(results->size(), QSize(222, 244));
   QCOMPARE(results->pos(), QPoint(351, 369));
-  results->resize(400, 300);
-  QTRY_COMPARE(results->height(), 300);
-  QCOMPARE(results->width(), 222);
-  results->setGeometry(QRect(results->pos(), QSize(100, 260)));
-  QTRY_COMPARE(results->height(), 260);
+  if (change == "wider") {
+    results->resize(400, 300);
+    QTRY_COMPARE(results->height(), 300);
+  } else if (change == "narrower") {
+    results->setGeometry(QRect(results->pos(), QSize(100, 260)));
+    QTRY_COMPARE(results->height(), 260);
+  } else {
+    results->showMaximized();
+    QTRY_VERIFY(results->height() > 300);
+    if (change == "reopen") {
+      results->close();
+      QCoreApplication::processEvents();
+      ClickAt(w.form.get(), w.form->LabelRunCalul->geometry().center());
+      QCOMPARE(w.dialogs.shown, QStringList({"results", "results"}));
+    }
+  }
+  QCoreApplication::processEvents();
   QCOMPARE(results->width(), 222);
   QCOMPARE(results->GridResultat->width(), 222);
 }
