@@ -13,8 +13,6 @@ using namespace brelune::ui::test;
 
 namespace {
 
-const QByteArray kTrois = "100\n220\n470\n";
-const QByteArray kE12 = "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n";
 constexpr qsizetype kLargeFileBytes = 20 * 1024 * 1024;
 
 // `piece` written `repeat` times, or a folder when `repeat` is 0.

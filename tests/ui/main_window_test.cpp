@@ -14,18 +14,6 @@ using namespace brelune::ui::test;
 
 namespace {
 
-const QByteArray kTrois = "100\n220\n470\n";
-const QByteArray kE12 = "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n";
-
-QStringList E12Candidates() {
-  const QStringList mantissas = {"1", "1.2", "1.5", "1.8", "2.2", "2.7",
-                                 "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"};
-  QStringList items = mantissas;
-  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 10);
-  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 100);
-  return items;
-}
-
 // Everything the user can set in the main window, to see that a calculation leaves it.
 QStringList Settings(const TForm1& f) {
   QStringList s;

@@ -3,7 +3,8 @@
 // texts in the fields, header presses and size changes. The program must not crash, every
 // calculation must end in exactly one of its four ways, and the windows must keep showing
 // what the user picked. BRELUNE_ROBUSTNESS_SEED and BRELUNE_ROBUSTNESS_ACTIONS replace the
-// seed and the number of actions for a longer hunt by hand.
+// seed and the number of actions for a longer hunt by hand (run with -maxwarnings 0 and
+// BRELUNE_ROBUSTNESS_TRACE set to see every action).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -39,15 +40,6 @@ struct Series {
   QStringList candidates;
   QString error;
 };
-
-QStringList E12Candidates() {
-  const QStringList mantissas = {"1", "1.2", "1.5", "1.8", "2.2", "2.7",
-                                 "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"};
-  QStringList items = mantissas;
-  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 10);
-  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 100);
-  return items;
-}
 
 // Texts a user might leave in the wanted value: numbers with and without a suffix, the
 // edge cases of the conversion, and junk.
@@ -117,7 +109,7 @@ class Monkey {
 
   void Note(const QString& what) {
     log_.push_back(QString::number(done_) + ": " + what);
-    if (qEnvironmentVariableIsSet("MONKEY_TRACE")) qInfo("%s [focus %s, active %s, popup %s]", qPrintable(log_.back()), qPrintable(Name(QApplication::focusWidget())), qPrintable(Name(QApplication::activeWindow())), qPrintable(Name(QApplication::activePopupWidget())));
+    if (trace_) qInfo("%s", qPrintable(log_.back()));
     if (log_.size() > kLogLength) log_.pop_front();
   }
 
@@ -651,6 +643,7 @@ class Monkey {
   int left_ = 0;
   int done_ = 0;
   bool left_maximised_ = false;
+  const bool trace_ = qEnvironmentVariableIsSet("BRELUNE_ROBUSTNESS_TRACE");
 };
 
 }  // namespace
@@ -671,8 +664,8 @@ void RobustnessTest::randomActionsKeepTheWindowsSound() {
     dir.Write(name, content);
     series[name] = {candidates, error};
   };
-  add("A.lst", "100\n220\n470\n", kTroisCandidates);
-  add("E12.lst", "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n", E12Candidates());
+  add("A.lst", kTrois, kTroisCandidates);
+  add("E12.lst", kE12, E12Candidates());
   add("Vide.lst", "", {});
   // With product over sum, 0 and 0 make 0/0.
   add("Zero.lst", "0\n100\n", {"0", "1", "0", "10", "0", "100"});

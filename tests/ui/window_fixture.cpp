@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace brelune::ui::test {
@@ -16,6 +17,19 @@ QtMessageHandler previous_handler = nullptr;
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith(QLatin1String("This plugin does not support"))) return;
   previous_handler(type, context, message);
+}
+
+// QTest moves a press at 0, 0 to the widget's centre; that one point is sent by hand.
+void Click(QWidget* target, Qt::MouseButton button, QPoint at) {
+  if (!at.isNull()) {
+    QTest::mouseClick(target, button, {}, at);
+    return;
+  }
+  const QPointF global = target->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
 }
 
 }  // namespace
@@ -71,7 +85,7 @@ void Pick(QComboBox* box, int index) {
 void ClickAt(QWidget* window, QPoint point) {
   QWidget* target = window->childAt(point);
   if (target == nullptr) target = window;
-  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, point));
+  Click(target, Qt::LeftButton, target->mapFrom(window, point));
 }
 
 void TypeInto(QWidget* field, const QString& text) {
@@ -79,6 +93,15 @@ void TypeInto(QWidget* field, const QString& text) {
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(field, Qt::Key_Backspace);
   if (!text.isEmpty()) QTest::keyClicks(field, text);
+}
+
+QStringList E12Candidates() {
+  const QStringList mantissas = {"1", "1.2", "1.5", "1.8", "2.2", "2.7",
+                                 "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"};
+  QStringList items = mantissas;
+  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 10);
+  for (const QString& m : mantissas) items << QString::number(m.toDouble() * 100);
+  return items;
 }
 
 QStringList Items(const QComboBox* box) {
@@ -89,9 +112,7 @@ QStringList Items(const QComboBox* box) {
 
 void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y) {
   QWidget* target = y < grid->RowHeight() ? grid->horizontalHeader()->viewport() : grid->viewport();
-  const QPoint at = target->mapFrom(grid, QPoint(x, y));
-  QTest::mousePress(target, button, {}, at);
-  QTest::mouseRelease(target, button, {}, at);
+  Click(target, button, target->mapFrom(grid, QPoint(x, y)));
 }
 
 QMap<QString, QString> ControlStates(const TForm1& form) {

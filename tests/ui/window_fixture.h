@@ -73,14 +73,19 @@ void ClickAt(QWidget* window, QPoint point);
 void TypeInto(QWidget* field, const QString& text);
 QStringList Items(const QComboBox* box);
 // A press and release of `button` at grid coordinates x, y (0, 0 the header row's top-left
-// corner), on the header or the cells, whichever lies there.
+// corner, which is pressed there too), on the header or the cells, whichever lies there.
 void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y);
 
 // What the user can see and set in each control of the main window, by control name: the
 // selection, the item list, the text.
 QMap<QString, QString> ControlStates(const TForm1& form);
 
-// The candidate list of a series of three values 100, 220, 470.
+// A series of three values and its candidate list.
+inline const QByteArray kTrois = "100\n220\n470\n";
 inline const QStringList kTroisCandidates = {"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"};
+
+// The twelve-value series and its candidate list, written with ".".
+inline const QByteArray kE12 = "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n";
+QStringList E12Candidates();
 
 }  // namespace brelune::ui::test
