@@ -367,11 +367,18 @@ class Monkey {
 
   // What a user does to get matches: series that load on both sides, prefix and value
   // ranges the right way round, a usual tolerance, a value the ranges can make, then Run.
+  // Now and then the arithmetic's own faults instead: T x V past the extended range, or
+  // 0 and 0 in product over sum.
   void DeliberateCalculation() {
-    Note("sets up a calculation");
+    const int roll = Below(100);
+    Note(roll < 8 ? "sets up an overflow" : roll < 16 ? "sets up 0/0" : "sets up a calculation");
     CloseOpenList();
     KeepMainWindowActive();
     for (QComboBox* serie : {static_cast<QComboBox*>(f_.ComboBoxSerieA), static_cast<QComboBox*>(f_.ComboBoxSerieB)}) {
+      if (roll >= 8 && roll < 16) {
+        PickIn(serie, serie->findText("Zero.lst"));
+        continue;
+      }
       if (!series_.value(serie->currentText()).candidates.isEmpty()) continue;
       QList<int> good;
       for (int i = 0; i < serie->count(); ++i) {
@@ -393,8 +400,17 @@ class Monkey {
                                        std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValBmin, f_.ComboBoxValBmax)}) {
       if (lower->currentIndex() > upper->currentIndex()) PickIn(lower, 0);
     }
-    TypeTolerance(OneOf(QStringList{"5", "10", "20", "50"}));
-    TypeWanted(ReachableWanted());
+    if (roll < 8) {
+      TypeTolerance("2147483647");
+      TypeWanted("1e4932");
+    } else if (roll < 16) {
+      PickIn(f_.ComboBoxTypeCalcul, 1);
+      TypeTolerance("10");
+      TypeWanted("1");
+    } else {
+      TypeTolerance(OneOf(QStringList{"5", "10", "20", "50"}));
+      TypeWanted(ReachableWanted());
+    }
     KeepMainWindowActive();
     Click(RandomPointIn(OneOf(RunParts())->geometry()));
   }
