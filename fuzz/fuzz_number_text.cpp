@@ -2,13 +2,15 @@
 // and value), ReadInteger against a plain reading of its rules, ParseWantedValue's three
 // ways out, and the writers on every accepted value.
 //
-// Byte 0: bits 0-1 pick the separator ("." "." "," or byte 1 itself), bits 2-6 a
-// WriteGeneral precision (0..31, to see the clamping too). The rest is the text.
+// Byte 0: bits 0-1 pick the separator and the kind of text ("." for the rest as text, "."
+// for a hard number text the rest describes, "," or byte 1 itself), bits 2-6 a WriteGeneral
+// precision (0..31, to see the clamping too).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -210,6 +212,47 @@ void CheckWantedValue(std::string_view text, char separator) {
   Check(std::isfinite(expected) && SameBits(got.value, expected));
 }
 
+// A text near a value chosen by the bytes, where only exact arithmetic decides: the
+// midpoint above it, just below or above that midpoint (the padded forms thousands of digits
+// long), or the value's own 21 digits. Bytes: 8 of mantissa, 2 of exponent, 1 of variant.
+std::string HardText(std::string_view bytes, char separator) {
+  std::uint64_t mantissa = 0;
+  std::memcpy(&mantissa, bytes.data(), 8);
+  std::uint16_t e = 0;
+  std::memcpy(&e, bytes.data() + 8, 2);
+  const auto variant = static_cast<std::uint8_t>(bytes[10]);
+  long double x = std::ldexp(static_cast<long double>(mantissa), -16445 + e % (16320 + 16446));
+  if (std::isinf(x)) x = std::numeric_limits<long double>::max();
+  if (x == 0) x = std::numeric_limits<long double>::denorm_min();
+
+  brelune::oracle::Decimal d = brelune::oracle::MidpointAbove(x);
+  const std::size_t run = 1 + (variant >> 5) * 400;
+  switch (variant % 4) {
+    case 0: break;
+    case 1:  // below: the last digit one less, then nines
+      d.digits.back() = static_cast<char>(d.digits.back() - 1);
+      d.digits += std::string(run, '9');
+      d.exponent -= static_cast<std::int64_t>(run);
+      break;
+    case 2:  // above: zeros, then a one
+      d.digits += std::string(run, '0') + '1';
+      d.exponent -= static_cast<std::int64_t>(run + 1);
+      break;
+    default: {
+      const auto digits = brelune::oracle::RoundedDigits(x, 21);
+      d.digits = digits.digits;
+      d.exponent = digits.exponent - 21;
+      break;
+    }
+  }
+  // All digits after the separator, the exponent kept within the reader's reach.
+  const std::int64_t shifted = d.exponent + static_cast<std::int64_t>(d.digits.size());
+  std::string text = variant & 4 ? "-0" : "0";
+  text += separator;
+  if (shifted >= -4999) return text + d.digits + "e" + std::to_string(shifted);
+  return text + std::string(static_cast<std::size_t>(-4999 - shifted), '0') + d.digits + "e-4999";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -223,9 +266,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.remove_prefix(1);
   }
   const int precision = (head >> 2) & 31;
+  std::string hard;
+  if ((head & 3) == 1) {
+    if (text.size() < 11) return 0;
+    hard = HardText(text, separator);
+    text = hard;
+  }
 
-  CheckReadInteger(text);
   if (const auto x = CheckReadNumber(text, separator)) CheckWriters(*x, precision, separator);
+  if (!hard.empty()) return 0;  // long and plainly numeric: nothing more to learn from it
+  CheckReadInteger(text);
   CheckWantedValue(text, separator);
   return 0;
 }
