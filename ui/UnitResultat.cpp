@@ -107,6 +107,7 @@ void TFormResultat::FormCanResize(int& NewWidth, int&, bool& Resize) {
 
 void TFormResultat::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  // Our own putting back of the width only moves the grid.
   if (!restoring_width_) {
     // The first size the window is shown at is no change, and neither is a size the
     // platform reports again; every other size is.

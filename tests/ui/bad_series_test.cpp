@@ -70,7 +70,8 @@ void BadSeriesTest::badSeriesEmptiesOnlyItsSide_data() {
        "Le fichier %1/Z.lst contient plus de 1000 lignes."},
       // Read to its end for a line break; the one line is cut to 4096 bytes.
       {"20 MB in one line", "Z.lst", "7", kLargeFileBytes,
-       "'" + QString(4096, '7') + QString::fromUtf8("' n'est pas une valeur enti\u00e8re correcte.")},
+       "'" + QString(4096, '7') +
+           QString::fromUtf8("' n'est pas une valeur enti\u00e8re correcte.")},
   };
   for (const bool side_a : {true, false}) {
     for (const auto& kind : kinds) {

@@ -44,14 +44,15 @@ struct Series {
 // Texts a user might leave in the wanted value: numbers with and without a suffix, the
 // edge cases of the conversion, and junk.
 const QStringList kWantedTexts = {
-    "", " ", "   ", "k", "M", "u", "p", "n", "m", "1e4933", "1e5000", "1e4932", "-5k", "4k7",
-    "1K", "47nF", "abc", "1.5kk", "100u", "1k", "4.7k", "2,2n", "1e3k", "0", "-0", "1e-4950",
-    "0.000001", "  100", "100 ", "4.7 k", "$10", "1e308", "inf", "NaN", ".", "-", "e5", "1e",
-    "2.5", "517", "1M", "3.3k", "470", "22u", "0.5m", "15p", "999.999", "1000"};
+    "",       " ",      "   ",  "k",   "M",    "u",       "p",        "n",     "m",    "1e4933",
+    "1e5000", "1e4932", "-5k",  "4k7", "1K",   "47nF",    "abc",      "1.5kk", "100u", "1k",
+    "4.7k",   "2,2n",   "1e3k", "0",   "-0",   "1e-4950", "0.000001", "  100", "100 ", "4.7 k",
+    "$10",    "1e308",  "inf",  "NaN", ".",    "-",       "e5",       "1e",    "2.5",  "517",
+    "1M",     "3.3k",   "470",  "22u", "0.5m", "15p",     "999.999",  "1000"};
 
-const QStringList kToleranceTexts = {"0", "-5", "2147483647", "-2147483648", "2147483648", "",
-                                     " ", "abc", "$7FFFFFFF", "50", "1", "80", "2,5", "1e3",
-                                     "0x10", "10", "20", "60", "-0", "+7"};
+const QStringList kToleranceTexts = {
+    "0", "-5", "2147483647", "-2147483648", "2147483648", "",   " ",  "abc", "$7FFFFFFF", "50",
+    "1", "80", "2,5",        "1e3",         "0x10",       "10", "20", "60",  "-0",        "+7"};
 
 const QStringList kUnitTexts = {"", "x", "k", "M", "p", "kk", " ", "1"};
 
@@ -70,7 +71,10 @@ bool IsCalculationError(const QString& entry) {
 class Monkey {
  public:
   Monkey(Windows& windows, QMap<QString, Series> series, quint32 seed)
-      : w_(windows), f_(*windows.form), r_(*windows.form->FormResultat), series_(std::move(series)),
+      : w_(windows),
+        f_(*windows.form),
+        r_(*windows.form->FormResultat),
+        series_(std::move(series)),
         rng_(seed) {
     w_.dialogs.while_results_shown = [this](QDialog&) { ResultsShown(); };
   }
@@ -170,8 +174,9 @@ class Monkey {
   // A value some pair of the current ranges makes, so that calculations find matches
   // often enough for the results window to get its share of actions.
   QString ReachableWanted() {
-    const auto side = [this](const QComboBox* lower, const QComboBox* upper, const UnitComboBox* min_unit,
-                             const UnitComboBox* max_unit, double& value) {
+    const auto side = [this](const QComboBox* lower, const QComboBox* upper,
+                             const UnitComboBox* min_unit, const UnitComboBox* max_unit,
+                             double& value) {
       const int l = lower->currentIndex(), h = upper->currentIndex();
       const int ul = min_unit->SelectedIndex(), uh = max_unit->SelectedIndex();
       if (l < 0 || h < l || ul < 0 || uh < ul) return false;
@@ -180,8 +185,10 @@ class Monkey {
       return true;
     };
     double a = 0, b = 0;
-    if (!side(f_.ComboBoxValAmin, f_.ComboBoxValAmax, f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA, a) ||
-        !side(f_.ComboBoxValBmin, f_.ComboBoxValBmax, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB, b)) {
+    if (!side(f_.ComboBoxValAmin, f_.ComboBoxValAmax, f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA,
+              a) ||
+        !side(f_.ComboBoxValBmin, f_.ComboBoxValBmax, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB,
+              b)) {
       return OneOf(kWantedTexts);
     }
     const int operation = f_.ComboBoxTypeCalcul->currentIndex();
@@ -198,9 +205,12 @@ class Monkey {
   // A text too long to type key by key, as pasted from elsewhere.
   QString LongText() {
     switch (Below(4)) {
-      case 0: return "1" + QString(9999, '0');
-      case 1: return "0." + QString(9990, '0') + "1k";
-      case 2: return QString(10000, '9') + "M";
+      case 0:
+        return "1" + QString(9999, '0');
+      case 1:
+        return "0." + QString(9990, '0') + "1k";
+      case 2:
+        return QString(10000, '9') + "M";
       default: {
         QString text;
         for (int i = 0; i < 10000; ++i) text += QChar('0' + Below(10));
@@ -226,17 +236,26 @@ class Monkey {
       Qt::KeyboardModifiers modifiers;
       const char* name;
     };
-    static const Special specials[] = {
-        {Qt::Key_Up, {}, "Up"},           {Qt::Key_Down, {}, "Down"},
-        {Qt::Key_Left, {}, "Left"},       {Qt::Key_Right, {}, "Right"},
-        {Qt::Key_Home, {}, "Home"},       {Qt::Key_End, {}, "End"},
-        {Qt::Key_PageUp, {}, "PageUp"},   {Qt::Key_PageDown, {}, "PageDown"},
-        {Qt::Key_Tab, {}, "Tab"},         {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
-        {Qt::Key_Backspace, {}, "Backspace"}, {Qt::Key_Delete, {}, "Delete"},
-        {Qt::Key_Return, {}, "Return"},   {Qt::Key_Enter, {}, "Enter"},
-        {Qt::Key_Escape, {}, "Escape"},   {Qt::Key_Space, {}, "Space"},
-        {Qt::Key_F4, {}, "F4"},           {Qt::Key_Down, Qt::AltModifier, "Alt+Down"},
-        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}, {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}};
+    static const Special specials[] = {{Qt::Key_Up, {}, "Up"},
+                                       {Qt::Key_Down, {}, "Down"},
+                                       {Qt::Key_Left, {}, "Left"},
+                                       {Qt::Key_Right, {}, "Right"},
+                                       {Qt::Key_Home, {}, "Home"},
+                                       {Qt::Key_End, {}, "End"},
+                                       {Qt::Key_PageUp, {}, "PageUp"},
+                                       {Qt::Key_PageDown, {}, "PageDown"},
+                                       {Qt::Key_Tab, {}, "Tab"},
+                                       {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+                                       {Qt::Key_Backspace, {}, "Backspace"},
+                                       {Qt::Key_Delete, {}, "Delete"},
+                                       {Qt::Key_Return, {}, "Return"},
+                                       {Qt::Key_Enter, {}, "Enter"},
+                                       {Qt::Key_Escape, {}, "Escape"},
+                                       {Qt::Key_Space, {}, "Space"},
+                                       {Qt::Key_F4, {}, "F4"},
+                                       {Qt::Key_Down, Qt::AltModifier, "Alt+Down"},
+                                       {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+                                       {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"}};
     static const char chars[] = "0123456789kKmMunpe.,-+$ xaE";
     KeepMainWindowActive();
     // Keys go where the user's would: an opened list, else the focused control.
@@ -309,7 +328,8 @@ class Monkey {
       }
       KeepMainWindowActive();
       Check(LoadProblem(w_.dialogs.shown.mid(shown_before)));
-      if (w_.dialogs.opened.size() != opened_before) Check("the address was opened without a click");
+      if (w_.dialogs.opened.size() != opened_before)
+        Check("the address was opened without a click");
     }
     Check(MainWindowProblem());
   }
@@ -338,7 +358,9 @@ class Monkey {
   }
 
   static QString Shortened(const QString& text) {
-    return text.size() <= 40 ? text : text.left(30) + "... (" + QString::number(text.size()) + " characters)";
+    return text.size() <= 40
+               ? text
+               : text.left(30) + "... (" + QString::number(text.size()) + " characters)";
   }
 
   // A click on the main window; one on the run button is a calculation, one on the link
@@ -361,7 +383,9 @@ class Monkey {
     const QStringList fresh = w_.dialogs.shown.mid(shown_before);
     Check(run ? CalculationProblem(fresh, before) : LoadProblem(fresh));
     if (w_.dialogs.opened.size() - opened_before != (link ? 1 : 0)) {
-      Check(QString("a click on %1 opened %2 addresses").arg(Name(under)).arg(w_.dialogs.opened.size() - opened_before));
+      Check(QString("a click on %1 opened %2 addresses")
+                .arg(Name(under))
+                .arg(w_.dialogs.opened.size() - opened_before));
     }
   }
 
@@ -374,7 +398,8 @@ class Monkey {
     Note(roll < 8 ? "sets up an overflow" : roll < 16 ? "sets up 0/0" : "sets up a calculation");
     CloseOpenList();
     KeepMainWindowActive();
-    for (QComboBox* serie : {static_cast<QComboBox*>(f_.ComboBoxSerieA), static_cast<QComboBox*>(f_.ComboBoxSerieB)}) {
+    for (QComboBox* serie :
+         {static_cast<QComboBox*>(f_.ComboBoxSerieA), static_cast<QComboBox*>(f_.ComboBoxSerieB)}) {
       if (roll >= 8 && roll < 16) {
         PickIn(serie, serie->findText("Zero.lst"));
         continue;
@@ -390,14 +415,16 @@ class Monkey {
     for (int side = 0; side < 2; ++side) {
       UnitComboBox* low = units[2 * side];
       UnitComboBox* high = units[2 * side + 1];
-      if (low->SelectedIndex() < 0 || high->SelectedIndex() < 0 || low->SelectedIndex() > high->SelectedIndex()) {
+      if (low->SelectedIndex() < 0 || high->SelectedIndex() < 0 ||
+          low->SelectedIndex() > high->SelectedIndex()) {
         const int first = Below(7);
         PickIn(low, first);
         PickIn(high, first + Below(7 - first));
       }
     }
-    for (const auto& [lower, upper] : {std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValAmin, f_.ComboBoxValAmax),
-                                       std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValBmin, f_.ComboBoxValBmax)}) {
+    for (const auto& [lower, upper] :
+         {std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValAmin, f_.ComboBoxValAmax),
+          std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValBmin, f_.ComboBoxValBmax)}) {
       if (lower->currentIndex() > upper->currentIndex()) PickIn(lower, 0);
     }
     if (roll < 8) {
@@ -428,7 +455,8 @@ class Monkey {
       if (count != 0) return "no match with " + QString::number(count) + " results";
     } else if (end == "results") {
       ++ways[2];
-      if (count < 1 || count > kResultCapacity) return "results shown for " + QString::number(count);
+      if (count < 1 || count > kResultCapacity)
+        return "results shown for " + QString::number(count);
     } else if (IsCalculationError(end)) {
       ++ways[3];
     } else {
@@ -469,10 +497,12 @@ class Monkey {
 
   QString SideProblem(const QComboBox* serie, const QComboBox* lower, const QComboBox* upper,
                       const CandidateList& candidates, const SeriesTable& table) const {
-    if (!series_.contains(serie->currentText())) return serie->objectName() + " shows " + serie->currentText();
+    if (!series_.contains(serie->currentText()))
+      return serie->objectName() + " shows " + serie->currentText();
     const QStringList expected = series_.value(serie->currentText()).candidates;
     for (const QComboBox* box : {lower, upper}) {
-      if (Items(box) != expected) return box->objectName() + " does not list " + serie->currentText();
+      if (Items(box) != expected)
+        return box->objectName() + " does not list " + serie->currentText();
       const int i = box->currentIndex();
       if (expected.isEmpty() ? i != -1 : (i < 0 || i >= box->count())) {
         return box->objectName() + " selects " + QString::number(i);
@@ -481,7 +511,8 @@ class Monkey {
     QStringList held;
     for (const std::string& text : candidates) held << QString::fromStdString(text);
     if (held != expected) return "the candidates behind " + serie->objectName() + " differ";
-    if (3 * table.count != expected.size()) return "the table behind " + serie->objectName() + " differs";
+    if (3 * table.count != expected.size())
+      return "the table behind " + serie->objectName() + " differs";
     return {};
   }
 
@@ -490,16 +521,19 @@ class Monkey {
       return "the main window is hidden or resized";
     }
     const int operation = f_.ComboBoxTypeCalcul->currentIndex();
-    const QWidget* picture = operation == 0 ? f_.ImageRC : operation == 1 ? f_.ImageRpara : f_.ImageRserie;
-    if (f_.ComboBoxTypeCalcul->count() != 3 || operation < 0) return "the operation selector lost its items";
+    const QWidget* picture = operation == 0   ? f_.ImageRC
+                             : operation == 1 ? f_.ImageRpara
+                                              : f_.ImageRserie;
+    if (f_.ComboBoxTypeCalcul->count() != 3 || operation < 0)
+      return "the operation selector lost its items";
     for (const QWidget* image : {f_.ImageRC, f_.ImageRpara, f_.ImageRserie}) {
       if (image->isVisible() != (image == picture)) {
         return image->objectName() + " visible: " + QString::number(image->isVisible()) +
                " with operation " + QString::number(operation);
       }
     }
-    for (const UnitComboBox* unit : {f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA, f_.ComboBoxUniteMinB,
-                                     f_.ComboBoxUniteMaxB}) {
+    for (const UnitComboBox* unit :
+         {f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB}) {
       if (unit->count() != 7 || unit->SelectedIndex() < -1 || unit->SelectedIndex() > 6) {
         return unit->objectName() + " holds " + QString::number(unit->count()) + " items";
       }
@@ -517,25 +551,32 @@ class Monkey {
   QString ResultsProblem() {
     const StringGrid* grid = r_.GridResultat;
     if (r_.width() != TFormResultat::kWidth || grid->geometry() != r_.rect()) {
-      return QString("the results window is %1 wide, its grid %2").arg(r_.width()).arg(grid->width());
+      return QString("the results window is %1 wide, its grid %2")
+          .arg(r_.width())
+          .arg(grid->width());
     }
     const ResultStore& store = w_.workspace.results;
     const int n = store.ResultCount;
-    if (grid->RowCount() < n + 1) return QString("%1 rows for %2 results").arg(grid->RowCount()).arg(n);
+    if (grid->RowCount() < n + 1)
+      return QString("%1 rows for %2 results").arg(grid->RowCount()).arg(n);
     const int column = r_.SortColumn;
     if (column < 0 || column > 2) return "ordered by column " + QString::number(column);
     const QStringList plain = {"Resultat", "Val A", "Val B"};
     for (int c = 0; c < 3; ++c) {
       const QString caption = c == column ? "-" + plain[c] + "-" : plain[c];
-      if (grid->Cell(c, 0) != caption) return "header " + grid->Cell(c, 0) + " with column " + QString::number(column);
+      if (grid->Cell(c, 0) != caption)
+        return "header " + grid->Cell(c, 0) + " with column " + QString::number(column);
     }
-    const auto& key = column == 0 ? store.ResultValue : column == 1 ? store.ResultValA : store.ResultValB;
+    const auto& key = column == 0   ? store.ResultValue
+                      : column == 1 ? store.ResultValA
+                                    : store.ResultValB;
     for (int i = 1; i < n; ++i) {
       if (key[i - 1] < key[i]) return "the store is out of order at " + QString::number(i);
     }
     for (int row = n + 1; row < grid->RowCount(); ++row) {
       for (int c = 0; c < 3; ++c) {
-        if (!grid->Cell(c, row).isEmpty()) return "row " + QString::number(row) + " below the results holds text";
+        if (!grid->Cell(c, row).isEmpty())
+          return "row " + QString::number(row) + " below the results holds text";
       }
     }
     // Every row costs a conversion: the first, the last and a few others.
@@ -544,7 +585,10 @@ class Monkey {
       const auto texts = ResultRow(store, entry, w_.workspace.separator);
       for (int c = 0; c < 3; ++c) {
         if (grid->Cell(c, entry + 1) != QString::fromStdString(texts[c])) {
-          return QString("row %1 column %2 shows '%3'").arg(entry + 1).arg(c).arg(grid->Cell(c, entry + 1));
+          return QString("row %1 column %2 shows '%3'")
+              .arg(entry + 1)
+              .arg(c)
+              .arg(grid->Cell(c, entry + 1));
         }
       }
     }
@@ -553,7 +597,8 @@ class Monkey {
 
   // As the platform has it: putting the width back leaves the window maximised there.
   bool Maximised() const {
-    return r_.windowHandle() != nullptr && (r_.windowHandle()->windowStates() & Qt::WindowMaximized) != 0;
+    return r_.windowHandle() != nullptr &&
+           (r_.windowHandle()->windowStates() & Qt::WindowMaximized) != 0;
   }
 
   // Stands for the user while the results window is shown: a few actions on it, then the
@@ -568,7 +613,9 @@ class Monkey {
     const bool exact_rows = !left_maximised_;
     if (r_.SortColumn != 0 || (exact_rows && grid->RowCount() != n + 1)) {
       Check(QString("a new display ordered by %1 with %2 rows for %3 results")
-                .arg(r_.SortColumn).arg(grid->RowCount()).arg(n));
+                .arg(r_.SortColumn)
+                .arg(grid->RowCount())
+                .arg(n));
     }
     Check(ResultsProblem());
     for (int steps = Below(12); steps > 0 && left_ > 0 && problem_.isEmpty(); --steps) {
@@ -589,8 +636,10 @@ class Monkey {
     const int roll = Below(100);
     if (roll < 35) {
       const int x = Below(TFormResultat::kWidth);
-      const int y = Chance(70) ? Below(TFormResultat::kRowHeight + 2) : Below(std::max(1, grid->height()));
-      const std::array<Qt::MouseButton, 3> buttons = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+      const int y =
+          Chance(70) ? Below(TFormResultat::kRowHeight + 2) : Below(std::max(1, grid->height()));
+      const std::array<Qt::MouseButton, 3> buttons = {Qt::LeftButton, Qt::RightButton,
+                                                      Qt::MiddleButton};
       const Qt::MouseButton button = OneOf(buttons);
       const int column_before = r_.SortColumn;
       const int rows_before = grid->RowCount();
@@ -603,14 +652,16 @@ class Monkey {
         Check(QString("a press at %1,%2 ordered by %3").arg(x).arg(y).arg(r_.SortColumn));
       }
       // Re-ordering rewrites the rows, one per result under the header.
-      const int rows = expected != column_before ? w_.workspace.results.ResultCount + 1 : rows_before;
+      const int rows =
+          expected != column_before ? w_.workspace.results.ResultCount + 1 : rows_before;
       if (grid->RowCount() != rows) {
         Check(QString("%1 rows after a press, %2 before").arg(grid->RowCount()).arg(rows_before));
       }
     } else if (roll < 60) {
-      static const std::array<Qt::Key, 12> keys = {
-          Qt::Key_Up,  Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right,  Qt::Key_PageUp, Qt::Key_PageDown,
-          Qt::Key_Home, Qt::Key_End, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab,    Qt::Key_K};
+      static const std::array<Qt::Key, 12> keys = {Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,
+                                                   Qt::Key_Right,  Qt::Key_PageUp, Qt::Key_PageDown,
+                                                   Qt::Key_Home,   Qt::Key_End,    Qt::Key_Escape,
+                                                   Qt::Key_Return, Qt::Key_Tab,    Qt::Key_K};
       const Qt::Key key = OneOf(keys);
       Note("presses key " + QString::number(int(key), 16) + " in the results window");
       QTest::keyClick(grid, key);
@@ -635,7 +686,11 @@ class Monkey {
       }
       if (grid->RowCount() != expected) {
         Check(QString("%1 rows after a change from %2 to %3 high with %4 rows; %5 expected")
-                  .arg(grid->RowCount()).arg(height_before).arg(r_.height()).arg(rows_before).arg(expected));
+                  .arg(grid->RowCount())
+                  .arg(height_before)
+                  .arg(r_.height())
+                  .arg(rows_before)
+                  .arg(expected));
       }
     } else {
       const bool maximise = !Maximised();
@@ -675,8 +730,8 @@ class RobustnessTest : public QObject {
 void RobustnessTest::randomActionsKeepTheWindowsSound() {
   SeriesDir dir;
   QMap<QString, Series> series;
-  const auto add = [&](const QString& name, const QByteArray& content, const QStringList& candidates,
-                       const QString& error = {}) {
+  const auto add = [&](const QString& name, const QByteArray& content,
+                       const QStringList& candidates, const QString& error = {}) {
     dir.Write(name, content);
     series[name] = {candidates, error};
   };
@@ -685,7 +740,8 @@ void RobustnessTest::randomActionsKeepTheWindowsSound() {
   add("Vide.lst", "", {});
   // With product over sum, 0 and 0 make 0/0.
   add("Zero.lst", "0\n100\n", {"0", "1", "0", "10", "0", "100"});
-  add("Mauvais.lst", "100\nabc\n", {}, QStringLiteral("'abc' n'est pas une valeur enti\u00e8re correcte."));
+  add("Mauvais.lst", "100\nabc\n", {},
+      QStringLiteral("'abc' n'est pas une valeur enti\u00e8re correcte."));
   QVERIFY(QDir(dir.Path()).mkdir("dossier.lst"));
   series["dossier.lst"] = {{}, "Impossible d'ouvrir le fichier " + dir.Path() + "/dossier.lst."};
 
@@ -702,9 +758,11 @@ void RobustnessTest::randomActionsKeepTheWindowsSound() {
   if (!problem.isEmpty()) qWarning("last actions:\n%s", qPrintable(monkey.Log()));
   QVERIFY2(problem.isEmpty(),
            qPrintable(QString("seed %1, action %2: %3").arg(seed).arg(monkey.done()).arg(problem)));
-  qInfo("%d actions; ways: %d rejected, %d no match, %d shown, %d errors; %d grid presses, %d resizes",
-        monkey.done(), monkey.ways[0], monkey.ways[1], monkey.ways[2], monkey.ways[3],
-        monkey.header_presses, monkey.resizes);
+  qInfo(
+      "%d actions; ways: %d rejected, %d no match, %d shown, %d errors; %d grid presses, %d "
+      "resizes",
+      monkey.done(), monkey.ways[0], monkey.ways[1], monkey.ways[2], monkey.ways[3],
+      monkey.header_presses, monkey.resizes);
   // The actions reached every way a calculation ends and the results window's handlers.
   for (const int count : monkey.ways) QVERIFY(count > 0);
   QVERIFY(monkey.header_presses > 0);
