@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QWindow>
 #include <exception>
 
 #include "core/prefix.h"
@@ -226,12 +227,25 @@ void TForm1::CreateControls() {
   }
   ComboBoxTypeCalcul->setFocus();
 
-  // Centred on the desktop.
-  if (const QScreen* screen = this->screen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  // Until a frame is known, the client area stands for the whole window.
+  Centre(QMargins());
+}
+
+void TForm1::Centre(const QMargins& frame) {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  QRect outer(QPoint(0, 0), size().grownBy(frame));
+  outer.moveCenter(screen->availableGeometry().center());
+  // A window's position is that of its frame's top-left corner.
+  move(outer.topLeft());
+}
+
+void TForm1::CentreFramed() {
+  if (centred_framed_) return;
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr || handle->frameMargins().isNull()) return;
+  centred_framed_ = true;
+  Centre(handle->frameMargins());
 }
 
 template <typename Body>
@@ -352,6 +366,17 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
   // Only the bare background counts: movement over a control is the control's own.
   if (childAt(event->position().toPoint()) == nullptr) FormMouseMove();
   QWidget::mouseMoveEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  CentreFramed();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Where the frame arrives after the window is shown, its first move says so.
+  CentreFramed();
 }
 
 void TForm1::changeEvent(QEvent* event) {

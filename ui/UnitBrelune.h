@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <string>
@@ -88,10 +89,16 @@ class TForm1 : public QWidget {
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   enum class Side { A, B };
   void CreateControls();
+  // Centres the window, `frame` being the frame around its client area.
+  void Centre(const QMargins& frame);
+  // Centres it once more as soon as its frame is known.
+  void CentreFramed();
   void ConnectHandlers();
   void LoadSerie(Side side);
   // Runs a handler's body; an error ends only the handler and is shown.
@@ -103,6 +110,7 @@ class TForm1 : public QWidget {
   Dialogs& dialogs_;
   // The series names as listed, the selectors' items standing for them.
   std::vector<std::string> series_names_;
+  bool centred_framed_ = false;
 };
 
 }  // namespace brelune::ui

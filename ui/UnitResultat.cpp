@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "core/ordering.h"
@@ -33,9 +35,11 @@ TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   GridResultat->setGeometry(0, 0, kWidth, kHeight);
   connect(GridResultat, &StringGrid::mouseDown, this, &TFormResultat::GridResultatMouseDown);
 
+  // The frame is not known yet: the client area takes the outer size until it is.
   setFixedWidth(kWidth);
   resize(kWidth, kHeight);
-  // Placed, not centred; later displays keep wherever the user left it.
+  // The frame's top-left corner; placed, not centred; later displays keep wherever the
+  // user left it.
   move(351, 369);
 }
 
@@ -105,24 +109,65 @@ void TFormResultat::FormCanResize(int& NewWidth, int&, bool& Resize) {
   GridResultat->SetRowCount(first_empty);
 }
 
+void TFormResultat::FitToFrame() {
+  // Only while shown, so that the fitting takes the same path on every platform.
+  if (!frame_.isNull() || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr || handle->frameMargins().isNull()) return;
+  frame_ = handle->frameMargins();
+  const QSize before = size();
+  const QSize fitted(ClientWidth(), before.height() - frame_.top() - frame_.bottom());
+  // Limit lowered, size set, limit raised: one size request, never clamped on the way.
+  own_resize_ = true;
+  setMinimumWidth(fitted.width());
+  resize(fitted);
+  setMaximumWidth(fitted.width());
+  own_resize_ = false;
+  // A window manager framing the window on screen answers later, and may first apply the
+  // new width limit to the old height.
+  if (handle->isVisible()) late_reports_ = {QSize(fitted.width(), before.height()), fitted};
+}
+
+bool TFormResultat::TakeLateReport(QSize size) {
+  const auto it = std::find(late_reports_.begin(), late_reports_.end(), size);
+  if (it == late_reports_.end()) {
+    late_reports_.clear();
+    return false;
+  }
+  late_reports_.erase(late_reports_.begin(), it + 1);
+  return true;
+}
+
+void TFormResultat::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitToFrame();
+}
+
+void TFormResultat::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // Where the frame arrives after the window is shown, its first move says so.
+  FitToFrame();
+}
+
 void TFormResultat::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // Our own putting back of the width only moves the grid.
-  if (!restoring_width_) {
+  // Our own sizes only move the grid: fitting the frame and putting the width back.
+  if (!own_resize_ && !TakeLateReport(event->size())) {
     // The first size the window is shown at is no change, and neither is a size the
-    // platform reports again; every other size is.
+    // platform reports again; every other size is. The rule works on outer sizes.
     int new_width = kWidth;
-    int new_height = event->size().height();
+    int new_height = event->size().grownBy(frame_).height();
     if (event->oldSize().isValid() && event->oldSize() != event->size()) {
       bool allowed = true;
       FormCanResize(new_width, new_height, allowed);
     }
     // A platform that maximises past the fixed width, or shows the window again at its
     // maximised size, gets the width put back.
-    if (new_width != width()) {
-      restoring_width_ = true;
-      resize(new_width, new_height);
-      restoring_width_ = false;
+    const QSize client = QSize(new_width, new_height).shrunkBy(frame_);
+    if (client.width() != width()) {
+      own_resize_ = true;
+      resize(client);
+      own_resize_ = false;
     }
   }
   GridResultat->setGeometry(0, 0, width(), height());

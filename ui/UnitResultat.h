@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
+#include <QSize>
+#include <vector>
 
 #include "ui/string_grid.h"
 #include "ui/workspace.h"
@@ -16,6 +19,7 @@ class TFormResultat : public QDialog {
   Q_OBJECT
 
  public:
+  // The outer size, the window manager's frame included.
   static constexpr int kWidth = 222;
   static constexpr int kHeight = 244;
   static constexpr int kColumnWidth = 64;
@@ -42,15 +46,26 @@ class TFormResultat : public QDialog {
   int SortColumn = 0;
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void SortBy(int column);
+  // Once the frame is known, shrinks the client area so that the outer size stays.
+  void FitToFrame();
+  // Whether the platform is only now reporting a size the fitting asked for.
+  bool TakeLateReport(QSize size);
+  int ClientWidth() const { return kWidth - frame_.left() - frame_.right(); }
 
   Workspace& workspace_;
   Dialogs& dialogs_;
-  bool restoring_width_ = false;
+  // The frame the client area was fitted to; none before.
+  QMargins frame_;
+  bool own_resize_ = false;
+  // Sizes the platform may still report on its way to the fitted size.
+  std::vector<QSize> late_reports_;
 };
 
 }  // namespace brelune::ui

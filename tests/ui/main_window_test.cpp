@@ -1,6 +1,7 @@
 // The main window driven through its real controls: start-up state, operation pictures,
 // series changes, the run button and how a calculation ends, pointer feedback, the link.
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 
@@ -49,6 +50,7 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase() { QuietOffscreenWarnings(); }
   void startUpState();
+  void framedWindowCentredOnTheDesktop();
   void picturesFollowTheOperation();
   void seriesChangeResetsOnlyItsSide();
   void failedSeriesLoadEmptiesThatSide();
@@ -104,6 +106,17 @@ void MainWindowTest::startUpState() {
   QVERIFY(w.dialogs.shown.isEmpty());
   QCOMPARE(w.workspace.tableA.count, 3);
   QCOMPARE(w.workspace.tableB.count, 3);
+}
+
+void MainWindowTest::framedWindowCentredOnTheDesktop() {
+  SeriesDir dir;
+  dir.Write("A.lst", kTrois);
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  const TForm1& f = *w.form;
+  QCOMPARE(f.size(), QSize(328, 187));
+  QCOMPARE(f.minimumSize(), f.maximumSize());
+  QCOMPARE(f.frameGeometry().center(), f.screen()->availableGeometry().center());
 }
 
 void MainWindowTest::picturesFollowTheOperation() {

@@ -1,8 +1,11 @@
 // The results window on real calculations: header presses, the row count rule through
-// size changes, the fixed width, the ordering column starting again for each calculation.
+// size changes, the outer size and place, the fixed width, the ordering column starting
+// again for each calculation.
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 
 #include "core/ordering.h"
 #include "window_fixture.h"
@@ -78,17 +81,37 @@ class ResultsWindowTest : public QObject {
 
  private slots:
   void initTestCase() { QuietOffscreenWarnings(); }
+  // Every test starts from both windows over the ten-value series, the main one shown.
+  void init();
+  void cleanup();
   void headerPress_data();
   void headerPress();
   void pressOnTheDashedColumnDoesNothing();
   void fewerResultsLeaveNoEarlierRows();
   void manyResultsKeepTheirRowsThroughSizeChanges();
   void rowCountRuleMeasuresTheGridBeforeTheChange();
+  void firstDisplayFramedAt351_369Outside222x244();
   void widthStays222_data();
   void widthStays222();
   void sortColumnStartsAgainForANewCalculation();
   void closingReturnsToTheMainWindow();
+
+ private:
+  std::unique_ptr<SeriesDir> dir_;
+  std::unique_ptr<Windows> w_;
 };
+
+void ResultsWindowTest::init() {
+  dir_ = std::make_unique<SeriesDir>();
+  dir_->Write("S.lst", TenValues());
+  w_ = std::make_unique<Windows>(dir_->Path());
+  QVERIFY(w_->Show());
+}
+
+void ResultsWindowTest::cleanup() {
+  w_.reset();
+  dir_.reset();
+}
 
 void ResultsWindowTest::headerPress_data() {
   QTest::addColumn<int>("x");
@@ -115,10 +138,7 @@ void ResultsWindowTest::headerPress() {
   QFETCH(Qt::MouseButton, button);
   QFETCH(int, sort_column);
   QFETCH(QPoint, current);
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 9, 4);
   QCOMPARE(w.workspace.results.ResultCount, 50);
   TFormResultat* results = w.form->FormResultat;
@@ -143,10 +163,7 @@ void ResultsWindowTest::headerPress() {
 }
 
 void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 9, 4);
   StringGrid* grid = w.form->FormResultat->GridResultat;
   PressGrid(grid, Qt::LeftButton, 100, 5);
@@ -163,10 +180,7 @@ void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
 }
 
 void ResultsWindowTest::fewerResultsLeaveNoEarlierRows() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 9, 4);
   TFormResultat* results = w.form->FormResultat;
   StringGrid* grid = results->GridResultat;
@@ -189,10 +203,7 @@ void ResultsWindowTest::fewerResultsLeaveNoEarlierRows() {
 }
 
 void ResultsWindowTest::manyResultsKeepTheirRowsThroughSizeChanges() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 9, 9);
   QCOMPARE(w.workspace.results.ResultCount, 100);
   TFormResultat* results = w.form->FormResultat;
@@ -206,20 +217,19 @@ void ResultsWindowTest::manyResultsKeepTheirRowsThroughSizeChanges() {
   results->showMaximized();
   QTRY_VERIFY(results->height() > 300);
   QCOMPARE(results->GridResultat->RowCount(), 101);
-  QCOMPARE(results->width(), 222);
+  QCOMPARE(results->frameGeometry().width(), 222);
   CheckRowsFollowTheStore(w, 0);
 }
 
 void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 2, 0);
   TFormResultat* results = w.form->FormResultat;
-  QCOMPARE(results->height(), 244);
+  QCOMPARE(results->frameGeometry().height(), 244);
+  // Inside the offscreen platform's frame, 2 pixels on every side.
+  QCOMPARE(results->GridResultat->height(), 240);
   QCOMPARE(results->GridResultat->RowCount(), 4);
-  // Each step's rows come from the height before it: 244 gives 14 rows, 217 is less
+  // Each step's rows come from the height before it: 240 gives 14 rows, 217 is less
   // than 14 x 18 so the empty rows go, 300 gives 17, and so on.
   const struct {
     int height;
@@ -233,6 +243,20 @@ void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
   CheckRowsFollowTheStore(w, 0);
 }
 
+void ResultsWindowTest::firstDisplayFramedAt351_369Outside222x244() {
+  Windows& w = *w_;
+  Calculate(w, 2, 0);
+  TFormResultat* results = w.form->FormResultat;
+  const QRect outer(351, 369, 222, 244);
+  QCOMPARE(results->frameGeometry(), outer);
+  QCOMPARE(results->geometry(), outer.marginsRemoved(results->windowHandle()->frameMargins()));
+  QCOMPARE(results->minimumWidth(), results->maximumWidth());
+  QCOMPARE(results->GridResultat->geometry(), results->rect());
+  // Fitting the client area into the frame is no size change: no empty rows are added.
+  QCOMPARE(results->GridResultat->RowCount(), 4);
+  CheckRowsFollowTheStore(w, 0);
+}
+
 void ResultsWindowTest::widthStays222_data() {
   QTest::addColumn<QString>("change");
   QTest::newRow("dragged wider") << "wider";
@@ -243,14 +267,9 @@ void ResultsWindowTest::widthStays222_data() {
 
 void ResultsWindowTest::widthStays222() {
   QFETCH(QString, change);
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 2, 0);
   TFormResultat* results = w.form->FormResultat;
-  QCOMPARE(results->size(), QSize(222, 244));
-  QCOMPARE(results->pos(), QPoint(351, 369));
   if (change == "wider") {
     results->resize(400, 300);
     QTRY_COMPARE(results->height(), 300);
@@ -268,15 +287,12 @@ void ResultsWindowTest::widthStays222() {
     }
   }
   QCoreApplication::processEvents();
-  QCOMPARE(results->width(), 222);
-  QCOMPARE(results->GridResultat->width(), 222);
+  QCOMPARE(results->frameGeometry().width(), 222);
+  QCOMPARE(results->GridResultat->geometry(), results->rect());
 }
 
 void ResultsWindowTest::sortColumnStartsAgainForANewCalculation() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   Calculate(w, 9, 4);
   TFormResultat* results = w.form->FormResultat;
   StringGrid* grid = results->GridResultat;
@@ -297,10 +313,7 @@ void ResultsWindowTest::sortColumnStartsAgainForANewCalculation() {
 }
 
 void ResultsWindowTest::closingReturnsToTheMainWindow() {
-  SeriesDir dir;
-  dir.Write("S.lst", TenValues());
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  Windows& w = *w_;
   bool was_modal = false;
   bool escape_kept_it = false;
   w.dialogs.while_results_shown = [&](QDialog& window) {
@@ -322,11 +335,11 @@ void ResultsWindowTest::closingReturnsToTheMainWindow() {
   QCOMPARE(w.form->EditVal->text(), QString("2.5"));
   QCOMPARE(w.form->CSpinEditTolerance->text(), QString("60"));
 
-  // The next display comes back where the user left it.
+  // The next display comes back where the user left it, as large as it was.
   w.form->FormResultat->move(120, 80);
   w.dialogs.while_results_shown = {};
   ClickAt(w.form.get(), w.form->LabelRunCalul->geometry().center());
-  QCOMPARE(w.form->FormResultat->pos(), QPoint(120, 80));
+  QCOMPARE(w.form->FormResultat->frameGeometry(), QRect(120, 80, 222, 244));
 }
 
 QTEST_MAIN(ResultsWindowTest)

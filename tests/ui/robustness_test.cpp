@@ -550,8 +550,9 @@ class Monkey {
   // The results window as the user sees it while it is shown.
   QString ResultsProblem() {
     const StringGrid* grid = r_.GridResultat;
-    if (r_.width() != TFormResultat::kWidth || grid->geometry() != r_.rect()) {
-      return QString("the results window is %1 wide, its grid %2")
+    if (r_.frameGeometry().width() != TFormResultat::kWidth || grid->geometry() != r_.rect()) {
+      return QString("the results window is %1 wide outside, %2 inside, its grid %3")
+          .arg(r_.frameGeometry().width())
           .arg(r_.width())
           .arg(grid->width());
     }
@@ -635,7 +636,7 @@ class Monkey {
     StringGrid* grid = r_.GridResultat;
     const int roll = Below(100);
     if (roll < 35) {
-      const int x = Below(TFormResultat::kWidth);
+      const int x = Below(grid->width());
       const int y =
           Chance(70) ? Below(TFormResultat::kRowHeight + 2) : Below(std::max(1, grid->height()));
       const std::array<Qt::MouseButton, 3> buttons = {Qt::LeftButton, Qt::RightButton,
