@@ -154,7 +154,9 @@ SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store) {
   store.ResultCount = 0;
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
   if (wanted.rejected) return SearchOutcome::Rejected;
-  const ToleranceWindow window = MakeToleranceWindow(wanted.value, request.tolerance);
+  const std::int32_t tolerance =
+      request.read_tolerance ? request.read_tolerance() : request.tolerance;
+  const ToleranceWindow window = MakeToleranceWindow(wanted.value, tolerance);
 
   ConversionCache cache_a(request.a.candidates, request.separator);
   std::optional<ConversionCache> own_cache_b;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/series.h"
@@ -51,6 +52,10 @@ struct SideRange {
 struct SearchRequest {
   std::string wanted;  // the typed text, UTF-8
   std::int32_t tolerance = 10;
+  // When set, asked for the tolerance instead, and only once the wanted value has been
+  // accepted: the window's tolerance box rewrites a text that is not an integer when read,
+  // so a refused wanted value must leave it untouched.
+  std::function<std::int32_t()> read_tolerance;
   Operation operation = kProduct;
   SideRange a;
   SideRange b;

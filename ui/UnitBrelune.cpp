@@ -325,9 +325,10 @@ void TForm1::LabelRunCalulClick() {
   SearchRequest request;
   request.separator = workspace_.separator;
   // The order the inputs are read in matters: the tolerance box rewrites a text that is
-  // not an integer when it is read.
+  // not an integer when it is read, which the search does only once the wanted value
+  // has been accepted.
   request.wanted = EditVal->text().toStdString();
-  request.tolerance = CSpinEditTolerance->Value();
+  request.read_tolerance = [this] { return CSpinEditTolerance->Value(); };
   request.operation = ComboBoxTypeCalcul->currentIndex();
   request.a = SideRange{ComboBoxUniteMinA->SelectedIndex(), ComboBoxUniteMaxA->SelectedIndex(),
                         ComboBoxValAmin->currentIndex(), ComboBoxValAmax->currentIndex(),

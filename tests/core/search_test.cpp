@@ -245,6 +245,25 @@ TEST(SearchPairs, RejectionAndWantedValueErrorsLeaveTheStoreEmpty) {
   EXPECT_EQ(store.ResultCount, 0);
 }
 
+TEST(SearchPairs, AsksForTheToleranceOnlyOnceTheWantedValueIsAccepted) {
+  struct Case { const char* wanted; int reads; } cases[] = {
+      {"47nF", 0}, {"", 0}, {"4k7", 0}, {"1k", 1}};
+  for (const auto& c : cases) {
+    int reads = 0;
+    SearchRequest request = Request(c.wanted, 99, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo));
+    request.read_tolerance = [&reads] { ++reads; return 10; };
+    ResultStore store;
+    try { SearchPairs(request, store); } catch (const Error&) {}
+    EXPECT_EQ(reads, c.reads) << c.wanted;
+  }
+  // The tolerance asked for is the one used, not the request's plain field.
+  SearchRequest request = Request("1k", 99, kProduct, Whole(E12(), kNoPrefix), Whole(E12(), kNoPrefix));
+  request.read_tolerance = [] { return 0; };
+  ResultStore store;
+  EXPECT_EQ(SearchPairs(request, store), SearchOutcome::Found);
+  for (int n = 0; n < store.ResultCount; ++n) EXPECT_EQ(store.ResultValue[n], 1000.0L);
+}
+
 TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
   const CandidateList empty;
   const CandidateList one_zero = {"1", "0"};

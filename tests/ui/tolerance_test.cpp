@@ -48,6 +48,8 @@ class ToleranceTest : public QObject {
   void fixtureTellsTolerancesApart();
   void calculationReadsTheBox_data();
   void calculationReadsTheBox();
+  void refusedWantedValueLeavesTheBox_data();
+  void refusedWantedValueLeavesTheBox();
   void buttonsAndKeysStep_data();
   void buttonsAndKeysStep();
   void buttonPutsFocusInTheBox();
@@ -115,6 +117,35 @@ void ToleranceTest::calculationReadsTheBox() {
     QCOMPARE(w.workspace.results.ResultCount, expected);
   }
   QCOMPARE(f.CSpinEditTolerance->text(), shown_after);
+}
+
+void ToleranceTest::refusedWantedValueLeavesTheBox_data() {
+  QTest::addColumn<QString>("wanted");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("refused suffix") << "47nF" << "message:       Erreur       ";
+  QTest::newRow("empty") << "" << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
+  QTest::newRow("not a number") << "4k7"
+                                << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
+}
+
+// The box is read only once the wanted value is accepted, so its text survives a calculation
+// that stops at the wanted value.
+void ToleranceTest::refusedWantedValueLeavesTheBox() {
+  QFETCH(QString, wanted);
+  QFETCH(QString, shown);
+  SeriesDir dir;
+  dir.Write("A.lst", "100\n220\n470\n");
+  Windows w(dir.Path());
+  QVERIFY(w.Show());
+  TForm1& f = *w.form;
+  SetUpSums(f);
+  TypeInto(f.EditVal, wanted);
+  TypeInto(f.CSpinEditTolerance, "abc");
+
+  ClickAt(&f, f.LabelRunCalul->geometry().center());
+
+  QCOMPARE(w.dialogs.shown, QStringList({shown}));
+  QCOMPARE(f.CSpinEditTolerance->text(), QStringLiteral("abc"));
 }
 
 void ToleranceTest::buttonsAndKeysStep_data() {
