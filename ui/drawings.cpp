@@ -99,46 +99,6 @@ QPixmap DrawImageRserie() {
   return picture;
 }
 
-QPixmap DrawAppIcon() {
-  QPixmap icon(32, 32);
-  icon.fill(Qt::transparent);
-  QPainter p(&icon);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-
-  // Letters in relief: a dark copy one pixel down and right, under a light one.
-  QFont letters = look::WindowFont(15);
-  letters.setBold(true);
-  letters.setStyleStrategy(QFont::NoAntialias);
-  p.setFont(letters);
-  const auto relief = [&p](int x, int y, const QString& letter) {
-    p.setPen(QColor(look::kGrey));
-    p.drawText(x + 1, y + 1, letter);
-    p.setPen(QColor(look::kSilver));
-    p.drawText(x, y, letter);
-  };
-  relief(1, 13, QStringLiteral("R"));
-  relief(20, 30, QStringLiteral("C"));
-
-  // Resistor with colour bands: brown, black, red.
-  p.setPen(Qt::black);
-  p.drawLine(13, 7, 16, 7);
-  p.drawLine(28, 7, 31, 7);
-  p.fillRect(17, 4, 11, 7, QColor(255, 255, 0));
-  p.drawRect(16, 3, 12, 8);
-  p.fillRect(19, 4, 2, 7, QColor(128, 0, 0));
-  p.fillRect(22, 4, 2, 7, Qt::black);
-  p.fillRect(25, 4, 2, 7, QColor(255, 0, 0));
-
-  // Capacitor.
-  p.drawLine(0, 24, 6, 24);
-  p.fillRect(6, 18, 2, 13, Qt::black);
-  p.fillRect(10, 18, 2, 13, Qt::black);
-  p.drawLine(12, 24, 18, 24);
-  p.end();
-  return icon;
-}
-
-QIcon AppIcon() { return QIcon(DrawAppIcon()); }
+QIcon AppIcon() { return QIcon(QStringLiteral(":/brelune-32.png")); }
 
 }  // namespace brelune::ui

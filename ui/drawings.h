@@ -19,7 +19,6 @@ QPixmap DrawImageRserie();
 
 // A resistor with colour bands top right, a capacitor bottom left, the letters R and C
 // in grey relief; 16 colours on a transparent ground.
-QPixmap DrawAppIcon();
 QIcon AppIcon();
 
 }  // namespace brelune::ui

@@ -106,6 +106,10 @@ void MainWindowTest::startUpState() {
   QVERIFY(w.dialogs.shown.isEmpty());
   QCOMPARE(w.workspace.tableA.count, 3);
   QCOMPARE(w.workspace.tableB.count, 3);
+  // Both windows carry the launcher's 32 x 32 icon.
+  for (const QWidget* window : {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(f.FormResultat)}) {
+    QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+  }
 }
 
 void MainWindowTest::framedWindowCentredOnTheDesktop() {
