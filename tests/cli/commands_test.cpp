@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli_process.h"
+#include "support/french_locale.h"
 
 namespace brelune::testing_cli {
 namespace {
@@ -101,6 +102,35 @@ TEST(CandidatesCommand, TheSeparatorDefaultsToTheUsersLocale) {
   const auto run = RunCli({"candidates", "E3"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "1\n2.2\n4.7\n10\n22\n47\n100\n220\n470\n");
+}
+
+// A comma locale compiled for the test, so this runs where only C is installed.
+TEST(CandidatesCommand, UsesTheUsersCommaUnlessTheSeparatorIsGiven) {
+  const auto& french = testing_support::FrenchLocaleFolder();
+  if (!french.missing.empty()) GTEST_SKIP() << french.missing;
+  ASSERT_EQ(french.failure, "");
+  const std::string french_name = testing_support::kFrenchLocale;
+  struct LocaleCase {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string out;
+  } cases[] = {
+      {{"candidates", "E12.lst"}, {"LC_ALL=" + french_name}, E12Candidates(",")},
+      {{"candidates", "E12.lst"}, {"LANG=" + french_name}, E12Candidates(",")},
+      {{"candidates", "E12.lst"}, {"LC_ALL=C", "LANG=" + french_name}, E12Candidates(".")},
+      {{"--separator", ".", "candidates", "E12.lst"},
+       {"LC_ALL=" + french_name},
+       E12Candidates(".")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " " + testing::PrintToString(c.environment));
+    auto environment = french.child_environment;
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const auto run = RunCli(c.args, environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST(Usage, MistakesSayWhatWasWrong) {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "cli_process.h"
+#include "support/french_locale.h"
 #include "core/number_text.h"
 
 namespace brelune::testing_cli {
@@ -72,6 +73,21 @@ TEST(SearchCommand, SumExampleInEveryOrdering) {
 
 TEST(SearchCommand, TableAlignsLikeTheResultsGrid) {
   const auto run = RunCli(SumExample({"--a-values", "2,2:4,7", "--separator", ","}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "-Resultat-  Val A  Val B\n"
+            "474,7       4,7    470\n"
+            "472,2       2,2    470\n");
+}
+
+// Without --separator the user's comma locale reads the typed values and writes the results.
+TEST(SearchCommand, TakesTheSeparatorFromTheUsersLocale) {
+  const auto& french = testing_support::FrenchLocaleFolder();
+  if (!french.missing.empty()) GTEST_SKIP() << french.missing;
+  ASSERT_EQ(french.failure, "");
+  auto environment = french.child_environment;
+  environment.push_back(std::string("LC_NUMERIC=") + testing_support::kFrenchLocale);
+  const auto run = RunCli(SumExample({"--a-values", "2,2:4,7"}), environment);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "-Resultat-  Val A  Val B\n"

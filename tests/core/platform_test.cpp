@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/series.h"
 #include "platform/platform.h"
+#include "support/french_locale.h"
 
 namespace brelune::platform {
 namespace {
@@ -175,13 +176,6 @@ class EnvironmentGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-bool LocaleInstalled(const char* name) {
-  const locale_t l = ::newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
-  if (l == static_cast<locale_t>(0)) return false;
-  ::freelocale(l);
-  return true;
-}
-
 TEST(UserDecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
   struct Case {
     const char* lc_all;
@@ -206,14 +200,10 @@ TEST(UserDecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
 }
 
 TEST(UserDecimalSeparator, ReadsACommaLocaleWithoutTouchingTheCLocale) {
-  const char* comma_locale = nullptr;
-  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR.utf8", "de_DE.utf8"}) {
-    if (LocaleInstalled(name)) {
-      comma_locale = name;
-      break;
-    }
-  }
-  if (comma_locale == nullptr) GTEST_SKIP() << "no French or German locale installed";
+  const auto& french = testing_support::FrenchLocaleFolder();
+  if (!french.missing.empty()) GTEST_SKIP() << french.missing;
+  ASSERT_EQ(french.failure, "");
+  const char* comma_locale = testing_support::kFrenchLocale;
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
   struct Case {
     const char* lc_all;
@@ -228,6 +218,7 @@ TEST(UserDecimalSeparator, ReadsACommaLocaleWithoutTouchingTheCLocale) {
   };
   for (const auto& c : cases) {
     EnvironmentGuard env;
+    env.Set("LOCPATH", french.path.c_str());
     env.Set("LC_ALL", c.lc_all);
     env.Set("LC_NUMERIC", c.lc_numeric);
     env.Set("LANG", c.lang);
