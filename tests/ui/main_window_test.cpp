@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "ui/settings.h"
+#include "tests/support/french_locale.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -378,19 +379,23 @@ void MainWindowTest::constructionErrorsLeaveTheConstructor() {
 }
 
 void MainWindowTest::localeChangeRereadsTheSeparator() {
+  const auto& french = brelune::testing_support::FrenchLocaleFolder();
+  if (!french.missing.empty()) QSKIP(french.missing.c_str());
+  QVERIFY2(french.failure.empty(), french.failure.c_str());
   SeriesDir dir;
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
-  const QByteArray saved = qgetenv("LC_ALL");
-  qputenv("LC_ALL", "fr_FR.UTF-8");
-  const bool comma = platform::UserDecimalSeparator() == ',';
-  if (comma) {
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(w.form.get(), &change);
-  }
-  qputenv("LC_ALL", saved);
-  if (!comma) QSKIP("no French locale on this machine");
+  const QByteArray saved_all = qgetenv("LC_ALL");
+  const QByteArray saved_path = qgetenv("LOCPATH");
+  qputenv("LOCPATH", QByteArray::fromStdString(french.path));
+  qputenv("LC_ALL", brelune::testing_support::kFrenchLocale);
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(w.form.get(), &change);
+  qputenv("LC_ALL", saved_all);
+  if (saved_path.isNull()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", saved_path);
+  QCOMPARE(w.workspace.separator, ',');
   QVERIFY(w.Show());
+  // Only the side loaded again is written with the new separator.
   Pick(w.form->ComboBoxSerieA, 0);
   QCOMPARE(w.form->ComboBoxValAmin->itemText(1), QString("2,2"));
   QCOMPARE(w.form->ComboBoxValBmin->itemText(1), QString("2.2"));
