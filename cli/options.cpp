@@ -11,12 +11,12 @@
 namespace brelune::cli {
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool search_only;
 };
 
-constexpr std::array<OptionSpec, 12> kValueOptions = {{
+constexpr std::array<OptionRule, 12> kValueOptions = {{
     {"--liste", false},
     {"--separator", false},
     {"--operation", true},
@@ -33,9 +33,9 @@ constexpr std::array<OptionSpec, 12> kValueOptions = {{
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const auto& spec : kValueOptions) {
-    if (spec.name == name) return &spec;
+const OptionRule* FindOption(std::string_view name) {
+  for (const auto& rule : kValueOptions) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
@@ -180,8 +180,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
     }
     const auto equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
+    const OptionRule* rule = FindOption(name);
+    if (rule == nullptr) {
       std::string message = "option inconnue : " + Quoted(arg);
       if (LooksNegative(arg)) message += " (une valeur négative se donne après -- : search -- -5k)";
       throw UsageError(message);
@@ -194,8 +194,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
     } else {
       throw UsageError("l'option " + std::string(name) + " attend une valeur");
     }
-    if (spec->search_only) search_only_given.push_back(spec->name);
-    Apply(options, spec->name, value);
+    if (rule->search_only) search_only_given.push_back(rule->name);
+    Apply(options, rule->name, value);
   }
 
   if (words.empty()) throw UsageError("commande manquante : series, candidates ou search");
