@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cli_process.h"
+#include "support/temp_folder.h"
 
 namespace brelune::testing_cli {
 namespace {
@@ -16,22 +17,9 @@ namespace fs = std::filesystem;
 
 const std::string kTrois = kFixtures + "/trois";
 
-// A fresh folder per test, removed afterwards whatever its permissions became.
-class TempTree : public testing::Test {
+// A fresh folder per test, in which series folders are made.
+class TempTree : public testing_support::TempFolder {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brelune-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
   // A series folder of its own holding one file x.lst with these bytes.
   std::string SeriesWith(const std::string& bytes) {
     const fs::path folder = root_ / ("s" + std::to_string(++made_));
@@ -39,7 +27,6 @@ class TempTree : public testing::Test {
     std::ofstream(folder / "x.lst", std::ios::binary) << bytes;
     return folder.string();
   }
-  fs::path root_;
   int made_ = 0;
 };
 
@@ -57,10 +44,16 @@ std::string NotANumber(const std::string& text) {
 
 const std::string kOverflow = "D\u00E9bordement en virgule flottante.\n";
 
-// Every command that reads the folder gives the same error and status 2.
-void ExpectEveryCommandFails(const std::string& folder, const std::string& err) {
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"series"}, {"candidates", "x.lst"}, {"search", "1k"}}) {
+using Command = std::vector<std::string>;
+const std::vector<Command> kReadingCommands = {
+    {"series"}, {"candidates", "x.lst"}, {"search", "1k"}};
+// "series" only lists x.lst; these open it.
+const std::vector<Command> kOpeningCommands = {{"candidates", "x.lst"}, {"search", "1k"}};
+
+// Every one of `commands` run on the folder gives the same error and status 2.
+void ExpectEveryCommandFails(const std::string& folder, const std::string& err,
+                             const std::vector<Command>& commands = kReadingCommands) {
+  for (const Command& command : commands) {
     std::vector<std::string> args = {"--liste", folder};
     args.insert(args.end(), command.begin(), command.end());
     SCOPED_TRACE(testing::PrintToString(args));
@@ -117,16 +110,8 @@ TEST_F(BadSeriesFolder, AFolderOrFifoNamedLikeASeriesIsListedButNotOpened) {
     const auto listed = RunCli({"--liste", folder.string(), "series"});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "x.lst\n");
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"candidates", "x.lst"}, {"search", "1k"}}) {
-      std::vector<std::string> args = {"--liste", folder.string()};
-      args.insert(args.end(), command.begin(), command.end());
-      SCOPED_TRACE(testing::PrintToString(args));
-      const auto run = RunCli(args);
-      EXPECT_EQ(run.status, 2);
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, CannotOpen(folder.string() + "/x.lst"));
-    }
+    ExpectEveryCommandFails(folder.string(), CannotOpen(folder.string() + "/x.lst"),
+                            kOpeningCommands);
   }
 }
 
@@ -150,16 +135,7 @@ TEST_F(BadSeriesFolder, BadContentsGiveTheirErrorThroughEveryCommand) {
     if (const auto at = err.find('@'); at != std::string::npos) {
       err.replace(at, 1, folder + "/x.lst");
     }
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"candidates", "x.lst"}, {"search", "1k"}}) {
-      std::vector<std::string> args = {"--liste", folder};
-      args.insert(args.end(), command.begin(), command.end());
-      SCOPED_TRACE(testing::PrintToString(args));
-      const auto run = RunCli(args);
-      EXPECT_EQ(run.status, 2);
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, err);
-    }
+    ExpectEveryCommandFails(folder, err, kOpeningCommands);
   }
 }
 
@@ -237,23 +213,6 @@ std::vector<std::string> Sum(std::vector<std::string> more) {
                                    "--a-units", "1",    "--b-units", "1", "--format", "tsv"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
-}
-
-struct RunCase {
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-void ExpectRuns(const std::vector<RunCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args).substr(0, 300));
-    const auto run = RunCli(c.args);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
 }
 
 TEST(BadWantedValue, EachEndsInItsOwnWay) {

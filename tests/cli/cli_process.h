@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -104,6 +105,25 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
 inline CliRun RunCli(const std::vector<std::string>& args,
                      const std::vector<std::string>& environment = {"LC_ALL=C"}) {
   return RunProgram(BRELUNE_CLI, args, environment);
+}
+
+// One run of brelune-cli and all it should give back.
+struct RunCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline void ExpectRuns(const std::vector<RunCase>& cases) {
+  for (const auto& c : cases) {
+    // Cut short: some arguments are thousands of characters long.
+    SCOPED_TRACE(testing::PrintToString(c.args).substr(0, 300));
+    const auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace brelune::testing_cli

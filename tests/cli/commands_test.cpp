@@ -35,23 +35,6 @@ std::string E12Candidates(const std::string& separator) {
   return JoinLines(texts);
 }
 
-struct Case {
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-void ExpectRuns(const std::vector<Case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto run = RunCli(c.args);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
-}
-
 TEST(SeriesCommand, NamesInListingOrder) {
   ExpectRuns({
       {{"series"},

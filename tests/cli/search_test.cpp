@@ -128,13 +128,7 @@ TEST(SearchCommand, JsonGivesTextsAndExactValues) {
 }
 
 TEST(SearchCommand, OutcomesAndErrorsOnStandardError) {
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err;
-  };
-  const std::vector<Case> cases = {
+  ExpectRuns({
       // The start-up settings: nothing reaches 100u.
       {{"search", "100u"}, 1, "", "Aucun r\u00E9sultat\n"},
       {{"search", "100\u00B5"}, 1, "", "Aucun r\u00E9sultat\n"},
@@ -166,14 +160,7 @@ TEST(SearchCommand, OutcomesAndErrorsOnStandardError) {
        2,
        "",
        "'2\u00E9' n'est pas une valeur enti\u00E8re correcte.\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto run = RunCli(c.args);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  });
 }
 
 TEST(SearchCommand, AFolderWithoutSeriesNamesWhereItLooked) {

@@ -14,6 +14,7 @@
 #include "core/series.h"
 #include "platform/platform.h"
 #include "support/french_locale.h"
+#include "support/temp_folder.h"
 
 namespace brelune::platform {
 namespace {
@@ -29,23 +30,7 @@ std::string ReadAll(std::istream& in) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A fresh folder per test, removed afterwards.
-class TempFolder : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brelune-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-  fs::path root_;
-};
-
-using DiskSeriesFolderTest = TempFolder;
+using DiskSeriesFolderTest = testing_support::TempFolder;
 
 TEST_F(DiskSeriesFolderTest, ListsLstEntriesCaseInsensitivelyOrdered) {
   for (const char* name : {"b.lst", "a.lst", "A.lst", "C.LST", "z.Lst", "notes.txt", "lst",
@@ -176,20 +161,15 @@ class EnvironmentGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST(UserDecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
-  struct Case {
-    const char* lc_all;
-    const char* lc_numeric;
-    const char* lang;
-    char separator;
-  } cases[] = {
-      {nullptr, nullptr, nullptr, '.'},
-      {"C", nullptr, nullptr, '.'},
-      {"C.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", '.'},
-      {"", "", "C.UTF-8", '.'},
-      {"xx_NOWHERE.UTF-8", nullptr, nullptr, '.'},
-      {"../../etc/passwd", nullptr, nullptr, '.'},
-  };
+// The locale variables (nullptr: unset) and the separator they should give.
+struct LocaleCase {
+  const char* lc_all;
+  const char* lc_numeric;
+  const char* lang;
+  char separator;
+};
+
+void ExpectSeparators(const std::vector<LocaleCase>& cases) {
   for (const auto& c : cases) {
     EnvironmentGuard env;
     env.Set("LC_ALL", c.lc_all);
@@ -199,30 +179,32 @@ TEST(UserDecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
   }
 }
 
+TEST(UserDecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
+  ExpectSeparators({
+      {nullptr, nullptr, nullptr, '.'},
+      {"C", nullptr, nullptr, '.'},
+      {"C.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", '.'},
+      {"", "", "C.UTF-8", '.'},
+      {"xx_NOWHERE.UTF-8", nullptr, nullptr, '.'},
+      {"../../etc/passwd", nullptr, nullptr, '.'},
+  });
+}
+
 TEST(UserDecimalSeparator, ReadsACommaLocaleWithoutTouchingTheCLocale) {
   const auto& french = testing_support::FrenchLocaleFolder();
   if (!french.missing.empty()) GTEST_SKIP() << french.missing;
   ASSERT_EQ(french.failure, "");
   const char* comma_locale = testing_support::kFrenchLocale;
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  struct Case {
-    const char* lc_all;
-    const char* lc_numeric;
-    const char* lang;
-    char separator;
-  } cases[] = {
-      {comma_locale, nullptr, nullptr, ','},
-      {"", comma_locale, "C", ','},
-      {nullptr, nullptr, comma_locale, ','},
-      {"C", comma_locale, comma_locale, '.'},
-  };
-  for (const auto& c : cases) {
+  {
     EnvironmentGuard env;
     env.Set("LOCPATH", french.path.c_str());
-    env.Set("LC_ALL", c.lc_all);
-    env.Set("LC_NUMERIC", c.lc_numeric);
-    env.Set("LANG", c.lang);
-    EXPECT_EQ(UserDecimalSeparator(), c.separator);
+    ExpectSeparators({
+        {comma_locale, nullptr, nullptr, ','},
+        {"", comma_locale, "C", ','},
+        {nullptr, nullptr, comma_locale, ','},
+        {"C", comma_locale, comma_locale, '.'},
+    });
   }
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
 }
