@@ -15,14 +15,31 @@ namespace {
 constexpr int kNoPrefix = 4;
 const char kWanted[] = "517";
 
-// Sums of the three-value series without prefixes, near 517 (= 470 + 47).
-void SetUpSums(TForm1& f) {
+// A folder holding one series: a base of WindowsOver, so filled before the windows read it.
+struct OneSeriesFolder {
+  explicit OneSeriesFolder(const QByteArray& series) { dir.Write("A.lst", series); }
+  SeriesDir dir;
+};
+
+// Both windows over a folder holding `series` alone.
+class WindowsOver : private OneSeriesFolder, public Windows {
+ public:
+  explicit WindowsOver(const QByteArray& series)
+      : OneSeriesFolder(series), Windows(dir.Path()) {}
+};
+
+// Shows the main window set for sums of the three-value series without prefixes, near
+// 517 (= 470 + 47); false if it could not be shown.
+bool ShowSums(Windows& w) {
+  if (!w.Show()) return false;
+  TForm1& f = *w.form;
   for (UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
                              f.ComboBoxUniteMaxB}) {
     Pick(unit, kNoPrefix);
   }
   Pick(f.ComboBoxTypeCalcul, 2);
   TypeInto(f.EditVal, kWanted);
+  return true;
 }
 
 // How many pairs a calculation with tolerance `t` and the settings above finds.
@@ -57,9 +74,7 @@ class ToleranceTest : public QObject {
 };
 
 void ToleranceTest::fixtureTellsTolerancesApart() {
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n220\n470\n");
-  Windows w(dir.Path());
+  WindowsOver w(kTrois);
   QVERIFY(MatchesWith(w.workspace, 1) != MatchesWith(w.workspace, 10));
   QVERIFY(MatchesWith(w.workspace, 50) != MatchesWith(w.workspace, 80));
   QVERIFY(MatchesWith(w.workspace, 1) > 0);
@@ -90,12 +105,9 @@ void ToleranceTest::calculationReadsTheBox() {
   QFETCH(bool, leave);
   QFETCH(int, used);
   QFETCH(QString, shown_after);
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n220\n470\n");
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  WindowsOver w(kTrois);
+  QVERIFY(ShowSums(w));
   TForm1& f = *w.form;
-  SetUpSums(f);
 
   TypeInto(f.CSpinEditTolerance, typed);
   QCOMPARE(f.CSpinEditTolerance->text(), typed);
@@ -133,12 +145,9 @@ void ToleranceTest::refusedWantedValueLeavesTheBox_data() {
 void ToleranceTest::refusedWantedValueLeavesTheBox() {
   QFETCH(QString, wanted);
   QFETCH(QString, shown);
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n220\n470\n");
-  Windows w(dir.Path());
-  QVERIFY(w.Show());
+  WindowsOver w(kTrois);
+  QVERIFY(ShowSums(w));
   TForm1& f = *w.form;
-  SetUpSums(f);
   TypeInto(f.EditVal, wanted);
   TypeInto(f.CSpinEditTolerance, "abc");
 
@@ -169,9 +178,7 @@ void ToleranceTest::buttonsAndKeysStep() {
   QFETCH(QString, start);
   QFETCH(QString, steps);
   QFETCH(QString, result);
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n");
-  Windows w(dir.Path());
+  WindowsOver w("100\n");
   QVERIFY(w.Show());
   TCSpinEdit* box = w.form->CSpinEditTolerance;
   TypeInto(box, start);
@@ -185,9 +192,7 @@ void ToleranceTest::buttonsAndKeysStep() {
 }
 
 void ToleranceTest::buttonPutsFocusInTheBox() {
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n");
-  Windows w(dir.Path());
+  WindowsOver w("100\n");
   QVERIFY(w.Show());
   TypeInto(w.form->EditVal, "1k");
   QTest::mouseClick(w.form->CSpinEditTolerance->UpButton(), Qt::LeftButton);
@@ -196,9 +201,7 @@ void ToleranceTest::buttonPutsFocusInTheBox() {
 }
 
 void ToleranceTest::holdingAButtonRepeats() {
-  SeriesDir dir;
-  dir.Write("A.lst", "100\n");
-  Windows w(dir.Path());
+  WindowsOver w("100\n");
   QVERIFY(w.Show());
   SpinButton* up = w.form->CSpinEditTolerance->UpButton();
   QCOMPARE(up->autoRepeatDelay(), 400);
