@@ -32,8 +32,6 @@ class TCSpinEdit : public QLineEdit {
   explicit TCSpinEdit(QWidget* parent = nullptr);
 
   void SetRange(std::int32_t min_value, std::int32_t max_value);
-  std::int32_t MinValue() const { return min_value_; }
-  std::int32_t MaxValue() const { return max_value_; }
 
   // Not const: a text that is not an integer is replaced by the minimum on reading.
   std::int32_t Value();
