@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/search.h"
+
+// The pairs nearest the wanted value, over the whole ranges rather than the first 1000 found.
+namespace brelune {
+
+inline constexpr std::size_t kMaxClosest = 1000000;
+
+struct RankedPair {
+  long double a = 0;
+  long double b = 0;
+  long double value = 0;  // the combination of a and b
+};
+
+struct ClosestResult {
+  SearchOutcome outcome = SearchOutcome::NoMatch;
+  long double wanted = 0;         // the wanted value V, in base units, when not rejected
+  std::vector<RankedPair> pairs;  // nearest first
+};
+
+// Whether |x - v| < |y - v|, decided exactly (no rounding of the differences).
+bool NearerTo(long double v, long double x, long double y);
+
+// Among every pair the plain loop meets (no cap), the `count` pairs (1..kMaxClosest) whose
+// combination lies in the tolerance window nearest the wanted value, nearest first; equal
+// distances keep loop order. With `distinct`, a pair whose two values, in either order,
+// equal those of a pair met earlier in loop order is left out. Faults are raised as the
+// plain loop over every pair would raise them (the first one in loop order), whatever was
+// found before it. Outcome Rejected for a rejected suffix, NoMatch when nothing lies in
+// the window.
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct);
+
+}  // namespace brelune
