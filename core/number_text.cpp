@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/big_unsigned.h"
 #include "core/checked_float.h"
@@ -201,14 +203,24 @@ Rounded NearestExtended(const Significand& s) {
   return ScaledToExtended(cut, e, FivePower(e));
 }
 
-// Decimal digits of |value| (finite, nonzero) rounded to `count` significant digits,
-// ties to even, as 0.d1d2... x 10^exponent.
-struct DecimalDigits {
-  std::string digits;
+// |value| (finite, nonzero) rounded to `count` significant digits, ties to even, as the
+// integer `digits` (10^(count-1) <= digits < 10^count) with |value| ~ 0.d1d2... x 10^exponent.
+__extension__ using Wide = unsigned __int128;
+constexpr int kMaxExpansionDigits = 21;  // 10^21 < 2^70
+
+struct Expanded {
+  Wide digits = 0;
   int exponent = 0;
 };
 
-DecimalDigits ExactDigits(long double value, int count) {
+Wide PowerOfTen(int n) {
+  Wide p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// The general way: exact big-integer division, for every finite nonzero value.
+Expanded ExpandWithBigIntegers(long double value, int count) {
   int binary = 0;
   const long double fraction = std::frexp(std::fabs(value), &binary);
   // |value| = mantissa x 2^e exactly.
@@ -260,24 +272,170 @@ DecimalDigits ExactDigits(long double value, int count) {
       ++k;
     }
   }
+  return {static_cast<Wide>(quotient.BitsFrom(64)) << 64 | quotient.BitsFrom(0),
+          static_cast<int>(k + 1)};
+}
 
-  // quotient < 10^21 fits three limbs; peel off decimal digits nine at a time.
-  DecimalDigits out;
-  out.digits.assign(static_cast<std::size_t>(count), '0');
-  std::size_t pos = static_cast<std::size_t>(count);
-  const BigUnsigned billion(1000000000u);
-  while (pos > 0) {
-    BigUnsigned q, r;
-    BigUnsigned::DivMod(quotient, billion, q, r);
-    auto chunk = r.BitsFrom(0);
-    for (int i = 0; i < 9 && pos > 0; ++i) {
-      out.digits[--pos] = static_cast<char>('0' + chunk % 10);
+// The fast way, without big integers, for the binades where every step below fits fixed
+// limbs. With |value| = m x 2^e and s = count - 1 - k (k the decimal exponent estimate),
+// value x 10^s = m x 5^s x 2^(e+s): for s >= 0 the product m x 5^s has at most 192 bits
+// (5^55 < 2^128) and is shifted; for s < 0, 5^-s < 2^64 (-s <= 27) divides m, or m shifted
+// left into 128 bits. Either way the integer part is exact and the dropped part is known
+// exactly enough to round: whether it is zero, below, at or above one half. Outside these
+// limits the function declines and the big integers take over.
+enum class Rest { kZero, kBelowHalf, kHalf, kAboveHalf };
+
+constexpr int kMaxFivePower = 55;
+constexpr std::array<Wide, kMaxFivePower + 1> kFivePowers = [] {
+  std::array<Wide, kMaxFivePower + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+Rest RestFrom(bool half_bit, bool below_half_bits) {
+  if (half_bit) return below_half_bits ? Rest::kAboveHalf : Rest::kHalf;
+  return below_half_bits ? Rest::kBelowHalf : Rest::kZero;
+}
+
+struct Floor {
+  Wide q = 0;
+  Rest rest = Rest::kZero;
+};
+
+// (high x 2^128 + low) / 2^t for 1 <= t < 192, when the quotient fits 128 bits.
+Floor ShiftDown(std::uint64_t high, Wide low, int t) {
+  if (t < 128) {
+    Wide q = low >> t;
+    if (high != 0) q |= static_cast<Wide>(high) << (128 - t);
+    const Wide below = low & ((Wide{1} << (t - 1)) - 1);
+    return {q, RestFrom((low >> (t - 1)) & 1, below != 0)};
+  }
+  const int u = t - 128;
+  if (u == 0) return {high, RestFrom(low >> 127, (low << 1) != 0)};
+  const std::uint64_t below = high & ((std::uint64_t{1} << (u - 1)) - 1);
+  return {high >> u, RestFrom((high >> (u - 1)) & 1, below != 0 || low != 0)};
+}
+
+std::optional<Floor> ScaledFloor(std::uint64_t m, int e, int s) {
+  const int b = e + s;
+  if (s >= 0) {
+    if (s > kMaxFivePower) return std::nullopt;
+    const Wide five = kFivePowers[static_cast<std::size_t>(s)];
+    // m x five as three 64-bit limbs.
+    const Wide low = static_cast<Wide>(m) * static_cast<std::uint64_t>(five);
+    const Wide mid = static_cast<Wide>(m) * static_cast<std::uint64_t>(five >> 64) + (low >> 64);
+    const auto high = static_cast<std::uint64_t>(mid >> 64);
+    const Wide product = (mid << 64) | static_cast<std::uint64_t>(low);
+    if (b >= 0) {
+      // Only whole values of at most 127 bits take this way.
+      if (high != 0 || b > 127 || (product >> (127 - b)) != 0) return std::nullopt;
+      return Floor{product << b, Rest::kZero};
+    }
+    if (-b >= 192) return std::nullopt;
+    if (-b < 64 && (high >> -b) != 0) return std::nullopt;  // a quotient beyond 128 bits
+    return ShiftDown(high, product, -b);
+  }
+  if (-s > 27) return std::nullopt;
+  const auto five = static_cast<std::uint64_t>(kFivePowers[static_cast<std::size_t>(-s)]);
+  if (b >= 0) {
+    if (b > 64) return std::nullopt;
+    const Wide n = static_cast<Wide>(m) << b;
+    const Wide q = n / five;
+    const auto r = static_cast<std::uint64_t>(n - q * five);
+    // five is odd, so the remainder is never exactly one half of it.
+    return Floor{q, r == 0 ? Rest::kZero : 2 * static_cast<Wide>(r) < five ? Rest::kBelowHalf
+                                                                           : Rest::kAboveHalf};
+  }
+  if (-b >= 64) return std::nullopt;
+  const int t = -b;
+  const std::uint64_t q = m / five;
+  const std::uint64_t r = m % five;
+  // (q + r / five) / 2^t: the bits of q below t, then r, make up the dropped part.
+  const std::uint64_t below = q & ((std::uint64_t{1} << (t - 1)) - 1);
+  return Floor{q >> t, RestFrom((q >> (t - 1)) & 1, below != 0 || r != 0)};
+}
+
+// The extended format: the 64-bit mantissa with its leading bit, then 15 exponent bits
+// (biased by 16383) under the sign bit.
+static_assert(std::endian::native == std::endian::little);
+struct ExtendedBits {
+  std::uint64_t mantissa = 0;
+  int biased_exponent = 0;
+};
+ExtendedBits BitsOf(long double value) {
+  ExtendedBits bits;
+  std::memcpy(&bits.mantissa, &value, sizeof bits.mantissa);
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof sign_exponent);
+  bits.biased_exponent = sign_exponent & 0x7FFF;
+  return bits;
+}
+
+std::optional<Expanded> ExpandWithFixedLimbs(long double value, int count) {
+  const ExtendedBits bits = BitsOf(value);
+  // Subnormals lie far outside the limbs' reach.
+  if (bits.biased_exponent == 0 || (bits.mantissa >> 63) == 0) return std::nullopt;
+  const int lead = bits.biased_exponent - 16383;  // |value| in [2^lead, 2^(lead+1))
+  if (lead < -1000 || lead > 1000) return std::nullopt;
+  const int e = lead - 63;
+  // floor(lead x log10(2)), exact for |lead| <= 2620.
+  int k = (lead * 315653) >> 20;
+  const std::optional<Floor> scaled = ScaledFloor(bits.mantissa, e, count - 1 - k);
+  if (!scaled) return std::nullopt;
+  Floor f = *scaled;
+
+  // 10^k <= |value| < 10^(k+2), so the integer part has count or count + 1 digits.
+  const Wide lowest = PowerOfTen(count - 1);
+  const Wide highest = lowest * 10;
+  if (f.q < lowest || f.q >= highest * 10) return std::nullopt;
+  if (f.q >= highest) {
+    // One digit too many: drop it into the rest.
+    const auto digit = static_cast<int>(f.q % 10);
+    const bool rest_zero = f.rest == Rest::kZero;
+    f.rest = digit > 5    ? Rest::kAboveHalf
+             : digit == 5 ? (rest_zero ? Rest::kHalf : Rest::kAboveHalf)
+             : (digit == 0 && rest_zero) ? Rest::kZero
+                                         : Rest::kBelowHalf;
+    f.q /= 10;
+    ++k;
+  }
+  if (f.rest == Rest::kAboveHalf || (f.rest == Rest::kHalf && (f.q & 1) != 0)) {
+    if (++f.q == highest) {
+      f.q = lowest;
+      ++k;
+    }
+  }
+  return Expanded{f.q, k + 1};
+}
+
+enum class Way { kShipped, kBigIntegers };
+
+Expanded Expand(long double value, int count, Way way) {
+  if (way == Way::kShipped)
+    if (const auto fast = ExpandWithFixedLimbs(value, count)) return *fast;
+  return ExpandWithBigIntegers(value, count);
+}
+
+// The `count` digits of an expansion, most significant first.
+void WriteDigits(Wide digits, int count, char* out) {
+  for (int pos = count; pos > 0;) {
+    // Peel nine digits at a time in 64 bits once the value fits them.
+    std::uint64_t chunk;
+    if ((digits >> 64) != 0) {
+      const Wide q = digits / 1000000000u;
+      chunk = static_cast<std::uint64_t>(digits - q * 1000000000u);
+      digits = q;
+      for (int i = 0; i < 9 && pos > 0; ++i, chunk /= 10) out[--pos] = static_cast<char>('0' + chunk % 10);
+      continue;
+    }
+    chunk = static_cast<std::uint64_t>(digits);
+    while (pos > 0) {
+      out[--pos] = static_cast<char>('0' + chunk % 10);
       chunk /= 10;
     }
-    quotient = q;
   }
-  out.exponent = static_cast<int>(k + 1);
-  return out;
 }
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
@@ -309,6 +467,75 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+std::string WriteGeneralBy(long double value, int precision, char separator, Way way) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0) return "0";
+  const int p = std::clamp(precision, 1, 18);
+  const Expanded x = Expand(value, 18, way);
+  int e = x.exponent;
+
+  // Round the 18 digits to p, halves away from zero, then drop trailing zeros.
+  static constexpr std::array<std::uint64_t, 19> kTen = [] {
+    std::array<std::uint64_t, 19> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+    return t;
+  }();
+  const std::uint64_t unit = kTen[static_cast<std::size_t>(18 - p)];
+  std::uint64_t kept = (static_cast<std::uint64_t>(x.digits) + unit / 2) / unit;
+  if (kept == kTen[static_cast<std::size_t>(p)]) {
+    kept /= 10;
+    ++e;
+  }
+  int n = p;
+  while (n > 1 && kept % 10 == 0) {
+    kept /= 10;
+    --n;
+  }
+  char digits[18];
+  WriteDigits(kept, n, digits);
+
+  // At most a sign, 18 digits, a separator, three zeros or an exponent of five characters.
+  char buffer[32];
+  char* out = buffer;
+  if (value < 0) *out++ = '-';
+  if (e > p || e < -3) {
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = separator;
+      out = std::copy(digits + 1, digits + n, out);
+    }
+    *out++ = 'E';
+    int shown = e - 1;
+    if (shown < 0) {
+      *out++ = '-';
+      shown = -shown;
+    }
+    char exponent[8];
+    int length = 0;
+    do {
+      exponent[length++] = static_cast<char>('0' + shown % 10);
+      shown /= 10;
+    } while (shown != 0);
+    while (length > 0) *out++ = exponent[--length];
+  } else if (e <= 0) {
+    *out++ = '0';
+    *out++ = separator;
+    out = std::fill_n(out, -e, '0');
+    out = std::copy(digits, digits + n, out);
+  } else if (n >= e) {
+    out = std::copy(digits, digits + e, out);
+    if (n > e) {
+      *out++ = separator;
+      out = std::copy(digits + e, digits + n, out);
+    }
+  } else {
+    out = std::copy(digits, digits + n, out);
+    out = std::fill_n(out, e - n, '0');
+  }
+  return std::string(buffer, out);
 }
 
 }  // namespace
@@ -405,55 +632,7 @@ long double ReadNumber(std::string_view text, char separator) {
 }
 
 std::string WriteGeneral(long double value, int precision, char separator) {
-  if (!std::isfinite(value)) return NonFinite(value);
-  if (value == 0) return "0";
-  const int p = std::clamp(precision, 1, 18);
-  DecimalDigits d = ExactDigits(value, 18);
-  std::string digits = std::move(d.digits);
-  int e = d.exponent;
-
-  if (p < 18 && digits[static_cast<std::size_t>(p)] >= '5') {
-    int k = p - 1;
-    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
-    if (k >= 0) {
-      ++digits[static_cast<std::size_t>(k)];
-    } else {
-      digits[0] = '1';
-      ++e;
-    }
-  }
-  digits.resize(static_cast<std::size_t>(p));
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const auto n = static_cast<int>(digits.size());
-
-  std::string out;
-  if (value < 0) out += '-';
-  if (e > p || e < -3) {
-    out += digits[0];
-    if (n > 1) {
-      out += separator;
-      out.append(digits, 1);
-    }
-    out += 'E';
-    AppendSigned(out, e - 1);
-  } else if (e <= 0) {
-    out += '0';
-    out += separator;
-    out.append(static_cast<std::size_t>(-e), '0');
-    out += digits;
-  } else {
-    if (n >= e) {
-      out.append(digits, 0, static_cast<std::size_t>(e));
-      if (n > e) {
-        out += separator;
-        out.append(digits, static_cast<std::size_t>(e));
-      }
-    } else {
-      out += digits;
-      out.append(static_cast<std::size_t>(e - n), '0');
-    }
-  }
-  return out;
+  return WriteGeneralBy(value, precision, separator, Way::kShipped);
 }
 
 std::string WriteInteger(std::int64_t value) {
@@ -486,14 +665,29 @@ std::string WriteExact(long double value) {
     out += "E+0";
     return out;
   }
-  const DecimalDigits d = ExactDigits(value, kDigits);
-  out += d.digits[0];
+  const Expanded x = Expand(value, kDigits, Way::kShipped);
+  char digits[kDigits];
+  WriteDigits(x.digits, kDigits, digits);
+  out += digits[0];
   out += '.';
-  out.append(d.digits, 1);
+  out.append(digits + 1, kDigits - 1);
   out += 'E';
-  if (d.exponent - 1 >= 0) out += '+';
-  AppendSigned(out, d.exponent - 1);
+  if (x.exponent - 1 >= 0) out += '+';
+  AppendSigned(out, x.exponent - 1);
   return out;
 }
 
+namespace detail {
+
+std::string WriteGeneral(long double value, int precision, char separator, Expansion expansion) {
+  return WriteGeneralBy(value, precision, separator,
+                        expansion == Expansion::kShipped ? Way::kShipped : Way::kBigIntegers);
+}
+
+bool ExpandsWithFixedLimbs(long double value, int digits) {
+  return std::isfinite(value) && value != 0 && digits >= 1 && digits <= kMaxExpansionDigits &&
+         ExpandWithFixedLimbs(value, digits).has_value();
+}
+
+}  // namespace detail
 }  // namespace brelune

@@ -43,4 +43,18 @@ double RoundTwoDecimals(long double value);
 // very same extended value. Used where exact values are written out for machines.
 std::string WriteExact(long double value);
 
+namespace detail {
+
+// The exact expansion has two ways: fixed-size integers on the stack for the binades they
+// reach exactly (about 1e-38 to 1e45 for 18 digits), big integers for every value. The
+// writers above take the first wherever it applies; both give the same digits, which the
+// tests and the benchmark check by asking for each way.
+enum class Expansion { kShipped, kBigIntegers };
+std::string WriteGeneral(long double value, int precision, char separator, Expansion expansion);
+
+// Whether the expansion of `value` to `digits` significant digits (1..21) takes the
+// fixed-size way.
+bool ExpandsWithFixedLimbs(long double value, int digits);
+
+}  // namespace detail
 }  // namespace brelune

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/big_unsigned.h"
 #include "core/error.h"
@@ -663,20 +666,110 @@ oracle::Digits RoundHalfUp(oracle::Digits d, int count) {
   return d;
 }
 
+// WriteGeneral's text against the reference: 18 correctly rounded digits, then halves away
+// from zero at P, in whatever layout.
+testing::AssertionResult MatchesReference(long double x, int p, const std::string& text) {
+  const oracle::Digits got = DigitsOf(text);
+  const oracle::Digits want = RoundHalfUp(RoundedDigits18(x), p);
+  if (got.digits == want.digits && got.exponent == want.exponent && (text[0] == '-') == (x < 0))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << Show(x) << " P=" << p << ": " << text << ", expected "
+                                     << want.digits << " x 10^" << want.exponent;
+}
+
 TEST(WriteGeneralOracle, EighteenDigitsThenPDigits) {
   std::mt19937_64 rng(4242);
   for (int i = 0; i < 6000; ++i) {
     // Everywhere in the range, and more often where displays live.
     const long double x = i % 3 == 0 ? RandomExtended(rng) : RandomExtended(rng, -80, 80);
-    const oracle::Digits exact = RoundedDigits18(x);
-    for (const int p : {18, 15, 3, 1}) {
-      const std::string text = WriteGeneral(x, p, '.');
-      const oracle::Digits got = DigitsOf(text);
-      const oracle::Digits want = RoundHalfUp(exact, p);
-      ASSERT_EQ(got.digits, want.digits) << Show(x) << " P=" << p << ": " << text;
-      ASSERT_EQ(got.exponent, want.exponent) << Show(x) << " P=" << p << ": " << text;
-      ASSERT_EQ(text[0] == '-', x < 0) << text;
+    for (const int p : {18, 15, 3, 1}) ASSERT_TRUE(MatchesReference(x, p, WriteGeneral(x, p, '.')));
+  }
+}
+
+// The first and last `lead` of the binades [2^lead, 2^(lead+1)) whose expansion to `digits`
+// digits takes fixed-size integers, checked to be whole binades in one unbroken run.
+std::pair<int, int> FixedLimbBinades(int digits) {
+  std::optional<int> first;
+  int last = 0;
+  for (int lead = -16382; lead <= 16383; ++lead) {
+    const long double bottom = std::ldexp(1.0L, lead);
+    const long double top = std::ldexp(static_cast<long double>(UINT64_MAX), lead - 63);
+    const bool fixed = detail::ExpandsWithFixedLimbs(bottom, digits);
+    EXPECT_EQ(detail::ExpandsWithFixedLimbs(top, digits), fixed) << "binade 2^" << lead;
+    if (!fixed) continue;
+    EXPECT_TRUE(!first || last == lead - 1) << "gap below binade 2^" << lead;
+    if (!first) first = lead;
+    last = lead;
+  }
+  EXPECT_TRUE(first.has_value()) << digits << " digits";
+  return {first.value_or(0), last};
+}
+
+TEST(WriteGeneralOracle, FixedLimbsCoverTheDisplayedMagnitudes) {
+  for (const int digits : {18, 21}) {
+    const auto [first, last] = FixedLimbBinades(digits);
+    EXPECT_LE(std::ldexp(1.0L, first), 1e-30L) << digits << " digits";
+    EXPECT_GE(std::ldexp(1.0L, last + 1), 1e30L) << digits << " digits";
+  }
+}
+
+__extension__ using Wide = unsigned __int128;
+
+// Values whose exact expansion has digits + 1 significant digits ending in 5, so they tie
+// at the last kept digit: M x 2^-j has the digits of M x 5^j. For every j that allows one,
+// the smallest, the largest and a random such M below 2^64.
+std::vector<long double> TiesAtDigit(int digits, std::mt19937_64& rng) {
+  Wide low = 1;
+  for (int i = 0; i < digits; ++i) low *= 10;
+  const Wide high = low * 10;
+  std::vector<long double> ties;
+  Wide five = 1;
+  for (int j = 0; five < high; ++j, five *= 5) {
+    const Wide m_low = (low + five - 1) / five;
+    const Wide m_high = std::min<Wide>((high - 1) / five, UINT64_MAX);
+    if (m_low > m_high) continue;
+    for (const Wide pick : {m_low, m_high, m_low + rng() % (m_high - m_low + 1)}) {
+      // M x 5^j ends in 5 when M is odd (j >= 1) or itself ends in 5 (j = 0).
+      const Wide m = j == 0 ? pick - pick % 10 + 5 : pick | 1;
+      if (m < m_low || m > m_high) continue;
+      ties.push_back(std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(m)), -j));
     }
+  }
+  return ties;
+}
+
+// Both ways of the exact expansion, where the fixed-size one applies, at its borders and
+// just beyond them, and at ties of the last digit: the same text, digit for digit, and the
+// reference's digits.
+TEST(WriteGeneralOracle, BothExpansionsAgreeWithTheReference) {
+  std::mt19937_64 rng(1818);
+  std::vector<long double> values = {10000000000000000050.0L, 30000000000000000050.0L};
+  for (const int digits : {18, 21}) {
+    const auto [first, last] = FixedLimbBinades(digits);
+    for (int lead = first - 3; lead <= last + 3; ++lead) {
+      values.push_back(std::ldexp(1.0L, lead));
+      values.push_back(std::ldexp(static_cast<long double>(UINT64_MAX), lead - 63));
+      // Enough inside each binade to meet every shift with each kind of dropped part.
+      for (int i = 0; i < 16; ++i)
+        values.push_back(std::ldexp(static_cast<long double>(rng() | (std::uint64_t{1} << 63)), lead - 63));
+    }
+    for (const long double tie : TiesAtDigit(digits, rng)) {
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0L));
+      values.push_back(std::nextafter(tie, kMax));
+    }
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const long double x = i % 2 ? -values[i] : values[i];
+    for (const int p : {18, 15, 3}) {
+      const std::string shipped = WriteGeneral(x, p, '.');
+      ASSERT_TRUE(MatchesReference(x, p, shipped));
+      ASSERT_EQ(detail::WriteGeneral(x, p, '.', detail::Expansion::kBigIntegers), shipped) << Show(x);
+    }
+    const std::string exact = WriteExact(x);
+    const oracle::Digits want = oracle::RoundedDigits(x, 21);
+    ASSERT_EQ(exact.substr(exact[0] == '-' ? 1 : 0, 22), want.digits.substr(0, 1) + "." + want.digits.substr(1)) << exact;
+    ASSERT_EQ(DigitsOf(exact).exponent, want.exponent) << exact;
   }
 }
 
