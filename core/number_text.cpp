@@ -213,11 +213,12 @@ struct Expanded {
   int exponent = 0;
 };
 
-Wide PowerOfTen(int n) {
-  Wide p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
+constexpr std::array<Wide, kMaxExpansionDigits + 2> kPowersOfTen = [] {
+  std::array<Wide, kMaxExpansionDigits + 2> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
   return p;
-}
+}();
 
 // The general way: exact big-integer division, for every finite nonzero value.
 Expanded ExpandWithBigIntegers(long double value, int count) {
@@ -387,18 +388,20 @@ std::optional<Expanded> ExpandWithFixedLimbs(long double value, int count) {
   Floor f = *scaled;
 
   // 10^k <= |value| < 10^(k+2), so the integer part has count or count + 1 digits.
-  const Wide lowest = PowerOfTen(count - 1);
-  const Wide highest = lowest * 10;
+  const Wide lowest = kPowersOfTen[static_cast<std::size_t>(count - 1)];
+  const Wide highest = kPowersOfTen[static_cast<std::size_t>(count)];
   if (f.q < lowest || f.q >= highest * 10) return std::nullopt;
   if (f.q >= highest) {
-    // One digit too many: drop it into the rest.
-    const auto digit = static_cast<int>(f.q % 10);
+    // One digit too many: drop it into the rest. Up to 19 digits, 64-bit division will do.
+    const bool narrow = (f.q >> 64) == 0;
+    const Wide tenth = narrow ? static_cast<std::uint64_t>(f.q) / 10 : f.q / 10;
+    const auto digit = static_cast<int>(f.q - tenth * 10);
     const bool rest_zero = f.rest == Rest::kZero;
     f.rest = digit > 5    ? Rest::kAboveHalf
              : digit == 5 ? (rest_zero ? Rest::kHalf : Rest::kAboveHalf)
              : (digit == 0 && rest_zero) ? Rest::kZero
                                          : Rest::kBelowHalf;
-    f.q /= 10;
+    f.q = tenth;
     ++k;
   }
   if (f.rest == Rest::kAboveHalf || (f.rest == Rest::kHalf && (f.q & 1) != 0)) {
@@ -420,22 +423,25 @@ Expanded Expand(long double value, int count, Way way) {
 
 // The `count` digits of an expansion, most significant first.
 void WriteDigits(Wide digits, int count, char* out) {
-  for (int pos = count; pos > 0;) {
-    // Peel nine digits at a time in 64 bits once the value fits them.
-    std::uint64_t chunk;
-    if ((digits >> 64) != 0) {
-      const Wide q = digits / 1000000000u;
-      chunk = static_cast<std::uint64_t>(digits - q * 1000000000u);
-      digits = q;
-      for (int i = 0; i < 9 && pos > 0; ++i, chunk /= 10) out[--pos] = static_cast<char>('0' + chunk % 10);
-      continue;
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    chunk = static_cast<std::uint64_t>(digits);
-    while (pos > 0) {
-      out[--pos] = static_cast<char>('0' + chunk % 10);
-      chunk /= 10;
-    }
+    return pairs;
+  }();
+  int pos = count;
+  // Beyond 64 bits (21-digit expansions only), peel nine digits off first.
+  while ((digits >> 64) != 0) {
+    const Wide q = digits / 1000000000u;
+    auto chunk = static_cast<std::uint64_t>(digits - q * 1000000000u);
+    for (int i = 0; i < 9; ++i, chunk /= 10) out[--pos] = static_cast<char>('0' + chunk % 10);
+    digits = q;
   }
+  auto rest = static_cast<std::uint64_t>(digits);
+  for (; pos >= 2; pos -= 2, rest /= 100) std::memcpy(out + pos - 2, &kPairs[2 * (rest % 100)], 2);
+  if (pos == 1) out[0] = static_cast<char>('0' + rest);
 }
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
@@ -489,13 +495,10 @@ std::string WriteGeneralBy(long double value, int precision, char separator, Way
     kept /= 10;
     ++e;
   }
-  int n = p;
-  while (n > 1 && kept % 10 == 0) {
-    kept /= 10;
-    --n;
-  }
   char digits[18];
-  WriteDigits(kept, n, digits);
+  WriteDigits(kept, p, digits);
+  int n = p;
+  while (n > 1 && digits[n - 1] == '0') --n;
 
   // At most a sign, 18 digits, a separator, three zeros or an exponent of five characters.
   char buffer[32];

@@ -22,7 +22,9 @@ constexpr long double kScaleMega = 0.000001L;
 
 }  // namespace
 
-std::string FormatWithPrefix(long double x, char separator) {
+namespace detail {
+
+std::string FormatWithPrefix(long double x, char separator, Expansion expansion) {
   long double scale = 1.0L;
   int prefix = 4;
   // Strict comparisons: a value exactly on a threshold takes the larger prefix, and zero
@@ -43,9 +45,15 @@ std::string FormatWithPrefix(long double x, char separator) {
     scale = kScaleMega, prefix = 6;
   }
   const long double scaled = prefix == 4 ? x : CheckedMul(x, scale);
-  std::string text = WriteGeneral(RoundTwoDecimals(scaled), 15, separator);
+  std::string text = detail::WriteGeneral(RoundTwoDecimals(scaled), 15, separator, expansion);
   text += UnitPrefix[prefix];
   return text;
+}
+
+}  // namespace detail
+
+std::string FormatWithPrefix(long double x, char separator) {
+  return detail::FormatWithPrefix(x, separator, detail::Expansion::kShipped);
 }
 
 }  // namespace brelune

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/number_text.h"
+
 namespace brelune {
 
 inline constexpr int kPrefixCount = 7;
@@ -24,5 +26,10 @@ inline constexpr std::array<long double, kPrefixCount> UnitFactor = {
 // Zero and negative values fall under "p". Raises Error when the value is too large to
 // round through double (beyond about 9e18 M).
 std::string FormatWithPrefix(long double x, char separator);
+
+namespace detail {
+// The same with the exact expansion taken one given way, for the benchmark.
+std::string FormatWithPrefix(long double x, char separator, Expansion expansion);
+}  // namespace detail
 
 }  // namespace brelune
