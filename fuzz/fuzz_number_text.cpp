@@ -119,7 +119,12 @@ std::string ExpectedGeneral(long double x, int precision, char separator) {
 }
 
 void CheckWriters(long double x, int precision, char separator) {
-  Check(brelune::WriteGeneral(x, precision, separator) == ExpectedGeneral(x, precision, separator));
+  // Both ways of the exact expansion: the shipped one (fixed-size integers where they reach)
+  // and big integers throughout.
+  const std::string expected = ExpectedGeneral(x, precision, separator);
+  Check(brelune::WriteGeneral(x, precision, separator) == expected);
+  Check(brelune::detail::WriteGeneral(x, precision, separator,
+                                      brelune::detail::Expansion::kBigIntegers) == expected);
 
   // WriteExact: 21 correctly rounded digits that read back to the very same value.
   const std::string exact = brelune::WriteExact(x);
@@ -214,14 +219,17 @@ void CheckWantedValue(std::string_view text, char separator) {
 
 // A text near a value chosen by the bytes, where only exact arithmetic decides: the
 // midpoint above it, just below or above that midpoint (the padded forms thousands of digits
-// long), or the value's own 21 digits. Bytes: 8 of mantissa, 2 of exponent, 1 of variant.
+// long), or the value's own 21 digits. Bytes: 8 of mantissa, 2 of exponent, 1 of variant
+// (bits 0-1 the kind of text, 2 the sign, 3 a narrow exponent, 5-7 the run length).
 std::string HardText(std::string_view bytes, char separator) {
   std::uint64_t mantissa = 0;
   std::memcpy(&mantissa, bytes.data(), 8);
   std::uint16_t e = 0;
   std::memcpy(&e, bytes.data() + 8, 2);
   const auto variant = static_cast<std::uint8_t>(bytes[10]);
-  long double x = std::ldexp(static_cast<long double>(mantissa), -16445 + e % (16320 + 16446));
+  // Variant bit 3 keeps the value within about 2^-200..2^200, where both expansions run.
+  const int binary = variant & 8 ? -263 + e % 400 : -16445 + e % (16320 + 16446);
+  long double x = std::ldexp(static_cast<long double>(mantissa), binary);
   if (std::isinf(x)) x = std::numeric_limits<long double>::max();
   if (x == 0) x = std::numeric_limits<long double>::denorm_min();
 
