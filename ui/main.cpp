@@ -8,12 +8,14 @@
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/settings.h"
+#include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
   using namespace brelune;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
   QApplication::setWindowIcon(ui::AppIcon());
+  ui::InstallQtFrench(application);
   ui::QtDialogs dialogs;
   try {
     // The store and the tables are large; they live on the heap for the whole run.

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ui/web_address.h"
+
 // The program's fixed settings, each kept in this one place.
 namespace brelune::ui {
 
 // The application title: the taskbar entry and the caption of the error display.
 inline constexpr char kApplicationTitle[] = "Brelune";
 
-// The author's web address, shown by the link label and opened when it is clicked.
-inline constexpr char kAuthorWebAddress[] = "https://brelune.example/";
+// The author's web address, shown by the link label and opened when it is clicked; set
+// when building (BRELUNE_WEB_ADDRESS).
+inline constexpr char kAuthorWebAddress[] = BRELUNE_WEB_ADDRESS;
 
 // The small credit line under the tolerance box.
 inline constexpr char kCreditLine[] = "Brelune, valeurs normalis\u00e9es";

@@ -123,6 +123,15 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   mousePressEvent(event);
 }
 
+void StringGrid::keyboardSearch(const QString&) {}
+
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+  QItemSelectionModel::SelectionFlags flags = QTableWidget::selectionCommand(index, event);
+  if (flags & QItemSelectionModel::Deselect) flags = QItemSelectionModel::ClearAndSelect;
+  return flags;
+}
+
 void StringGrid::ReportPress(QMouseEvent* event, QWidget* from) {
   const QPoint at = from->mapTo(this, event->position().toPoint());
   emit mouseDown(event->button(), event->modifiers(), at.x(), at.y());

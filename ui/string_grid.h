@@ -35,6 +35,11 @@ class StringGrid : public QTableWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Only clicks and arrow keys move the current cell: typing a character finds nothing.
+  void keyboardSearch(const QString& search) override;
+  // The current cell stays marked whatever the modifier keys (Ctrl+click unmarks nothing).
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event = nullptr) const override;
 
  private:
   friend class GridHeader;
