@@ -239,7 +239,9 @@ Options ParseArguments(const std::vector<std::string>& args) {
     Apply(options, rule->name, value);
   }
 
-  if (words.empty()) throw UsageError("commande manquante : series, candidates, search ou nearest");
+  if (words.empty()) {
+    throw UsageError("commande manquante : series, candidates, search ou nearest");
+  }
   const std::string& command = words[0];
   std::size_t operands = 0;
   if (command == "series") {

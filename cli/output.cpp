@@ -41,7 +41,9 @@ void WriteTable(std::ostream& out, const Row& header, const std::vector<Row>& ro
 
 void WriteTsv(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
   auto line = [&](const Row& row) {
-    for (std::size_t c = 0; c < row.size(); ++c) out << row[c] << (c + 1 < row.size() ? '\t' : '\n');
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      out << row[c] << (c + 1 < row.size() ? '\t' : '\n');
+    }
   };
   line(header);
   for (const auto& row : rows) line(row);

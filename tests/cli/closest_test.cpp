@@ -154,7 +154,10 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
        0,
        "Valeur\t\u00C9cart\n1p\t-100.00%\n",
        ""},
-      {nearest({"0", "--series", "trois", "--format", "tsv"}), 0, "Valeur\t\u00C9cart\n1p\t-\n", ""},
+      {nearest({"0", "--series", "trois", "--format", "tsv"}),
+       0,
+       "Valeur\t\u00C9cart\n1p\t-\n",
+       ""},
       {nearest({"2.2", "--series", "trois", "--units", "1", "--format", "json"}),
        0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
@@ -187,7 +190,8 @@ TEST(ClosestPairs, CommandLineMistakes) {
   const std::vector<UsageCase> cases = {
       {{"search", "1k", "--closest", "0"}, count + "'0' (un entier de 1 \u00E0 1000000)"},
       {{"search", "1k", "--closest", "1000001"}, count + "'1000001'"},
-      {{"search", "1k", "--closest", "99999999999999999999999"}, count + "'99999999999999999999999'"},
+      {{"search", "1k", "--closest", "99999999999999999999999"},
+       count + "'99999999999999999999999'"},
       {{"search", "1k", "--closest", "-3"}, count + "'-3'"},
       {{"search", "1k", "--closest", "+3"}, count + "'+3'"},
       {{"search", "1k", "--closest", "2.5"}, count + "'2.5'"},
