@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cli/output.h"
+#include "core/closest.h"
+#include "core/nearest.h"
 #include "core/ordering.h"
 #include "core/search.h"
 #include "core/series.h"
+#include "core/wanted_value.h"
 #include "platform/platform.h"
 
 namespace brelune::cli {
@@ -112,6 +117,41 @@ int ListCandidates(const Setting& setting, const Options& options, std::ostream&
   return kExitFound;
 }
 
+// The rejected and no-match endings of search and nearest; nothing for found.
+std::optional<int> Unfound(SearchOutcome outcome, const Options& options, std::ostream& out,
+                           std::ostream& err) {
+  switch (outcome) {
+    case SearchOutcome::Rejected:
+      if (options.format == Format::Json) WriteEmptyJson(out, "rejected");
+      err << "Erreur : " << Quoted(Printable(LastCharacter(options.operand)))
+          << " n'est pas un suffixe reconnu\n";
+      return kExitError;
+    case SearchOutcome::NoMatch:
+      if (options.format == Format::Json) WriteEmptyJson(out, "no_match");
+      err << "Aucun résultat\n";
+      return kExitNoMatch;
+    case SearchOutcome::Found:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Header presses on the given columns in turn, each a stable descending sort; a press on
+// the column already ordering the rows changes nothing, as in the window. Gives the
+// column the rows end up ordered by.
+int PressHeaders(std::vector<RankedPair>& pairs, int sort_column, const std::vector<int>& columns) {
+  for (const int column : columns) {
+    if (column == sort_column) continue;
+    auto key = [column](const RankedPair& p) {
+      return column == kColumnValA ? p.a : column == kColumnValB ? p.b : p.value;
+    };
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&](const RankedPair& x, const RankedPair& y) { return key(y) < key(x); });
+    sort_column = column;
+  }
+  return sort_column;
+}
+
 int Search(const Setting& setting, const Options& options, std::ostream& out, std::ostream& err) {
   const auto listing = DiscoverSeries(setting.folder);
   // With no series at all the window loads an empty name, whose opening fails and says where.
@@ -135,21 +175,18 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   request.b = WholeRange(options.b, list_b);
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
+  request.distinct = options.distinct;
+
+  if (options.closest > 0) {
+    ClosestResult closest = SearchClosest(request, options.closest, options.distinct);
+    if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
+    const int sort_column = PressHeaders(closest.pairs, kColumnEcart, options.sort_columns);
+    WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
+    return kExitFound;
+  }
 
   auto store = std::make_unique<ResultStore>();
-  switch (SearchPairs(request, *store)) {
-    case SearchOutcome::Rejected:
-      if (options.format == Format::Json) WriteEmptyJson(out, "rejected");
-      err << "Erreur : " << Quoted(Printable(LastCharacter(options.operand)))
-          << " n'est pas un suffixe reconnu\n";
-      return kExitError;
-    case SearchOutcome::NoMatch:
-      if (options.format == Format::Json) WriteEmptyJson(out, "no_match");
-      err << "Aucun résultat\n";
-      return kExitNoMatch;
-    case SearchOutcome::Found:
-      break;
-  }
+  if (const auto status = Unfound(SearchPairs(request, *store), options, out, err)) return *status;
 
   SortByResultat(*store);
   int sort_column = kColumnResultat;
@@ -159,7 +196,36 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
     SortByColumn(*store, column);
     sort_column = column;
   }
-  WriteResults(out, options.format, *store, sort_column, setting.separator);
+  if (!options.deviation) {
+    WriteResults(out, options.format, *store, sort_column, setting.separator);
+    return kExitFound;
+  }
+  std::vector<RankedPair> pairs;
+  for (std::size_t n = 0; n < static_cast<std::size_t>(store->ResultCount); ++n) {
+    pairs.push_back({store->ResultValA[n], store->ResultValB[n], store->ResultValue[n]});
+  }
+  // Accepted by the search just now, so read again without fault.
+  const long double wanted = ParseWantedValue(options.operand, setting.separator).value;
+  WritePairs(out, options.format, pairs, sort_column, setting.separator, wanted);
+  return kExitFound;
+}
+
+// The values below and above are one row when they are the same value.
+int Nearest(const Setting& setting, const Options& options, std::ostream& out, std::ostream& err) {
+  const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
+  SeriesTable table;
+  CandidateList list;
+  LoadSerie(setting.folder, name, setting.separator, table, list);
+  const NearestValues found =
+      FindNearest(options.operand, setting.separator, WholeRange(options.nearest, list));
+  std::vector<long double> values;
+  if (found.below) values.push_back(*found.below);
+  if (found.above && (!found.below || *found.above != *found.below)) values.push_back(*found.above);
+  const auto outcome = found.rejected  ? SearchOutcome::Rejected
+                       : values.empty() ? SearchOutcome::NoMatch
+                                        : SearchOutcome::Found;
+  if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  WriteNearest(out, options.format, values, found.wanted, setting.separator);
   return kExitFound;
 }
 
@@ -174,6 +240,8 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
       return ListCandidates(setting, options, out);
     case Command::Search:
       return Search(setting, options, out, err);
+    case Command::Nearest:
+      return Nearest(setting, options, out, err);
   }
   return kExitUsage;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/closest.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
@@ -11,30 +12,39 @@
 namespace brelune::cli {
 namespace {
 
+// The commands an option serves; none for the general options.
+enum Serves : unsigned { kAll = 0, kSearch = 1, kNearest = 2 };
+
 struct OptionRule {
   std::string_view name;
-  bool search_only;
+  unsigned serves;
+  bool takes_value = true;
 };
 
-constexpr std::array<OptionRule, 12> kValueOptions = {{
-    {"--liste", false},
-    {"--separator", false},
-    {"--operation", true},
-    {"--tolerance", true},
-    {"--a", true},
-    {"--b", true},
-    {"--a-units", true},
-    {"--b-units", true},
-    {"--a-values", true},
-    {"--b-values", true},
-    {"--sort", true},
-    {"--format", true},
+constexpr std::array<OptionRule, 17> kOptions = {{
+    {"--liste", kAll},
+    {"--separator", kAll},
+    {"--operation", kSearch},
+    {"--tolerance", kSearch},
+    {"--a", kSearch},
+    {"--b", kSearch},
+    {"--a-units", kSearch},
+    {"--b-units", kSearch},
+    {"--a-values", kSearch},
+    {"--b-values", kSearch},
+    {"--sort", kSearch},
+    {"--format", kSearch | kNearest},
+    {"--closest", kSearch},
+    {"--distinct", kSearch, false},
+    {"--deviation", kSearch, false},
+    {"--series", kNearest},
+    {"--units", kNearest},
 }};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 const OptionRule* FindOption(std::string_view name) {
-  for (const auto& rule : kValueOptions) {
+  for (const auto& rule : kOptions) {
     if (rule.name == name) return &rule;
   }
   return nullptr;
@@ -96,6 +106,23 @@ std::vector<int> ParseSortKeys(const std::string& text) {
   }
 }
 
+// A whole number of pairs, digits only.
+std::size_t ParseClosest(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || count > kMaxClosest) {
+      count = 0;
+      break;
+    }
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (count < 1 || count > kMaxClosest) {
+    throw UsageError("nombre de paires incorrect : " + Quoted(text) + " (un entier de 1 à " +
+                     std::to_string(kMaxClosest) + ")");
+  }
+  return count;
+}
+
 void ParseUnits(const std::string& text, SideOptions& side) {
   const auto colon = text.find(':');
   const std::string low = text.substr(0, colon);
@@ -136,6 +163,16 @@ void Apply(Options& options, std::string_view name, const std::string& value) {
     options.sort_columns = ParseSortKeys(value);
   } else if (name == "--format") {
     options.format = ParseFormat(value);
+  } else if (name == "--closest") {
+    options.closest = ParseClosest(value);
+  } else if (name == "--distinct") {
+    options.distinct = true;
+  } else if (name == "--deviation") {
+    options.deviation = true;
+  } else if (name == "--series") {
+    options.nearest.series = value;
+  } else if (name == "--units") {
+    ParseUnits(value, options.nearest);
   }
 }
 
@@ -166,7 +203,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
   }
 
   std::vector<std::string> words;
-  std::vector<std::string_view> search_only_given;
+  std::vector<const OptionRule*> given;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -187,18 +224,24 @@ Options ParseArguments(const std::vector<std::string>& args) {
       throw UsageError(message);
     }
     std::string value;
-    if (equals != std::string::npos) {
+    if (!rule->takes_value) {
+      if (equals != std::string::npos) {
+        throw UsageError("l'option " + std::string(name) + " ne prend pas de valeur");
+      }
+    } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
       throw UsageError("l'option " + std::string(name) + " attend une valeur");
     }
-    if (rule->search_only) search_only_given.push_back(rule->name);
+    given.push_back(rule);
     Apply(options, rule->name, value);
   }
 
-  if (words.empty()) throw UsageError("commande manquante : series, candidates ou search");
+  if (words.empty()) {
+    throw UsageError("commande manquante : series, candidates, search ou nearest");
+  }
   const std::string& command = words[0];
   std::size_t operands = 0;
   if (command == "series") {
@@ -211,14 +254,28 @@ Options ParseArguments(const std::vector<std::string>& args) {
     options.command = Command::Search;
     operands = 1;
     if (words.size() < 2) throw UsageError("search attend la valeur voulue");
+  } else if (command == "nearest") {
+    options.command = Command::Nearest;
+    operands = 1;
+    if (words.size() < 2) throw UsageError("nearest attend la valeur voulue");
   } else {
-    throw UsageError("commande inconnue : " + Quoted(command) + " (series, candidates ou search)");
+    throw UsageError("commande inconnue : " + Quoted(command) +
+                     " (series, candidates, search ou nearest)");
   }
   if (words.size() > operands + 1) throw UsageError("argument en trop : " + Quoted(words[operands + 1]));
   if (operands == 1) options.operand = words[1];
-  if (options.command != Command::Search && !search_only_given.empty()) {
-    throw UsageError("l'option " + std::string(search_only_given.front()) +
-                     " ne sert qu'avec search");
+  const unsigned serving = options.command == Command::Search    ? kSearch
+                           : options.command == Command::Nearest ? kNearest
+                                                                 : kAll;
+  for (const OptionRule* rule : given) {
+    if (rule->serves == kAll || (rule->serves & serving) != 0) continue;
+    const char* commands = rule->serves == kSearch    ? "search"
+                           : rule->serves == kNearest ? "nearest"
+                                                      : "search ou nearest";
+    throw UsageError("l'option " + std::string(rule->name) + " ne sert qu'avec " + commands);
+  }
+  if (options.command == Command::Nearest && !options.nearest.series) {
+    throw UsageError("nearest attend une série : --series SERIE");
   }
   return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search };
+enum class Command { Series, Candidates, Search, Nearest };
 enum class Format { Table, Tsv, Json };
 
 struct SideOptions {
@@ -30,7 +31,7 @@ struct Options {
   std::optional<std::string> liste;
   std::optional<char> separator;
   Command command = Command::Series;
-  std::string operand;  // the series of `candidates`, the wanted value of `search`
+  std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
   Operation operation = kProduct;
   std::int32_t tolerance = 10;
@@ -38,6 +39,11 @@ struct Options {
   SideOptions b;
   std::vector<int> sort_columns;  // result columns pressed in turn
   Format format = Format::Table;
+  std::size_t closest = 0;  // --closest N; 0 for the plain search
+  bool distinct = false;
+  bool deviation = false;  // the Écart column of a plain search
+
+  SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
 };
 
 // Raises UsageError saying what is wrong. Options may stand anywhere; "--" ends them.

@@ -4,13 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "core/deviation.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
+#include "core/prefix.h"
 
 namespace brelune::cli {
 namespace {
 
-using Row = std::array<std::string, 3>;
+using Row = std::vector<std::string>;
 
 // Terminal columns taken by UTF-8 text: "µ" is two bytes but one column.
 std::size_t Columns(const std::string& text) {
@@ -19,33 +21,39 @@ std::size_t Columns(const std::string& text) {
   }));
 }
 
-std::vector<Row> Rows(const ResultStore& store, char separator) {
-  std::vector<Row> rows;
-  rows.reserve(static_cast<std::size_t>(store.ResultCount));
-  for (int n = 0; n < store.ResultCount; ++n) rows.push_back(ResultRow(store, n, separator));
-  return rows;
-}
-
 // Left-aligned like the results window's cells, two spaces apart, nothing trailing.
 void WriteTable(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
-  std::array<std::size_t, 2> width{Columns(header[0]), Columns(header[1])};
+  const std::size_t last = header.size() - 1;
+  std::vector<std::size_t> width(last);
+  for (std::size_t c = 0; c < last; ++c) width[c] = Columns(header[c]);
   for (const auto& row : rows) {
-    for (std::size_t c = 0; c < 2; ++c) width[c] = std::max(width[c], Columns(row[c]));
+    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(row[c]));
   }
   auto line = [&](const Row& row) {
-    for (std::size_t c = 0; c < 2; ++c) {
+    for (std::size_t c = 0; c < last; ++c) {
       out << row[c] << std::string(width[c] - Columns(row[c]) + 2, ' ');
     }
-    out << row[2] << '\n';
+    out << row[last] << '\n';
   };
   line(header);
   for (const auto& row : rows) line(row);
 }
 
 void WriteTsv(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
-  auto line = [&](const Row& row) { out << row[0] << '\t' << row[1] << '\t' << row[2] << '\n'; };
+  auto line = [&](const Row& row) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      out << row[c] << (c + 1 < row.size() ? '\t' : '\n');
+    }
+  };
   line(header);
   for (const auto& row : rows) line(row);
+}
+
+// The deviation cell: the percentage with its sign, "-" against a wanted value of 0.
+std::string DeviationCell(long double value, long double wanted, char separator) {
+  std::string text = FormatDeviation(value, wanted, separator);
+  if (text != "-") text += '%';
+  return text;
 }
 
 std::string JsonString(const std::string& text) {
@@ -66,40 +74,84 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-void WriteJson(std::ostream& out, const Row& header, const ResultStore& store,
+void WriteJsonStart(std::ostream& out, std::size_t count, const Row& header) {
+  out << "{\n  \"outcome\": \"found\",\n  \"count\": " << count << ",\n  \"headers\": [";
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    out << (c > 0 ? ", " : "") << JsonString(header[c]);
+  }
+  out << "],\n  \"rows\": [\n";
+}
+
+// Exact values as strings: a JSON number would be read back as a mere double.
+void WriteJson(std::ostream& out, const Row& header, const std::vector<RankedPair>& pairs,
                const std::vector<Row>& rows) {
-  out << "{\n  \"outcome\": \"found\",\n  \"count\": " << store.ResultCount << ",\n"
-      << "  \"headers\": [" << JsonString(header[0]) << ", " << JsonString(header[1]) << ", "
-      << JsonString(header[2]) << "],\n  \"rows\": [\n";
+  WriteJsonStart(out, rows.size(), header);
   for (std::size_t n = 0; n < rows.size(); ++n) {
-    // Exact values as strings: a JSON number would be read back as a mere double.
     out << "    {\"value\": " << JsonString(rows[n][0]) << ", \"a\": " << JsonString(rows[n][1])
-        << ", \"b\": " << JsonString(rows[n][2])
-        << ", \"value_exact\": " << JsonString(WriteExact(store.ResultValue[n]))
-        << ", \"a_exact\": " << JsonString(WriteExact(store.ResultValA[n]))
-        << ", \"b_exact\": " << JsonString(WriteExact(store.ResultValB[n])) << "}"
+        << ", \"b\": " << JsonString(rows[n][2]);
+    if (rows[n].size() > 3) out << ", \"deviation\": " << JsonString(rows[n][3]);
+    out << ", \"value_exact\": " << JsonString(WriteExact(pairs[n].value))
+        << ", \"a_exact\": " << JsonString(WriteExact(pairs[n].a))
+        << ", \"b_exact\": " << JsonString(WriteExact(pairs[n].b)) << "}"
         << (n + 1 < rows.size() ? ",\n" : "\n");
   }
   out << "  ]\n}\n";
+}
+
+void WriteRows(std::ostream& out, Format format, const Row& header, const std::vector<Row>& rows) {
+  if (format == Format::Table) WriteTable(out, header, rows);
+  if (format == Format::Tsv) WriteTsv(out, header, rows);
 }
 
 }  // namespace
 
 void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
                   char separator) {
-  const Row header = HeaderCaptions(sort_column);
-  const auto rows = Rows(store, separator);
-  switch (format) {
-    case Format::Table:
-      WriteTable(out, header, rows);
-      break;
-    case Format::Tsv:
-      WriteTsv(out, header, rows);
-      break;
-    case Format::Json:
-      WriteJson(out, header, store, rows);
-      break;
+  std::vector<RankedPair> pairs;
+  pairs.reserve(static_cast<std::size_t>(store.ResultCount));
+  for (std::size_t n = 0; n < static_cast<std::size_t>(store.ResultCount); ++n) {
+    pairs.push_back({store.ResultValA[n], store.ResultValB[n], store.ResultValue[n]});
   }
+  WritePairs(out, format, pairs, sort_column, separator, std::nullopt);
+}
+
+void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
+                int sort_column, char separator, std::optional<long double> wanted) {
+  const auto captions = HeaderCaptions(sort_column);
+  Row header(captions.begin(), captions.end());
+  if (wanted) header.push_back(sort_column == kColumnEcart ? "-Écart-" : "Écart");
+  std::vector<Row> rows;
+  rows.reserve(pairs.size());
+  for (const auto& pair : pairs) {
+    rows.push_back({FormatWithPrefix(pair.value, separator), FormatWithPrefix(pair.a, separator),
+                    FormatWithPrefix(pair.b, separator)});
+    if (wanted) rows.back().push_back(DeviationCell(pair.value, *wanted, separator));
+  }
+  if (format == Format::Json) {
+    WriteJson(out, header, pairs, rows);
+  } else {
+    WriteRows(out, format, header, rows);
+  }
+}
+
+void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
+                  long double wanted, char separator) {
+  const Row header = {"Valeur", "Écart"};
+  std::vector<Row> rows;
+  for (const long double value : values) {
+    rows.push_back({FormatWithPrefix(value, separator), DeviationCell(value, wanted, separator)});
+  }
+  if (format != Format::Json) {
+    WriteRows(out, format, header, rows);
+    return;
+  }
+  WriteJsonStart(out, rows.size(), header);
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    out << "    {\"value\": " << JsonString(rows[n][0]) << ", \"deviation\": "
+        << JsonString(rows[n][1]) << ", \"value_exact\": " << JsonString(WriteExact(values[n]))
+        << "}" << (n + 1 < rows.size() ? ",\n" : "\n");
+  }
+  out << "  ]\n}\n";
 }
 
 std::string Printable(std::string_view text) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/options.h"
+#include "core/closest.h"
 #include "core/search.h"
 
 namespace brelune::cli {
@@ -12,6 +15,19 @@ namespace brelune::cli {
 // The ordered store as a table: the header captions of `sort_column`, then one row per entry.
 void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
                   char separator);
+
+// The deviation column's index, after Resultat, Val A and Val B.
+inline constexpr int kColumnEcart = 3;
+
+// Pairs in the order given, under the captions of `sort_column` (kColumnEcart marks the
+// deviation column). With `wanted`, a fourth column "Écart" gives each combination's
+// deviation from it ("+0.83%"), and each JSON row its "deviation".
+void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
+                int sort_column, char separator, std::optional<long double> wanted);
+
+// The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
+void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
+                  long double wanted, char separator);
 
 // Text fit for a terminal: invalid UTF-8 bytes and control characters (C0, DEL, C1) become
 // \xHH, everything else is kept. Messages quote what the user typed or what a file held.

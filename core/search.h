@@ -60,6 +60,8 @@ struct SearchRequest {
   SideRange a;
   SideRange b;
   char separator = '.';
+  // Leaves out a pair whose two values, in either order, equal those of a pair met earlier in loop order.
+  bool distinct = false;
 };
 
 enum class SearchOutcome { Rejected, NoMatch, Found };

@@ -148,6 +148,22 @@ TEST_F(BadSeriesFolder, ZeroAgainstZeroInParallelIsAnInvalidOperation) {
   EXPECT_EQ(run.err, "Op\u00E9ration en virgule flottante incorrecte.\n");
 }
 
+// Candidates 1, 0, 10, 0, 100, 0 under k: (1k, 1k) lies nearest 500 and is found first,
+// then 0 against 0 faults. The ranked search reports the fault and prints nothing.
+TEST_F(BadSeriesFolder, AFaultAfterTheNearestPairStillEndsTheRankedSearch) {
+  const std::string folder = SeriesWith("100\n0\n");
+  for (const Command& more : {Command{"--closest", "1"}, Command{"--closest", "1", "--distinct"},
+                              Command{"--closest", "9", "--format", "json"}}) {
+    Command args = {"--liste", folder, "search", "500", "--operation", "parallel"};
+    args.insert(args.end(), more.begin(), more.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Op\u00E9ration en virgule flottante incorrecte.\n");
+  }
+}
+
 // Writes `size` bytes made of `pattern` repeated, in large blocks.
 void WriteRepeated(const fs::path& path, const std::string& pattern, std::size_t size) {
   std::string block;

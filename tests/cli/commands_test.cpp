@@ -176,7 +176,9 @@ TEST(Usage, HelpExplainsWithExamples) {
     EXPECT_EQ(run.err, "");
     for (const char* part : {"Usage", "series", "candidates", "search", "--liste", "--separator",
                              "--operation", "--tolerance", "--a-units", "--b-values", "--sort",
-                             "--format", "Codes de sortie", "Exemples", "-- -5k"}) {
+                             "--format", "--closest", "--distinct", "--deviation", "nearest",
+                             "--series", "--units", "\u00C9cart", "Codes de sortie", "Exemples",
+                             "-- -5k"}) {
       EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
   }

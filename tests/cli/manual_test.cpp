@@ -43,6 +43,21 @@ std::vector<std::string> HelpExamples() {
   return examples;
 }
 
+// Each example of the help with the output pasted under it (lines indented by four more).
+std::vector<std::pair<std::string, std::string>> HelpExamplesWithOutput() {
+  std::vector<std::pair<std::string, std::string>> examples;
+  const std::string help = Help();
+  std::istringstream lines(help.substr(help.find("Exemples :")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  brelune-cli ", 0) == 0) {
+      examples.emplace_back(line.substr(2), "");
+    } else if (line.rfind("    ", 0) == 0 && !examples.empty()) {
+      examples.back().second += line.substr(4) + "\n";
+    }
+  }
+  return examples;
+}
+
 TEST(ManualPage, NamesTheSameOptionsAndExitStatusesAsTheHelp) {
   const std::string help = Help();
   const std::string man = ManText();
@@ -82,6 +97,23 @@ TEST(ManualPage, ExamplesFindPairsOnTheShippedSeries) {
     EXPECT_EQ(run.status, 0) << example << "\n" << run.err;
     EXPECT_FALSE(run.out.empty()) << example;
   }
+}
+
+// The outputs shown under the examples are what the examples print, in both documents.
+TEST(ManualPage, PastedOutputsAreTheRealOnes) {
+  const std::string man = std::regex_replace(ManText(), std::regex(R"(\\\('E)"), "\u00C9");
+  int pasted = 0;
+  for (const auto& [example, output] : HelpExamplesWithOutput()) {
+    if (output.empty()) continue;
+    ++pasted;
+    std::vector<std::string> args;
+    std::istringstream words(example);
+    for (std::string word; words >> word;) args.push_back(word);
+    args.erase(args.begin());
+    EXPECT_EQ(RunCli(args).out, output) << example;
+    EXPECT_NE(man.find("\n" + example + "\n" + output), std::string::npos) << example;
+  }
+  EXPECT_GE(pasted, 1);
 }
 
 TEST(ManualPage, FormatsWithoutWarnings) {

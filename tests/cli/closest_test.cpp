@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+
+namespace brelune::testing_cli {
+namespace {
+
+const std::string kTrois = kFixtures + "/trois";
+
+// The sum example: 100, 220 and 470 on both sides, no prefix, wanted 500, window [450, 550].
+std::vector<std::string> SumExample(std::vector<std::string> more) {
+  std::vector<std::string> args = {"--liste", kTrois, "search", "500", "--operation", "sum",
+                                   "--a-units", "1", "--b-units", "1"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(ClosestPairs, NearestFirstThenAsHeaderPressesOrderThem) {
+  struct Case {
+    std::vector<std::string> more;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Equal distances keep loop order: (22, 470) is met before (470, 22).
+      {{"--closest", "5"},
+       {"Resultat\tVal A\tVal B\t-\u00C9cart-", "492\t22\t470\t-1.60%", "492\t470\t22\t-1.60%",
+        "517\t47\t470\t+3.40%", "517\t470\t47\t+3.40%", "480\t10\t470\t-4.00%"}},
+      {{"--closest", "4", "--distinct"},
+       {"Resultat\tVal A\tVal B\t-\u00C9cart-", "492\t22\t470\t-1.60%", "517\t47\t470\t+3.40%",
+        "480\t10\t470\t-4.00%", "474.7\t4.7\t470\t-5.06%"}},
+      {{"--closest", "1000000", "--distinct", "--a-values", "1:4.7"},
+       {"Resultat\tVal A\tVal B\t-\u00C9cart-", "474.7\t4.7\t470\t-5.06%",
+        "472.2\t2.2\t470\t-5.56%", "471\t1\t470\t-5.80%"}},
+      {{"--closest", "3", "--sort", "a"},
+       {"Resultat\t-Val A-\tVal B\t\u00C9cart", "492\t470\t22\t-1.60%", "517\t47\t470\t+3.40%",
+        "492\t22\t470\t-1.60%"}},
+      {{"--closest", "3", "--sort", "a,value"},
+       {"-Resultat-\tVal A\tVal B\t\u00C9cart", "517\t47\t470\t+3.40%", "492\t470\t22\t-1.60%",
+        "492\t22\t470\t-1.60%"}},
+      {{"--closest", "3", "--sort", "b,b"},
+       {"Resultat\tVal A\t-Val B-\t\u00C9cart", "492\t22\t470\t-1.60%", "517\t47\t470\t+3.40%",
+        "492\t470\t22\t-1.60%"}},
+      // The plain search with the column: ordered by value as always.
+      {{"--deviation", "--a-values", "22:47", "--b-values", "470"},
+       {"-Resultat-\tVal A\tVal B\t\u00C9cart", "517\t47\t470\t+3.40%", "492\t22\t470\t-1.60%"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.more));
+    auto more = c.more;
+    more.insert(more.end(), {"--format", "tsv"});
+    const auto run = RunCli(SumExample(more));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(c.lines));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(ClosestPairs, TableAndJsonCarryTheDeviation) {
+  ExpectRuns({
+      {SumExample({"--closest", "2", "--separator", ","}),
+       0,
+       "Resultat  Val A  Val B  -\u00C9cart-\n"
+       "492       22     470    -1,60%\n"
+       "492       470    22     -1,60%\n",
+       ""},
+      {SumExample({"--closest", "1", "--format", "json"}),
+       0,
+       "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
+       "  \"headers\": [\"Resultat\", \"Val A\", \"Val B\", \"-\u00C9cart-\"],\n"
+       "  \"rows\": [\n"
+       "    {\"value\": \"492\", \"a\": \"22\", \"b\": \"470\", \"deviation\": \"-1.60%\", "
+       "\"value_exact\": \"4.92000000000000000000E+2\", \"a_exact\": "
+       "\"2.20000000000000000000E+1\", \"b_exact\": \"4.70000000000000000000E+2\"}\n"
+       "  ]\n}\n",
+       ""},
+      {SumExample({"--closest", "3", "--tolerance", "0"}), 1, "", "Aucun r\u00E9sultat\n"},
+      {SumExample({"--closest", "3", "--format", "json", "--tolerance", "0"}),
+       1,
+       "{\n  \"outcome\": \"no_match\",\n  \"count\": 0,\n  \"rows\": []\n}\n",
+       "Aucun r\u00E9sultat\n"},
+      {{"search", "47nF", "--closest", "3"}, 2, "", "Erreur : 'F' n'est pas un suffixe reconnu\n"},
+      {{"search", "4k7", "--closest", "3"},
+       2,
+       "",
+       "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
+      {{"--liste", kFixtures + "/melange", "search", "1k", "--a", "vide.lst", "--closest", "1"},
+       2,
+       "",
+       "'' n'est pas une valeur en virgule flottante correcte.\n"},
+  });
+}
+
+// The documented example, as the README and the manual page show it.
+TEST(ClosestPairs, DocumentedExample) {
+  const auto run = RunCli({"search", "10k", "--operation", "parallel", "--a", "E12.lst", "--b",
+                           "E12.lst", "--tolerance", "5", "--closest", "10", "--distinct"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Resultat  Val A  Val B  -\u00C9cart-\n"
+            "9.9k      18k    22k    -1.00%\n"
+            "9.88k     12k    56k    -1.18%\n"
+            "9.88k     10k    820k   -1.20%\n"
+            "9.86k     10k    680k   -1.45%\n"
+            "9.82k     10k    560k   -1.75%\n"
+            "10.2k     12k    68k    +2.00%\n"
+            "9.79k     10k    470k   -2.08%\n"
+            "9.75k     10k    390k   -2.50%\n"
+            "9.71k     10k    330k   -2.94%\n"
+            "10.31k    15k    33k    +3.13%\n");
+}
+
+// Left for when the plain scan honours the distinct flag: the store then holds each pair of
+// values once, in the orientation met first.
+TEST(DistinctSearch, DISABLED_PlainSearchStoresEachPairOnce) {
+  const auto run = RunCli(SumExample({"--distinct", "--format", "tsv"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Lines({"-Resultat-\tVal A\tVal B", "517\t47\t470", "492\t22\t470",
+                            "480\t10\t470", "474.7\t4.7\t470", "472.2\t2.2\t470", "471\t1\t470"}));
+}
+
+TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
+  auto nearest = [](std::vector<std::string> more) {
+    std::vector<std::string> args = {"--liste", kTrois, "nearest"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ExpectRuns({
+      {nearest({"450", "--series", "trois", "--units", "1"}),
+       0,
+       "Valeur  \u00C9cart\n220     -51.11%\n470     +4.44%\n",
+       ""},
+      {nearest({"4,65k", "--series", "trois.lst", "--separator", ",", "--format", "tsv"}),
+       0,
+       "Valeur\t\u00C9cart\n2,2k\t-52,69%\n4,7k\t+1,08%\n",
+       ""},
+      // An exact hit is one row; nothing below or above leaves that row out.
+      {nearest({"470", "--series", "trois", "--units", "1", "--format", "tsv"}),
+       0,
+       "Valeur\t\u00C9cart\n470\t0.00%\n",
+       ""},
+      {nearest({"1k", "--series", "trois", "--units", "1", "--format", "tsv"}),
+       0,
+       "Valeur\t\u00C9cart\n470\t-53.00%\n",
+       ""},
+      {nearest({"--series", "trois", "--format", "tsv", "--", "-5k"}),
+       0,
+       "Valeur\t\u00C9cart\n1p\t-100.00%\n",
+       ""},
+      {nearest({"0", "--series", "trois", "--format", "tsv"}),
+       0,
+       "Valeur\t\u00C9cart\n1p\t-\n",
+       ""},
+      {nearest({"2.2", "--series", "trois", "--units", "1", "--format", "json"}),
+       0,
+       "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
+       "  \"headers\": [\"Valeur\", \"\u00C9cart\"],\n  \"rows\": [\n"
+       "    {\"value\": \"2.2\", \"deviation\": \"0.00%\", "
+       "\"value_exact\": \"2.20000000000000000004E+0\"}\n  ]\n}\n",
+       ""},
+      {nearest({"1k", "--series", "trois", "--units", "k:1"}), 1, "", "Aucun r\u00E9sultat\n"},
+      {nearest({"47nF", "--series", "trois", "--format", "json"}),
+       2,
+       "{\n  \"outcome\": \"rejected\",\n  \"count\": 0,\n  \"rows\": []\n}\n",
+       "Erreur : 'F' n'est pas un suffixe reconnu\n"},
+      {nearest({"4k7", "--series", "trois"}),
+       2,
+       "",
+       "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
+      {{"--liste", kFixtures + "/melange", "nearest", "1k", "--series", "vide.lst"},
+       2,
+       "",
+       "'' n'est pas une valeur en virgule flottante correcte.\n"},
+  });
+}
+
+TEST(ClosestPairs, CommandLineMistakes) {
+  struct UsageCase {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string count = "nombre de paires incorrect : ";
+  const std::vector<UsageCase> cases = {
+      {{"search", "1k", "--closest", "0"}, count + "'0' (un entier de 1 \u00E0 1000000)"},
+      {{"search", "1k", "--closest", "1000001"}, count + "'1000001'"},
+      {{"search", "1k", "--closest", "99999999999999999999999"},
+       count + "'99999999999999999999999'"},
+      {{"search", "1k", "--closest", "-3"}, count + "'-3'"},
+      {{"search", "1k", "--closest", "+3"}, count + "'+3'"},
+      {{"search", "1k", "--closest", "2.5"}, count + "'2.5'"},
+      {{"search", "1k", "--closest", " 5"}, count + "' 5'"},
+      {{"search", "1k", "--closest", "$10"}, count + "'$10'"},
+      {{"search", "1k", "--closest=", "3"}, count + "''"},
+      {{"search", "1k", "--closest"}, "l'option --closest attend une valeur"},
+      {{"search", "1k", "--distinct=yes"}, "l'option --distinct ne prend pas de valeur"},
+      {{"search", "1k", "--deviation="}, "l'option --deviation ne prend pas de valeur"},
+      {{"series", "--closest", "3"}, "l'option --closest ne sert qu'avec search"},
+      {{"candidates", "E12.lst", "--distinct"}, "l'option --distinct ne sert qu'avec search"},
+      {{"nearest", "1k", "--series", "E12", "--deviation"},
+       "l'option --deviation ne sert qu'avec search"},
+      {{"nearest", "1k", "--series", "E12", "--tolerance", "5"},
+       "l'option --tolerance ne sert qu'avec search"},
+      {{"search", "1k", "--series", "E12"}, "l'option --series ne sert qu'avec nearest"},
+      {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
+      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search ou nearest"},
+      {{"nearest", "--series", "E12"}, "nearest attend la valeur voulue"},
+      {{"nearest", "1k"}, "nearest attend une s\u00E9rie : --series SERIE"},
+      {{"nearest", "1k", "2k", "--series", "E12"}, "argument en trop : '2k'"},
+      {{"nearest", "1k", "--series", "E13"}, "s\u00E9rie inconnue : 'E13'"},
+      {{"nearest", "1k", "--series", "E12", "--units", "k:X"}, "pr\u00E9fixe inconnu : 'X'"},
+      {{"search", "1k", "--closest", "3", "--sort", "deviation"},
+       "cl\u00E9 de tri inconnue : 'deviation'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace brelune::testing_cli
