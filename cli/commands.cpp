@@ -105,10 +105,8 @@ int ListSeries(const Setting& setting, std::ostream& out) {
 
 int ListCandidates(const Setting& setting, const Options& options, std::ostream& out) {
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), options.operand);
-  SeriesTable table;
-  CandidateList candidates;
-  LoadSerie(setting.folder, name, setting.separator, table, candidates);
-  for (const auto& text : candidates) out << text << '\n';
+  const LoadedSerie serie = LoadSerie(setting.folder, name, setting.separator);
+  for (const auto& text : serie.candidates) out << text << '\n';
   return kExitFound;
 }
 
@@ -119,12 +117,8 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   const auto name_a = options.a.series ? ResolveSeries(listing, *options.a.series) : first;
   const auto name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
 
-  SeriesTable table_a;
-  SeriesTable table_b;
-  CandidateList list_a;
-  CandidateList list_b;
-  LoadSerie(setting.folder, name_a, setting.separator, table_a, list_a);
-  LoadSerie(setting.folder, name_b, setting.separator, table_b, list_b);
+  const CandidateList list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
+  const CandidateList list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
 
   SearchRequest request;
   request.wanted = options.operand;
@@ -152,11 +146,11 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   }
 
   SortByResultat(*store);
-  int sort_column = kColumnResultat;
-  for (const int column : options.sort_columns) {
+  ResultColumn sort_column = ResultColumn::Resultat;
+  for (const ResultColumn column : options.sort_columns) {
     // A press on the column already ordering the rows changes nothing, as in the window.
     if (column == sort_column) continue;
-    SortByColumn(*store, column);
+    SortBy(*store, column);
     sort_column = column;
   }
   WriteResults(out, options.format, *store, sort_column, setting.separator);

@@ -85,7 +85,7 @@ void WriteJson(std::ostream& out, const Row& header, const ResultStore& store,
 
 }  // namespace
 
-void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
+void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
                   char separator) {
   const Row header = HeaderCaptions(sort_column);
   const auto rows = Rows(store, separator);

@@ -10,7 +10,7 @@
 namespace brelune::cli {
 
 // The ordered store as a table: the header captions of `sort_column`, then one row per entry.
-void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
+void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
                   char separator);
 
 // Text fit for a terminal: invalid UTF-8 bytes and control characters (C0, DEL, C1) become

@@ -11,18 +11,20 @@
 
 #include "core/prefix.h"
 #include "core/search.h"
+#include "core/wanted_value.h"
 #include "platform/platform.h"
 #include "ui/UnitResultat.h"
 #include "ui/classic_style.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/look.h"
+#include "ui/selector_indexes.h"
 #include "ui/settings.h"
 
 namespace brelune::ui {
 namespace {
 
-constexpr int kUnitK = 5;
+constexpr int kUnitK = PrefixIndex(Prefix::Kilo);
 
 // A label takes the size of its text.
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const QString& text) {
@@ -289,7 +291,6 @@ void TForm1::LoadSerie(Side side) {
   DropDownList* const serie = side == Side::A ? ComboBoxSerieA : ComboBoxSerieB;
   DropDownList* const lower = side == Side::A ? ComboBoxValAmin : ComboBoxValBmin;
   DropDownList* const upper = side == Side::A ? ComboBoxValAmax : ComboBoxValBmax;
-  SeriesTable& table = side == Side::A ? workspace_.tableA : workspace_.tableB;
   CandidateList& candidates = side == Side::A ? workspace_.candidatesA : workspace_.candidatesB;
 
   const QSignalBlocker lower_blocker(lower);
@@ -297,11 +298,12 @@ void TForm1::LoadSerie(Side side) {
   // Emptied first, so that a failed load leaves them empty.
   lower->clear();
   upper->clear();
+  candidates.clear();
   const int index = serie->currentIndex();
   const std::string name = index >= 0 && static_cast<std::size_t>(index) < series_names_.size()
                                ? series_names_[static_cast<std::size_t>(index)]
                                : std::string();
-  brelune::LoadSerie(folder_, name, workspace_.separator, table, candidates);
+  candidates = brelune::LoadSerie(folder_, name, workspace_.separator).candidates;
 
   QStringList items;
   items.reserve(static_cast<qsizetype>(candidates.size()));
@@ -322,14 +324,20 @@ void TForm1::ComboBoxTypeCalculChange() {
 }
 
 void TForm1::LabelRunCalulClick() {
+  ResultStore& store = workspace_.results;
+  store.ResultCount = 0;
+  // The order the inputs are read in matters: the tolerance box rewrites a text that is
+  // not an integer when it is read, so it is read only once the wanted value is accepted.
+  const WantedValue wanted =
+      ParseWantedValue(EditVal->text().toStdString(), workspace_.separator);
+  if (wanted.rejected) {
+    dialogs_.ShowMessage(this, QStringLiteral("       Erreur       "));
+    return;
+  }
   SearchRequest request;
   request.separator = workspace_.separator;
-  // The order the inputs are read in matters: the tolerance box rewrites a text that is
-  // not an integer when it is read, which the search does only once the wanted value
-  // has been accepted.
-  request.wanted = EditVal->text().toStdString();
-  request.read_tolerance = [this] { return CSpinEditTolerance->Value(); };
-  request.operation = ComboBoxTypeCalcul->currentIndex();
+  request.tolerance = CSpinEditTolerance->Value();
+  request.operation = OperationAt(ComboBoxTypeCalcul->currentIndex());
   request.a = SideRange{ComboBoxUniteMinA->SelectedIndex(), ComboBoxUniteMaxA->SelectedIndex(),
                         ComboBoxValAmin->currentIndex(), ComboBoxValAmax->currentIndex(),
                         &workspace_.candidatesA};
@@ -337,10 +345,8 @@ void TForm1::LabelRunCalulClick() {
                         ComboBoxValBmin->currentIndex(), ComboBoxValBmax->currentIndex(),
                         &workspace_.candidatesB};
 
-  switch (SearchPairs(request, workspace_.results)) {
-    case SearchOutcome::Rejected:
-      dialogs_.ShowMessage(this, QStringLiteral("       Erreur       "));
-      break;
+  switch (SearchPairs(wanted.value, request, store)) {
+    case SearchOutcome::Rejected:  // not for a wanted value already read
     case SearchOutcome::NoMatch:
       dialogs_.ShowMessage(this, QStringLiteral("       Aucun r\u00e9sultat      "));
       break;

@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/look.h"
+#include "ui/selector_indexes.h"
 
 namespace brelune::ui {
 
@@ -43,16 +44,16 @@ TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   move(351, 369);
 }
 
-void TFormResultat::SortBy(int column) {
-  SortByColumn(workspace_.results, column);
+void TFormResultat::SortBy(ResultColumn column) {
+  brelune::SortBy(workspace_.results, column);
   const auto captions = HeaderCaptions(column);
   for (int c = 0; c < 3; ++c) GridResultat->SetCell(c, 0, QString::fromStdString(captions[c]));
   FillGridResultat();
 }
 
-void TFormResultat::SortByResultat() { SortBy(kColumnResultat); }
-void TFormResultat::SortByValA() { SortBy(kColumnValA); }
-void TFormResultat::SortByValB() { SortBy(kColumnValB); }
+void TFormResultat::SortByResultat() { SortBy(ResultColumn::Resultat); }
+void TFormResultat::SortByValA() { SortBy(ResultColumn::ValA); }
+void TFormResultat::SortByValB() { SortBy(ResultColumn::ValB); }
 
 void TFormResultat::FillGridResultat() {
   const ResultStore& store = workspace_.results;
@@ -76,14 +77,11 @@ void TFormResultat::GridResultatMouseDown(Qt::MouseButton, Qt::KeyboardModifiers
   if (Y > kRowHeight) return;
   const int col = X / kColumnWidth;
   if (col == SortColumn) return;
-  if (col >= 3 || col < 0) return;
+  const std::optional<ResultColumn> column = ResultColumnAt(col);
+  if (!column) return;
   try {
     SortColumn = col;
-    switch (col) {
-      case 0: SortByResultat(); break;
-      case 1: SortByValA(); break;
-      default: SortByValB(); break;
-    }
+    SortBy(*column);
     GridResultat->SetCurrentCell(SortColumn, 1);
   } catch (const std::exception& error) {
     dialogs_.ShowError(ErrorDisplayText(error.what()));

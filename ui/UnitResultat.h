@@ -5,6 +5,8 @@
 #include <QSize>
 #include <vector>
 
+#include "core/ordering.h"
+
 #include "ui/string_grid.h"
 #include "ui/workspace.h"
 
@@ -52,7 +54,7 @@ class TFormResultat : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void SortBy(int column);
+  void SortBy(ResultColumn column);
   // Once the frame is known, shrinks the client area so that the outer size stays.
   void FitToFrame();
   // Whether the platform is only now reporting a size the fitting asked for.

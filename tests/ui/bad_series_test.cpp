@@ -128,9 +128,7 @@ void BadSeriesTest::badSeriesEmptiesOnlyItsSide() {
   for (const QComboBox* box : {serie, lower, upper}) after.remove(box->objectName());
   QCOMPARE(after, others);
   const CandidateList& emptied = side_a ? w.workspace.candidatesA : w.workspace.candidatesB;
-  const SeriesTable& emptied_table = side_a ? w.workspace.tableA : w.workspace.tableB;
   QVERIFY(emptied.empty());
-  QCOMPARE(emptied_table.count, 0);
   QVERIFY((side_a ? w.workspace.candidatesB : w.workspace.candidatesA) == other_side);
   QVERIFY(f.isVisible());
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/error.h"
+#include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "tests/support/french_locale.h"
 #include "window_fixture.h"
@@ -65,6 +66,7 @@ class MainWindowTest : public QObject {
   void constructionErrorsLeaveTheConstructor_data();
   void constructionErrorsLeaveTheConstructor();
   void localeChangeRereadsTheSeparator();
+  void itemIndexesAsTheCoreTypes();
 };
 
 void MainWindowTest::startUpState() {
@@ -105,8 +107,8 @@ void MainWindowTest::startUpState() {
   QCOMPARE(f.FormResultat->SortColumn, 0);
   // Nothing was shown and no change handler ran a second load.
   QVERIFY(w.dialogs.shown.isEmpty());
-  QCOMPARE(w.workspace.tableA.count, 3);
-  QCOMPARE(w.workspace.tableB.count, 3);
+  QCOMPARE(w.workspace.candidatesA.size(), 9u);
+  QCOMPARE(w.workspace.candidatesB.size(), 9u);
   // Both windows carry the launcher's 32 x 32 icon.
   for (const QWidget* window : {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(f.FormResultat)}) {
     QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
@@ -164,7 +166,7 @@ void MainWindowTest::seriesChangeResetsOnlyItsSide() {
   QCOMPARE(Items(f.ComboBoxValAmax), E12Candidates());
   QCOMPARE(f.ComboBoxValAmin->currentIndex(), 0);
   QCOMPARE(f.ComboBoxValAmax->currentIndex(), 35);
-  QCOMPARE(w.workspace.tableA.count, 12);
+  QCOMPARE(w.workspace.candidatesA.size(), 36u);
   // Side B, the units and the other fields as the user left them.
   QCOMPARE(f.ComboBoxSerieB->currentIndex(), 0);
   QCOMPARE(Items(f.ComboBoxValBmin), kTroisCandidates);
@@ -399,6 +401,20 @@ void MainWindowTest::localeChangeRereadsTheSeparator() {
   Pick(w.form->ComboBoxSerieA, 0);
   QCOMPARE(w.form->ComboBoxValAmin->itemText(1), QString("2,2"));
   QCOMPARE(w.form->ComboBoxValBmin->itemText(1), QString("2.2"));
+}
+
+void MainWindowTest::itemIndexesAsTheCoreTypes() {
+  const struct {
+    int index;
+    Operation operation;
+  } operations[] = {{0, Operation::Product}, {1, Operation::ProductOverSum}, {2, Operation::Sum},
+                    {3, Operation::Sum},     {7, Operation::Sum},            {-1, Operation::Sum}};
+  for (const auto& c : operations) QCOMPARE(OperationAt(c.index), c.operation);
+
+  QCOMPARE(ResultColumnAt(0), std::optional(ResultColumn::Resultat));
+  QCOMPARE(ResultColumnAt(1), std::optional(ResultColumn::ValA));
+  QCOMPARE(ResultColumnAt(2), std::optional(ResultColumn::ValB));
+  for (const int outside : {3, 4, -1}) QVERIFY(!ResultColumnAt(outside).has_value());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -496,7 +496,7 @@ class Monkey {
   }
 
   QString SideProblem(const QComboBox* serie, const QComboBox* lower, const QComboBox* upper,
-                      const CandidateList& candidates, const SeriesTable& table) const {
+                      const CandidateList& candidates) const {
     if (!series_.contains(serie->currentText()))
       return serie->objectName() + " shows " + serie->currentText();
     const QStringList expected = series_.value(serie->currentText()).candidates;
@@ -511,8 +511,6 @@ class Monkey {
     QStringList held;
     for (const std::string& text : candidates) held << QString::fromStdString(text);
     if (held != expected) return "the candidates behind " + serie->objectName() + " differ";
-    if (3 * table.count != expected.size())
-      return "the table behind " + serie->objectName() + " differs";
     return {};
   }
 
@@ -539,10 +537,10 @@ class Monkey {
       }
     }
     QString problem = SideProblem(f_.ComboBoxSerieA, f_.ComboBoxValAmin, f_.ComboBoxValAmax,
-                                  w_.workspace.candidatesA, w_.workspace.tableA);
+                                  w_.workspace.candidatesA);
     if (problem.isEmpty()) {
       problem = SideProblem(f_.ComboBoxSerieB, f_.ComboBoxValBmin, f_.ComboBoxValBmax,
-                            w_.workspace.candidatesB, w_.workspace.tableB);
+                            w_.workspace.candidatesB);
     }
     return problem;
   }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/prefix.h"
 #include "core/search.h"
 #include "window_fixture.h"
 
@@ -12,7 +13,7 @@ using namespace brelune::ui::test;
 
 namespace {
 
-constexpr int kNoPrefix = 4;
+constexpr int kNoPrefix = PrefixIndex(Prefix::None);
 const char kWanted[] = "517";
 
 // A folder holding one series: a base of WindowsOver, so filled before the windows read it.
@@ -47,7 +48,7 @@ int MatchesWith(const Workspace& workspace, std::int32_t t) {
   SearchRequest request;
   request.wanted = kWanted;
   request.tolerance = t;
-  request.operation = kSum;
+  request.operation = Operation::Sum;
   request.a = {kNoPrefix, kNoPrefix, 0, 8, &workspace.candidatesA};
   request.b = {kNoPrefix, kNoPrefix, 0, 8, &workspace.candidatesB};
   ResultStore store;
