@@ -32,7 +32,7 @@ std::vector<Row> Rows(const ResultStore& store) {
   return rows;
 }
 
-// The passes as written for the original: ResultCount - 1 passes of adjacent swaps.
+// The plain ordering: ResultCount - 1 passes of adjacent swaps of entries in the wrong order.
 void BubblePasses(ResultStore& store, ResultColumn column) {
   auto& key = column == ResultColumn::Resultat ? store.ResultValue
               : column == ResultColumn::ValA   ? store.ResultValA
