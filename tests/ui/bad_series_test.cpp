@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -106,8 +107,8 @@ void BadSeriesTest::badSeriesEmptiesOnlyItsSide() {
   Pick(c.ComboBoxValAmax, 7);
   Pick(c.ComboBoxValBmin, 1);
   Pick(c.ComboBoxValBmax, 6);
-  Pick(c.ComboBoxUniteMinA, 3);
-  Pick(c.ComboBoxUniteMaxB, 6);
+  Pick(c.ComboBoxUniteMinA, PrefixIndex(Prefix::Milli));
+  Pick(c.ComboBoxUniteMaxB, PrefixIndex(Prefix::Mega));
   Pick(c.ComboBoxTypeCalcul, 1);
   TypeInto(c.EditVal, "4.7k");
   TypeInto(c.CSpinEditTolerance, "20");

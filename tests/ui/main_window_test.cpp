@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/error.h"
+#include "core/prefix.h"
 #include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "tests/support/french_locale.h"
@@ -16,6 +17,10 @@ using namespace brelune::ui;
 using namespace brelune::ui::test;
 
 namespace {
+
+constexpr int kMilli = PrefixIndex(Prefix::Milli);
+constexpr int kKilo = PrefixIndex(Prefix::Kilo);
+constexpr int kMega = PrefixIndex(Prefix::Mega);
 
 // Everything the user can set in the main window, to see that a calculation leaves it.
 QStringList Settings(const QWidget& form) {
@@ -89,7 +94,7 @@ void MainWindowTest::startUpState() {
   }
   for (const UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
                                    c.ComboBoxUniteMaxB}) {
-    QCOMPARE(unit->SelectedIndex(), 5);
+    QCOMPARE(unit->SelectedIndex(), kKilo);
     QCOMPARE(unit->currentText(), QString("k"));
   }
   for (const QComboBox* lower : {static_cast<QComboBox*>(c.ComboBoxValAmin), static_cast<QComboBox*>(c.ComboBoxValBmin)}) {
@@ -158,8 +163,8 @@ void MainWindowTest::seriesChangeResetsOnlyItsSide() {
   Pick(c.ComboBoxValAmax, 5);
   Pick(c.ComboBoxValBmin, 1);
   Pick(c.ComboBoxValBmax, 3);
-  Pick(c.ComboBoxUniteMinA, 3);
-  Pick(c.ComboBoxUniteMaxB, 6);
+  Pick(c.ComboBoxUniteMinA, kMilli);
+  Pick(c.ComboBoxUniteMaxB, kMega);
   Pick(c.ComboBoxTypeCalcul, 2);
   TypeInto(c.EditVal, "4.7k");
   TypeInto(c.CSpinEditTolerance, "20");
@@ -176,10 +181,10 @@ void MainWindowTest::seriesChangeResetsOnlyItsSide() {
   QCOMPARE(Items(c.ComboBoxValBmin), kTroisCandidates);
   QCOMPARE(c.ComboBoxValBmin->currentIndex(), 1);
   QCOMPARE(c.ComboBoxValBmax->currentIndex(), 3);
-  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), 3);
-  QCOMPARE(c.ComboBoxUniteMaxA->SelectedIndex(), 5);
-  QCOMPARE(c.ComboBoxUniteMinB->SelectedIndex(), 5);
-  QCOMPARE(c.ComboBoxUniteMaxB->SelectedIndex(), 6);
+  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), kMilli);
+  QCOMPARE(c.ComboBoxUniteMaxA->SelectedIndex(), kKilo);
+  QCOMPARE(c.ComboBoxUniteMinB->SelectedIndex(), kKilo);
+  QCOMPARE(c.ComboBoxUniteMaxB->SelectedIndex(), kMega);
   QCOMPARE(c.ComboBoxTypeCalcul->currentIndex(), 2);
   QCOMPARE(VisiblePictures(f), QString("ImageRserie"));
   QCOMPARE(c.EditVal->text(), QString("4.7k"));
@@ -308,8 +313,8 @@ void MainWindowTest::typedOverUnitHasNoSelection() {
   ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown, QStringList({"message:       Aucun r\u00e9sultat      "}));
 
-  Pick(c.ComboBoxUniteMinA, 5);
-  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), 5);
+  Pick(c.ComboBoxUniteMinA, kKilo);
+  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), kKilo);
   ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown.last(), QString("results"));
 }

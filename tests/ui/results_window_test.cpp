@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/ordering.h"
+#include "core/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -16,7 +17,7 @@ using namespace brelune::ui::test;
 
 namespace {
 
-constexpr int kNoPrefix = 4;
+constexpr int kNoPrefix = PrefixIndex(Prefix::None);
 
 // 100, 110 ... 190: candidates 1, 1.1 ... 1.9 first.
 QByteArray TenValues() {
