@@ -14,6 +14,7 @@
 #include "core/number_text.h"
 #include "core/prefix.h"
 #include "core/series.h"
+#include "core/text_lines.h"
 
 namespace brelune {
 namespace {

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/number_text.h"
-#include "core/reference_search.h"
+#include "core/prefix.h"
 #include "core/search.h"
 #include "core/series.h"
+#include "core/text_lines.h"
+#include "tests/support/reference_search.h"
 
 namespace brelune {
 namespace {
@@ -36,7 +38,7 @@ const CandidateList& E192() {
 // Per operation, a wanted value with thousands of matches and one with none.
 const char* Wanted(Operation operation, bool many) {
   if (!many) return "1e30";
-  return operation == kProduct ? "1" : "1k";
+  return operation == Operation::Product ? "1" : "1k";
 }
 
 SearchRequest Request(const benchmark::State& state) {
@@ -45,7 +47,7 @@ SearchRequest Request(const benchmark::State& state) {
   r.operation = static_cast<Operation>(state.range(0));
   r.tolerance = static_cast<std::int32_t>(state.range(1));
   r.wanted = Wanted(r.operation, state.range(2) == 0);
-  const SideRange all = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
+  const SideRange all = {PrefixIndex(Prefix::Pico), PrefixIndex(Prefix::Mega), 0, static_cast<int>(list.size()) - 1, &list};
   r.a = all;
   r.b = all;
   return r;
@@ -63,8 +65,12 @@ void RunSearch(benchmark::State& state, Search search) {
                  " stored");
 }
 
-void Shipped(benchmark::State& state) { RunSearch(state, SearchPairs); }
-void PlainLoop(benchmark::State& state) { RunSearch(state, reference::PlainSearchPairs); }
+void Shipped(benchmark::State& state) {
+  RunSearch(state, [](const SearchRequest& r, ResultStore& s) { return SearchPairs(r, s); });
+}
+void PlainLoop(benchmark::State& state) {
+  RunSearch(state, testing_support::PlainSearchPairs);
+}
 
 // Arguments: operation (0 product, 1 parallel, 2 sum), tolerance, 0 many matches / 1 none.
 // Tolerance 0 keeps only exact hits: the store never fills, so every row is searched.

@@ -110,10 +110,8 @@ int ListSeries(const Setting& setting, std::ostream& out) {
 
 int ListCandidates(const Setting& setting, const Options& options, std::ostream& out) {
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), options.operand);
-  SeriesTable table;
-  CandidateList candidates;
-  LoadSerie(setting.folder, name, setting.separator, table, candidates);
-  for (const auto& text : candidates) out << text << '\n';
+  const LoadedSerie serie = LoadSerie(setting.folder, name, setting.separator);
+  for (const auto& text : serie.candidates) out << text << '\n';
   return kExitFound;
 }
 
@@ -139,11 +137,12 @@ std::optional<int> Unfound(SearchOutcome outcome, const Options& options, std::o
 // Header presses on the given columns in turn, each a stable descending sort; a press on
 // the column already ordering the rows changes nothing, as in the window. Gives the
 // column the rows end up ordered by.
-int PressHeaders(std::vector<RankedPair>& pairs, int sort_column, const std::vector<int>& columns) {
-  for (const int column : columns) {
+OrderingColumn PressHeaders(std::vector<RankedPair>& pairs, OrderingColumn sort_column,
+                            const std::vector<ResultColumn>& columns) {
+  for (const ResultColumn column : columns) {
     if (column == sort_column) continue;
     auto key = [column](const RankedPair& p) {
-      return column == kColumnValA ? p.a : column == kColumnValB ? p.b : p.value;
+      return column == ResultColumn::ValA ? p.a : column == ResultColumn::ValB ? p.b : p.value;
     };
     std::stable_sort(pairs.begin(), pairs.end(),
                      [&](const RankedPair& x, const RankedPair& y) { return key(y) < key(x); });
@@ -159,12 +158,8 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   const auto name_a = options.a.series ? ResolveSeries(listing, *options.a.series) : first;
   const auto name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
 
-  SeriesTable table_a;
-  SeriesTable table_b;
-  CandidateList list_a;
-  CandidateList list_b;
-  LoadSerie(setting.folder, name_a, setting.separator, table_a, list_a);
-  LoadSerie(setting.folder, name_b, setting.separator, table_b, list_b);
+  const CandidateList list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
+  const CandidateList list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
 
   SearchRequest request;
   request.wanted = options.operand;
@@ -180,7 +175,7 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   if (options.closest > 0) {
     ClosestResult closest = SearchClosest(request, options.closest, options.distinct);
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
-    const int sort_column = PressHeaders(closest.pairs, kColumnEcart, options.sort_columns);
+    const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);
     WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
     return kExitFound;
   }
@@ -189,11 +184,11 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   if (const auto status = Unfound(SearchPairs(request, *store), options, out, err)) return *status;
 
   SortByResultat(*store);
-  int sort_column = kColumnResultat;
-  for (const int column : options.sort_columns) {
+  ResultColumn sort_column = ResultColumn::Resultat;
+  for (const ResultColumn column : options.sort_columns) {
     // A press on the column already ordering the rows changes nothing, as in the window.
     if (column == sort_column) continue;
-    SortByColumn(*store, column);
+    SortBy(*store, column);
     sort_column = column;
   }
   if (!options.deviation) {
@@ -213,9 +208,7 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
 // The values below and above are one row when they are the same value.
 int Nearest(const Setting& setting, const Options& options, std::ostream& out, std::ostream& err) {
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
-  SeriesTable table;
-  CandidateList list;
-  LoadSerie(setting.folder, name, setting.separator, table, list);
+  const CandidateList list = LoadSerie(setting.folder, name, setting.separator).candidates;
   const NearestValues found =
       FindNearest(options.operand, setting.separator, WholeRange(options.nearest, list));
   std::vector<long double> values;

@@ -65,9 +65,9 @@ char ParseSeparator(const std::string& text) {
 }
 
 Operation ParseOperation(const std::string& text) {
-  if (text == "product") return kProduct;
-  if (text == "parallel") return kProductOverSum;
-  if (text == "sum") return kSum;
+  if (text == "product") return Operation::Product;
+  if (text == "parallel") return Operation::ProductOverSum;
+  if (text == "sum") return Operation::Sum;
   throw UsageError("opération inconnue : " + Quoted(text) + " (product, parallel ou sum)");
 }
 
@@ -86,18 +86,18 @@ Format ParseFormat(const std::string& text) {
   throw UsageError("format inconnu : " + Quoted(text) + " (table, tsv ou json)");
 }
 
-std::vector<int> ParseSortKeys(const std::string& text) {
-  std::vector<int> columns;
+std::vector<ResultColumn> ParseSortKeys(const std::string& text) {
+  std::vector<ResultColumn> columns;
   std::size_t start = 0;
   while (true) {
     const auto comma = text.find(',', start);
     const auto key = std::string_view(text).substr(start, comma - start);
     if (key == "value") {
-      columns.push_back(kColumnResultat);
+      columns.push_back(ResultColumn::Resultat);
     } else if (key == "a") {
-      columns.push_back(kColumnValA);
+      columns.push_back(ResultColumn::ValA);
     } else if (key == "b") {
-      columns.push_back(kColumnValB);
+      columns.push_back(ResultColumn::ValB);
     } else {
       throw UsageError("clé de tri inconnue : " + Quoted(key) + " (value, a ou b)");
     }
@@ -186,8 +186,11 @@ bool LooksNegative(std::string_view arg) {
 std::optional<int> PrefixIndex(const std::string& word) {
   // "1" stands for the empty prefix, which cannot be typed; Greek mu is taken for the micro sign.
   static constexpr std::array<std::pair<std::string_view, int>, 9> kWords = {{
-      {"p", 0}, {"n", 1}, {"u", 2}, {"\u00B5", 2}, {"\u03BC", 2}, {"m", 3}, {"1", 4}, {"k", 5},
-      {"M", 6}}};
+      {"p", PrefixIndex(Prefix::Pico)}, {"n", PrefixIndex(Prefix::Nano)},
+      {"u", PrefixIndex(Prefix::Micro)}, {"\u00B5", PrefixIndex(Prefix::Micro)},
+      {"\u03BC", PrefixIndex(Prefix::Micro)}, {"m", PrefixIndex(Prefix::Milli)},
+      {"1", PrefixIndex(Prefix::None)}, {"k", PrefixIndex(Prefix::Kilo)},
+      {"M", PrefixIndex(Prefix::Mega)}}};
   for (const auto& [text, index] : kWords) {
     if (word == text) return index;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ordering.h"
+#include "core/prefix.h"
 #include "core/search.h"
 
 namespace brelune::cli {
@@ -21,8 +23,8 @@ enum class Format { Table, Tsv, Json };
 
 struct SideOptions {
   std::optional<std::string> series;  // as typed; matched against the listing later
-  int unit_low = 5;                   // "k", the window's start-up prefix
-  int unit_high = 5;
+  int unit_low = PrefixIndex(Prefix::Kilo);  // the window's start-up prefix
+  int unit_high = PrefixIndex(Prefix::Kilo);
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
 };
 
@@ -33,11 +35,11 @@ struct Options {
   Command command = Command::Series;
   std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
-  Operation operation = kProduct;
+  Operation operation = Operation::Product;
   std::int32_t tolerance = 10;
   SideOptions a;
   SideOptions b;
-  std::vector<int> sort_columns;  // result columns pressed in turn
+  std::vector<ResultColumn> sort_columns;  // result columns pressed in turn
   Format format = Format::Table;
   std::size_t closest = 0;  // --closest N; 0 for the plain search
   bool distinct = false;

@@ -105,7 +105,7 @@ void WriteRows(std::ostream& out, Format format, const Row& header, const std::v
 
 }  // namespace
 
-void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
+void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
                   char separator) {
   std::vector<RankedPair> pairs;
   pairs.reserve(static_cast<std::size_t>(store.ResultCount));
@@ -116,10 +116,13 @@ void WriteResults(std::ostream& out, Format format, const ResultStore& store, in
 }
 
 void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
-                int sort_column, char separator, std::optional<long double> wanted) {
-  const auto captions = HeaderCaptions(sort_column);
-  Row header(captions.begin(), captions.end());
-  if (wanted) header.push_back(sort_column == kColumnEcart ? "-Écart-" : "Écart");
+                OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
+  Row header = {"Resultat", "Val A", "Val B"};
+  if (sort_column) {
+    const auto captions = HeaderCaptions(*sort_column);
+    header.assign(captions.begin(), captions.end());
+  }
+  if (wanted) header.push_back(sort_column ? "Écart" : "-Écart-");
   std::vector<Row> rows;
   rows.reserve(pairs.size());
   for (const auto& pair : pairs) {

@@ -13,17 +13,19 @@
 namespace brelune::cli {
 
 // The ordered store as a table: the header captions of `sort_column`, then one row per entry.
-void WriteResults(std::ostream& out, Format format, const ResultStore& store, int sort_column,
+void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
                   char separator);
 
-// The deviation column's index, after Resultat, Val A and Val B.
-inline constexpr int kColumnEcart = 3;
+// The column the rows are ordered by: one of the result columns, or, when empty, the
+// deviation column that follows them.
+using OrderingColumn = std::optional<ResultColumn>;
+inline constexpr OrderingColumn kByDeviation = std::nullopt;
 
-// Pairs in the order given, under the captions of `sort_column` (kColumnEcart marks the
-// deviation column). With `wanted`, a fourth column "Écart" gives each combination's
-// deviation from it ("+0.83%"), and each JSON row its "deviation".
+// Pairs in the order given, under the captions of `sort_column`. With `wanted`, a fourth
+// column "Écart" gives each combination's deviation from it ("+0.83%"), and each JSON row
+// its "deviation".
 void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
-                int sort_column, char separator, std::optional<long double> wanted);
+                OrderingColumn sort_column, char separator, std::optional<long double> wanted);
 
 // The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,

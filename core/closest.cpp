@@ -48,9 +48,7 @@ ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, boo
     return result;
   }
   result.wanted = wanted.value;
-  const std::int32_t tolerance =
-      request.read_tolerance ? request.read_tolerance() : request.tolerance;
-  const ToleranceWindow window = MakeToleranceWindow(wanted.value, tolerance);
+  const ToleranceWindow window = MakeToleranceWindow(wanted.value, request.tolerance);
 
   const auto runs = [](const SideRange& side) {
     return side.unit_low >= 0 && side.unit_low < kPrefixCount && side.unit_high >= 0 &&

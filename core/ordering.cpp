@@ -10,8 +10,7 @@
 namespace brelune {
 namespace {
 
-// The bubble passes of the original never swap equal keys, so a stable sort by
-// descending key gives the same order without the quadratic cost.
+// Equal keys keep their order: a stable sort by descending key.
 void SortDescendingBy(ResultStore& store, const std::array<long double, kResultCapacity>& key) {
   const std::size_t count =
       static_cast<std::size_t>(std::clamp(store.ResultCount, 0, kResultCapacity));
@@ -34,25 +33,22 @@ void SortByResultat(ResultStore& store) { SortDescendingBy(store, store.ResultVa
 void SortByValA(ResultStore& store) { SortDescendingBy(store, store.ResultValA); }
 void SortByValB(ResultStore& store) { SortDescendingBy(store, store.ResultValB); }
 
-void SortByColumn(ResultStore& store, int column) {
+void SortBy(ResultStore& store, ResultColumn column) {
   switch (column) {
-    case kColumnResultat: SortByResultat(store); break;
-    case kColumnValA: SortByValA(store); break;
-    case kColumnValB: SortByValB(store); break;
-    default: break;
+    case ResultColumn::Resultat: SortByResultat(store); break;
+    case ResultColumn::ValA: SortByValA(store); break;
+    case ResultColumn::ValB: SortByValB(store); break;
   }
 }
 
-std::array<std::string, 3> HeaderCaptions(int sort_column) {
-  std::array<std::string, 3> captions = {"Resultat", "Val A", "Val B"};
-  if (sort_column >= 0 && sort_column < 3) {
-    captions[static_cast<std::size_t>(sort_column)] =
-        "-" + captions[static_cast<std::size_t>(sort_column)] + "-";
-  }
+std::array<std::string, kResultColumnCount> HeaderCaptions(ResultColumn sort_column) {
+  std::array<std::string, kResultColumnCount> captions = {"Resultat", "Val A", "Val B"};
+  auto& caption = captions[static_cast<std::size_t>(sort_column)];
+  caption = "-" + caption + "-";
   return captions;
 }
 
-std::array<std::string, 3> ResultRow(const ResultStore& store, int n, char separator) {
+std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n, char separator) {
   const auto i = static_cast<std::size_t>(n);
   return {FormatWithPrefix(store.ResultValue[i], separator),
           FormatWithPrefix(store.ResultValA[i], separator),

@@ -7,23 +7,22 @@
 
 namespace brelune {
 
-// Column indexes of the result table.
-inline constexpr int kColumnResultat = 0;
-inline constexpr int kColumnValA = 1;
-inline constexpr int kColumnValB = 2;
+// The three columns of the result table, in display order.
+enum class ResultColumn { Resultat, ValA, ValB };
+inline constexpr int kResultColumnCount = 3;
 
 // Descending, stable orderings of the whole store (entries move as whole triples).
 void SortByResultat(ResultStore& store);
 void SortByValA(ResultStore& store);
 void SortByValB(ResultStore& store);
-// One of the three above by column index 0..2; nothing for any other index.
-void SortByColumn(ResultStore& store, int column);
+// The one of the three above that orders by `column`.
+void SortBy(ResultStore& store, ResultColumn column);
 
 // The header captions when the rows are ordered by `sort_column`: that column's caption
 // carries dashes ("-Resultat-", "-Val A-", "-Val B-"), the others are plain.
-std::array<std::string, 3> HeaderCaptions(int sort_column);
+std::array<std::string, kResultColumnCount> HeaderCaptions(ResultColumn sort_column);
 
 // Entry n as its three display texts: combination, value A, value B.
-std::array<std::string, 3> ResultRow(const ResultStore& store, int n, char separator);
+std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n, char separator);
 
 }  // namespace brelune

@@ -24,11 +24,11 @@ constexpr long double kMargin = 1e-12L;
 
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 
-// The combination without fault checks: the same expression as CombineChecked, so on tame
+// The combination without fault checks: the same expression as Combine, so on tame
 // values (and away from 0/0) it gives the very same result.
 long double CombineRaw(Operation operation, long double a, long double b) {
-  if (operation == kProduct) return a * b;
-  if (operation == kProductOverSum) return (a * b) / (a + b);
+  if (operation == Operation::Product) return a * b;
+  if (operation == Operation::ProductOverSum) return (a * b) / (a + b);
   return a + b;
 }
 
@@ -84,7 +84,7 @@ void Store(ResultStore& store, long double a, long double b, long double r) {
 void PlainRow(Operation operation, const ToleranceWindow& window, long double a,
               const std::vector<long double>& b, std::size_t count, ResultStore& store) {
   for (std::size_t k = 0; k < count; ++k) {
-    const long double r = CombineChecked(operation, a, b[k]);
+    const long double r = Combine(operation, a, b[k]);
     if (window.low <= r && r <= window.high && store.ResultCount < kResultCapacity) {
       Store(store, a, b[k], r);
     }
@@ -131,7 +131,7 @@ class SortedRows {
     // B's smallest value stays above it. The same argument as for the keys applies.
     // A zero B (either sign) has no inverse for the products; those bounds stay open.
     if (!b.empty()) {
-      const bool sum = operation != kProduct && operation != kProductOverSum;
+      const bool sum = operation == Operation::Sum;
       if (window.low > 0 && (sum || side_b.highest > 0)) {
         a_low_ = InverseAt(side_b.highest, low_margin_);
       }
@@ -167,8 +167,8 @@ class SortedRows {
 
   // The B at which the combination with A reaches r (r > 0 for the lower key).
   long double InverseAt(long double a, long double r) const {
-    if (operation_ == kProduct) return r / a;
-    if (operation_ == kProductOverSum) return r < a ? (r * a) / (a - r) : kInfinity;
+    if (operation_ == Operation::Product) return r / a;
+    if (operation_ == Operation::ProductOverSum) return r < a ? (r * a) / (a - r) : kInfinity;
     return r - a;
   }
 
@@ -225,7 +225,7 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
 
   const bool tame = a.tame && b.tame;
   const std::string invalid(msg::kInvalidOperation);
-  if (tame && operation == kProductOverSum) {
+  if (tame && operation == Operation::ProductOverSum) {
     // On tame values the only fault a combination can raise is 0/0.
     const auto za = std::find(av.begin(), av.end(), 0.0L);
     const auto zb = std::find(bv.begin(), bv.end(), 0.0L);

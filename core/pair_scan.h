@@ -4,19 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/checked_float.h"
 #include "core/search.h"
 
 // The inner part of the pair search, once every candidate text has been converted.
 namespace brelune::detail {
-
-// The combination exactly as the search computes it: the same extended operations in the
-// same order, faults raised as errors.
-inline long double CombineChecked(Operation operation, long double a, long double b) {
-  if (operation == kProduct) return CheckedMul(a, b);
-  if (operation == kProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
-  return CheckedAdd(a, b);
-}
 
 // One side's values in loop order (prefix, then candidate) up to the first value the
 // plain loop could not produce, and that fault's message.

@@ -26,27 +26,27 @@ namespace detail {
 
 std::string FormatWithPrefix(long double x, char separator, Expansion expansion) {
   long double scale = 1.0L;
-  int prefix = 4;
+  Prefix prefix = Prefix::None;
   // Strict comparisons: a value exactly on a threshold takes the larger prefix, and zero
   // and negative values land under "p".
   if (x < kBelowNano) {
-    scale = kScalePico, prefix = 0;
+    scale = kScalePico, prefix = Prefix::Pico;
   } else if (x < kBelowMicro) {
-    scale = kScaleNano, prefix = 1;
+    scale = kScaleNano, prefix = Prefix::Nano;
   } else if (x < kBelowMilli) {
-    scale = kScaleMicro, prefix = 2;
+    scale = kScaleMicro, prefix = Prefix::Micro;
   } else if (x < 1.0L) {
-    scale = kScaleMilli, prefix = 3;
+    scale = kScaleMilli, prefix = Prefix::Milli;
   } else if (x < 1000.0L) {
-    prefix = 4;
+    prefix = Prefix::None;
   } else if (x < 1000000.0L) {
-    scale = kScaleKilo, prefix = 5;
+    scale = kScaleKilo, prefix = Prefix::Kilo;
   } else {
-    scale = kScaleMega, prefix = 6;
+    scale = kScaleMega, prefix = Prefix::Mega;
   }
-  const long double scaled = prefix == 4 ? x : CheckedMul(x, scale);
+  const long double scaled = prefix == Prefix::None ? x : CheckedMul(x, scale);
   std::string text = detail::WriteGeneral(RoundTwoDecimals(scaled), 15, separator, expansion);
-  text += UnitPrefix[prefix];
+  text += UnitPrefix[PrefixIndex(prefix)];
   return text;
 }
 

@@ -10,7 +10,13 @@ namespace brelune {
 
 inline constexpr int kPrefixCount = 7;
 
-// The seven unit prefixes, indexed as in every unit selector. "µ" is U+00B5 in UTF-8.
+// The seven unit prefixes, in the order of the tables below and of every unit selector.
+enum class Prefix { Pico, Nano, Micro, Milli, None, Kilo, Mega };
+
+// A prefix as an index into UnitPrefix and UnitFactor (and a unit selector's item index).
+constexpr int PrefixIndex(Prefix prefix) { return static_cast<int>(prefix); }
+
+// "µ" is U+00B5 in UTF-8.
 inline constexpr std::array<std::string_view, kPrefixCount> UnitPrefix = {
     "p", "n", "\u00B5", "m", "", "k", "M"};
 

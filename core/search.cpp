@@ -23,10 +23,6 @@ ToleranceWindow MakeToleranceWindow(long double wanted, std::int32_t tolerance) 
   return {CheckedSub(wanted, spread), CheckedAdd(wanted, spread)};
 }
 
-long double Combine(Operation operation, long double a, long double b) {
-  return detail::CombineChecked(operation, a, b);
-}
-
 namespace {
 
 // Each candidate text is converted at most once per search, whichever side reads it.
@@ -154,9 +150,12 @@ SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store) {
   store.ResultCount = 0;
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
   if (wanted.rejected) return SearchOutcome::Rejected;
-  const std::int32_t tolerance =
-      request.read_tolerance ? request.read_tolerance() : request.tolerance;
-  const ToleranceWindow window = MakeToleranceWindow(wanted.value, tolerance);
+  return SearchPairs(wanted.value, request, store);
+}
+
+SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store) {
+  store.ResultCount = 0;
+  const ToleranceWindow window = MakeToleranceWindow(wanted, request.tolerance);
 
   ConversionCache cache_a(request.a.candidates, request.separator);
   std::optional<ConversionCache> own_cache_b;

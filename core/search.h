@@ -2,20 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "core/combine.h"
 #include "core/series.h"
 
 namespace brelune {
 
 inline constexpr int kResultCapacity = 1000;
-
-// The item index of the operation selector: 0 product, 1 product over sum, any other sum.
-using Operation = int;
-inline constexpr Operation kProduct = 0;
-inline constexpr Operation kProductOverSum = 1;
-inline constexpr Operation kSum = 2;
 
 // The closed interval the combination must fall in: V -/+ (T x V) x 0.01.
 struct ToleranceWindow {
@@ -25,10 +19,6 @@ struct ToleranceWindow {
 // Raises the overflow error when T x V leaves the extended range.
 ToleranceWindow MakeToleranceWindow(long double wanted, std::int32_t tolerance);
 
-// The combination of A and B for an operation, in checked extended arithmetic
-// (0/0 of the product over sum raises the invalid-operation error).
-long double Combine(Operation operation, long double a, long double b);
-
 // Matches in loop order; slots at and beyond ResultCount are stale and never read.
 struct ResultStore {
   std::array<long double, kResultCapacity> ResultValA{};
@@ -37,8 +27,8 @@ struct ResultStore {
   std::int32_t ResultCount = 0;
 };
 
-// One side of a search: prefixes unit_low..unit_high (indexes into UnitFactor; -1, or any
-// index outside 0..6, makes the side's unit loop empty) times candidates
+// One side of a search: prefixes unit_low..unit_high (indexes into UnitFactor, see
+// PrefixIndex; -1, or any index outside 0..6, makes the side's unit loop empty) times candidates
 // candidate_low..candidate_high of the list (an index outside the list reads as an empty
 // text, which fails to convert). A reversed range is an empty loop.
 struct SideRange {
@@ -51,12 +41,8 @@ struct SideRange {
 
 struct SearchRequest {
   std::string wanted;  // the typed text, UTF-8
-  std::int32_t tolerance = 10;
-  // When set, asked for the tolerance instead, and only once the wanted value has been
-  // accepted: the window's tolerance box rewrites a text that is not an integer when read,
-  // so a refused wanted value must leave it untouched.
-  std::function<std::int32_t()> read_tolerance;
-  Operation operation = kProduct;
+  std::int32_t tolerance = 10;  // in percent
+  Operation operation = Operation::Product;
   SideRange a;
   SideRange b;
   char separator = '.';
@@ -72,5 +58,10 @@ enum class SearchOutcome { Rejected, NoMatch, Found };
 // convert once the loops reach it, and for floating-point faults; the store then keeps
 // exactly what the plain loop would have stored before the fault.
 SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store);
+
+// The same search for a wanted value already read (in base units; request.wanted is not
+// looked at), for a caller that must act between reading the wanted value and reading the
+// tolerance. Empties the store; the outcome is NoMatch or Found; errors as above.
+SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store);
 
 }  // namespace brelune

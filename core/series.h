@@ -12,7 +12,6 @@
 namespace brelune {
 
 inline constexpr std::size_t kSeriesCapacity = 1000;
-inline constexpr std::size_t kMaxLineLength = 4096;
 
 // One side's series values, in file order.
 struct SeriesTable {
@@ -42,25 +41,19 @@ class SeriesFolder {
 // Every series name the folder lists, in listing order, unsorted and unfiltered.
 std::vector<std::string> DiscoverSeries(const SeriesFolder& folder);
 
-// Splits bytes into lines: CR LF, lone CR and lone LF each end a line, a break at the very
-// end starts no further line, the text ends at the first NUL, and each line is cut to its
-// first 4096 bytes. Reading stops once more than `max_lines` lines are found, so a huge or
-// binary input costs bounded memory; the result then holds max_lines + 1 lines.
-std::vector<std::string> SplitLines(std::string_view bytes,
-                                    std::size_t max_lines = static_cast<std::size_t>(-1));
-std::vector<std::string> ReadLines(std::istream& in, std::size_t max_lines);
-
 // The candidate texts of a table, written with the given decimal separator.
 CandidateList BuildCandidateList(const SeriesTable& table, char separator);
 
-// Reads the named series into the side's table and candidate list. On any error both are
-// left empty and Error is raised: msg::CannotOpen(path) when the file cannot be opened,
-// msg::TooManyLines(path) beyond 1000 lines, msg::NotAnInteger(line) for a line that is
-// not an integer in 0..65535 (the line's bytes shown as Windows-1252 in UTF-8).
-void LoadSerie(const SeriesFolder& folder, std::string_view name, char separator,
-               SeriesTable& table, CandidateList& candidates);
+// A side's series as read from its file, and the candidate texts built from it.
+struct LoadedSerie {
+  SeriesTable table;
+  CandidateList candidates;
+};
 
-// Windows-1252 bytes as UTF-8, the five unassigned bytes kept as their C1 code points.
-std::string Cp1252ToUtf8(std::string_view bytes);
+// Reads the named series. Raises Error, and builds nothing, with msg::CannotOpen(path) when
+// the file cannot be opened or read, msg::TooManyLines(path) beyond 1000 lines, and
+// msg::NotAnInteger(line) for a line that is not an integer in 0..65535 (the line's bytes
+// shown as Windows-1252 in UTF-8).
+LoadedSerie LoadSerie(const SeriesFolder& folder, std::string_view name, char separator);
 
 }  // namespace brelune

@@ -27,9 +27,9 @@
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/prefix.h"
-#include "core/reference_search.h"
 #include "core/search.h"
 #include "core/series.h"
+#include "tests/support/reference_search.h"
 
 namespace {
 
@@ -179,7 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SearchRequest request;
   request.separator = separator;
-  request.operation = in.Next() % 5 - 1;
+  // -1 .. 3: the two products, and the sum under three item indexes.
+  const int operation = in.Next() % 5 - 1;
+  request.operation = operation == 0   ? Operation::Product
+                      : operation == 1 ? Operation::ProductOverSum
+                                       : Operation::Sum;
   const std::uint8_t t = in.Next();
   request.tolerance = t < 200 ? t - 100 : kExtremeTolerances[(t - 200) % std::size(kExtremeTolerances)];
 
@@ -197,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (wanted_mode == 2 || wanted_mode == 3) {
     const long double a = SomeValue(in, request.a, separator);
     const long double b = SomeValue(in, request.b, separator);
-    const long double r = request.operation == kProduct         ? a * b
-                          : request.operation == kProductOverSum ? a * b / (a + b)
+    const long double r = request.operation == Operation::Product         ? a * b
+                          : request.operation == Operation::ProductOverSum ? a * b / (a + b)
                                                                  : a + b;
     request.wanted = WriteGeneral(r, 3 + in.Next() % 16, separator);
   } else {
@@ -208,8 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ResultStore expected_store, actual_store;
   Spoil(expected_store, 1.5L);
   Spoil(actual_store, -2.5L);
-  const Run expected = RunSearch(reference::PlainSearchPairs, request, expected_store);
-  const Run actual = RunSearch(SearchPairs, request, actual_store);
+  const Run expected = RunSearch(testing_support::PlainSearchPairs, request, expected_store);
+  const Run actual = RunSearch(
+      [](const SearchRequest& r, ResultStore& s) { return SearchPairs(r, s); }, request,
+      actual_store);
 
   Check(actual.fault == expected.fault);
   Check(actual.outcome == expected.outcome);

@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "core/text_lines.h"
 
 namespace {
 
@@ -88,18 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BytesFolder folder(bytes);
-  brelune::SeriesTable table;
-  table.count = 7;
-  brelune::CandidateList candidates{"stale"};
   try {
-    brelune::LoadSerie(folder, "f.lst", separator, table, candidates);
+    const brelune::LoadedSerie loaded = brelune::LoadSerie(folder, "f.lst", separator);
+    const brelune::SeriesTable& table = loaded.table;
     if (expected_error || table.count != expected_values.size()) std::abort();
     if (!std::equal(expected_values.begin(), expected_values.end(), table.values.begin()))
       std::abort();
-    if (candidates != brelune::BuildCandidateList(table, separator)) std::abort();
+    if (loaded.candidates != brelune::BuildCandidateList(table, separator)) std::abort();
   } catch (const brelune::Error& e) {
     if (!expected_error || e.what() != *expected_error) std::abort();
-    if (!candidates.empty() || table.count != 0) std::abort();
     // The quoted line reaches the error display as text: it must be valid UTF-8.
     if (!ValidUtf8(e.what())) std::abort();
   }

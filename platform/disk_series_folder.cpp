@@ -31,8 +31,8 @@ bool FoldedLess(const std::string& x, const std::string& y) {
   });
 }
 
-// Case-insensitive as a Windows listing orders names; ties fall back to the bytes so the
-// order never depends on what the directory happens to return first.
+// Names in alphabetical order whatever their case ("a.lst" beside "A.lst"); ties fall back
+// to the bytes so the order never depends on what the directory happens to return first.
 bool ListingOrder(const std::string& x, const std::string& y) {
   if (FoldedLess(x, y)) return true;
   if (FoldedLess(y, x)) return false;

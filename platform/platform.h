@@ -20,8 +20,8 @@ std::filesystem::path ExecutableFolder();
 std::filesystem::path DefaultSeriesFolder();
 
 // A series folder on disk. The listing takes every entry whose name ends in ".lst"
-// (any case, folders included, as a Windows pattern match does) and orders the names
-// case-insensitively, the order a Windows listing gives, so every machine lists alike.
+// (in any case, folders included) and orders the names case-insensitively, so every
+// machine lists the series alike and "e12.LST" sits beside "E12.lst".
 // Listing a folder that is missing, not a folder or unreadable raises
 // Error(msg::CannotOpen(PathOf(""))).
 class DiskSeriesFolder : public SeriesFolder {

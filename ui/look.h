@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QRgb>
 
+class QWidget;
+
 // Colours and fonts shared by both windows.
 namespace brelune::ui::look {
 
@@ -24,5 +26,12 @@ QFont WindowFont(int pixel_size = 11);
 
 // A palette drawing text in `text` on `background`, for fields and labels alike.
 QPalette FieldPalette(const QPalette& base, QRgb background, QRgb text);
+
+// A widget filled with `colour` behind its contents.
+void SetBackground(QWidget* widget, QRgb colour);
+// A widget's text drawn in `colour`.
+void SetTextColour(QWidget* widget, QRgb colour);
+// A widget's font made bold or normal; nothing when it already is.
+void SetBold(QWidget* widget, bool bold);
 
 }  // namespace brelune::ui::look

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/UnitBrelune.h"
-#include "ui/UnitResultat.h"
+#include "ui/main_window.h"
+#include "ui/results_window.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/settings.h"
@@ -21,9 +21,9 @@ int main(int argc, char* argv[]) {
     // The store and the tables are large; they live on the heap for the whole run.
     auto workspace = std::make_unique<ui::Workspace>();
     const platform::DiskSeriesFolder folder(platform::DefaultSeriesFolder());
-    ui::TForm1 form1(*workspace, folder, dialogs);
-    form1.FormResultat = new ui::TFormResultat(*workspace, dialogs, &form1);
-    form1.show();
+    ui::MainWindow main_window(*workspace, folder, dialogs);
+    main_window.SetResultsWindow(new ui::ResultsWindow(*workspace, dialogs, &main_window));
+    main_window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
     // The window never opened, or the loop ended on an error: say so and stop.

@@ -33,7 +33,7 @@ void SpinButton::paintEvent(QPaintEvent*) {
   DrawArrow(&painter, rect(), up_, isDown(), 5);
 }
 
-TCSpinEdit::TCSpinEdit(QWidget* parent)
+SpinEdit::SpinEdit(QWidget* parent)
     : QLineEdit(parent),
       up_(new SpinButton(true, this)),
       down_(new SpinButton(false, this)) {
@@ -46,16 +46,16 @@ TCSpinEdit::TCSpinEdit(QWidget* parent)
       if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     });
   }
-  connect(up_, &SpinButton::clicked, this, &TCSpinEdit::UpClick);
-  connect(down_, &SpinButton::clicked, this, &TCSpinEdit::DownClick);
+  connect(up_, &SpinButton::clicked, this, &SpinEdit::UpClick);
+  connect(down_, &SpinButton::clicked, this, &SpinEdit::DownClick);
 }
 
-void TCSpinEdit::SetRange(std::int32_t min_value, std::int32_t max_value) {
+void SpinEdit::SetRange(std::int32_t min_value, std::int32_t max_value) {
   min_value_ = min_value;
   max_value_ = max_value;
 }
 
-std::int32_t TCSpinEdit::Value() {
+std::int32_t SpinEdit::Value() {
   try {
     return ReadInteger(text().toStdString());
   } catch (const Error&) {
@@ -64,26 +64,26 @@ std::int32_t TCSpinEdit::Value() {
   }
 }
 
-void TCSpinEdit::SetValue(std::int64_t value) { setText(QString::number(CheckValue(value))); }
+void SpinEdit::SetValue(std::int64_t value) { setText(QString::number(CheckValue(value))); }
 
-std::int64_t TCSpinEdit::CheckValue(std::int64_t value) const {
+std::int64_t SpinEdit::CheckValue(std::int64_t value) const {
   if (max_value_ == min_value_) return value;
   if (value < min_value_) return min_value_;
   if (value > max_value_) return max_value_;
   return value;
 }
 
-void TCSpinEdit::UpClick() {
+void SpinEdit::UpClick() {
   if (isReadOnly()) return;
   SetValue(std::int64_t{Value()} + increment_);
 }
 
-void TCSpinEdit::DownClick() {
+void SpinEdit::DownClick() {
   if (isReadOnly()) return;
   SetValue(std::int64_t{Value()} - increment_);
 }
 
-void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
     UpClick();
     event->accept();
@@ -95,7 +95,7 @@ void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // Only a move to another control confirms the value; a dialog or an opened list
   // taking the focus for a while does not.
@@ -106,7 +106,7 @@ void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
   if (CheckValue(value) != value) SetValue(value);
 }
 
-void TCSpinEdit::resizeEvent(QResizeEvent* event) {
+void SpinEdit::resizeEvent(QResizeEvent* event) {
   QLineEdit::resizeEvent(event);
   const int x = width() - kButtonWidth - 2;
   const int top = 2;

@@ -25,11 +25,11 @@ class SpinButton : public QAbstractButton {
 // read. The buttons and the up and down keys step the value and stop at the limits. A
 // typed value outside the limits stays as typed until the box loses the focus to another
 // control, so a calculation started without leaving the box sees it as typed.
-class TCSpinEdit : public QLineEdit {
+class SpinEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit TCSpinEdit(QWidget* parent = nullptr);
+  explicit SpinEdit(QWidget* parent = nullptr);
 
   void SetRange(std::int32_t min_value, std::int32_t max_value);
 

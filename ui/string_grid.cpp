@@ -134,7 +134,7 @@ QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelInd
 
 void StringGrid::ReportPress(QMouseEvent* event, QWidget* from) {
   const QPoint at = from->mapTo(this, event->position().toPoint());
-  emit mouseDown(event->button(), event->modifiers(), at.x(), at.y());
+  emit mouseDown(at);
 }
 
 GridHeader::GridHeader(StringGrid* grid, int row_height)

@@ -29,8 +29,9 @@ class StringGrid : public QTableWidget {
   void SetCurrentCell(int col, int row);
 
  signals:
-  // A press of any mouse button on the grid, after the grid's own handling of it.
-  void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  // A press of any mouse button on the grid, after the grid's own handling of it, at
+  // `position` in grid coordinates.
+  void mouseDown(QPoint position);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -6,11 +6,9 @@
 namespace brelune::ui {
 
 // What the program works on, owned by whoever starts the windows (the application or a
-// test) and handed to both of them: each side's series table and candidate list, the
-// result store, and the decimal separator every number text is written and read with.
+// test) and handed to both of them: each side's candidate list, the result store, and the
+// decimal separator every number text is written and read with.
 struct Workspace {
-  SeriesTable tableA;
-  SeriesTable tableB;
   CandidateList candidatesA;
   CandidateList candidatesB;
   ResultStore results;

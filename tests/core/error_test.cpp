@@ -2,6 +2,7 @@
 
 #include "core/checked_float.h"
 #include "core/error.h"
+#include "tests/support/error_message.h"
 
 #include <limits>
 
@@ -25,14 +26,11 @@ TEST(FullStop, AddedOnlyAfterCharactersAboveThePoint) {
 
 TEST(CheckedFloat, FaultsBecomeErrorsWithTheirMessages) {
   const long double big = std::numeric_limits<long double>::max();
-  auto message = [](auto f) {
-    try { f(); } catch (const Error& e) { return std::string(e.what()); }
-    return std::string("no error");
-  };
-  EXPECT_EQ(message([] { CheckedDiv(0.0L, 0.0L); }), msg::kInvalidOperation);
-  EXPECT_EQ(message([] { CheckedDiv(1.0L, 0.0L); }), msg::kZeroDivide);
-  EXPECT_EQ(message([&] { CheckedMul(big, 2.0L); }), msg::kOverflow);
-  EXPECT_EQ(message([&] { CheckedAdd(big, big); }), msg::kOverflow);
+  using testing_support::ErrorMessage;
+  EXPECT_EQ(ErrorMessage([] { CheckedDiv(0.0L, 0.0L); }), msg::kInvalidOperation);
+  EXPECT_EQ(ErrorMessage([] { CheckedDiv(1.0L, 0.0L); }), msg::kZeroDivide);
+  EXPECT_EQ(ErrorMessage([&] { CheckedMul(big, 2.0L); }), msg::kOverflow);
+  EXPECT_EQ(ErrorMessage([&] { CheckedAdd(big, big); }), msg::kOverflow);
   // Underflow is no fault: a tiny product becomes a subnormal or zero.
   EXPECT_EQ(CheckedMul(std::numeric_limits<long double>::denorm_min(), 0.25L), 0.0L);
   EXPECT_EQ(CheckedSub(3.0L, 1.0L), 2.0L);

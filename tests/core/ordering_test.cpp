@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ordering.h"
+#include "core/prefix.h"
 #include "core/search.h"
 #include "core/series.h"
 
@@ -31,11 +32,11 @@ std::vector<Row> Rows(const ResultStore& store) {
   return rows;
 }
 
-// The passes as written for the original: ResultCount - 1 passes of adjacent swaps.
-void BubblePasses(ResultStore& store, int column) {
-  auto& key = column == kColumnResultat ? store.ResultValue
-              : column == kColumnValA   ? store.ResultValA
-                                        : store.ResultValB;
+// The plain ordering: ResultCount - 1 passes of adjacent swaps of entries in the wrong order.
+void BubblePasses(ResultStore& store, ResultColumn column) {
+  auto& key = column == ResultColumn::Resultat ? store.ResultValue
+              : column == ResultColumn::ValA   ? store.ResultValA
+                                               : store.ResultValB;
   for (int pass = 0; pass < store.ResultCount - 1; ++pass) {
     for (int j = 1; j < store.ResultCount; ++j) {
       if (key[j - 1] < key[j]) {
@@ -67,9 +68,10 @@ TEST(Ordering, SumExampleRowsByResultThenByValueA) {
   SearchRequest request;
   request.wanted = "500";
   request.tolerance = 10;
-  request.operation = kSum;
-  request.a = {4, 4, 0, 8, &list};
-  request.b = {4, 4, 0, 8, &list};
+  request.operation = Operation::Sum;
+  constexpr int kNone = PrefixIndex(Prefix::None);
+  request.a = {kNone, kNone, 0, 8, &list};
+  request.b = {kNone, kNone, 0, 8, &list};
   ResultStore store;
   ASSERT_EQ(SearchPairs(request, store), SearchOutcome::Found);
 
@@ -104,25 +106,22 @@ TEST(Ordering, SameOrderAsTheBubblePassesOnAFullStore) {
   }
   store.ResultCount = kResultCapacity;
   ResultStore expected = store;
-  for (const int column : {kColumnValA, kColumnValB, kColumnResultat, kColumnValB}) {
-    SortByColumn(store, column);
+  for (const ResultColumn column :
+       {ResultColumn::ValA, ResultColumn::ValB, ResultColumn::Resultat, ResultColumn::ValB}) {
+    SortBy(store, column);
     BubblePasses(expected, column);
     for (int n = 0; n < kResultCapacity; ++n) {
-      ASSERT_EQ(store.ResultValue[n], expected.ResultValue[n]) << "column " << column << " #" << n;
+      ASSERT_EQ(store.ResultValue[n], expected.ResultValue[n]) << "column " << static_cast<int>(column) << " #" << n;
       ASSERT_EQ(store.ResultValA[n], expected.ResultValA[n]);
       ASSERT_EQ(store.ResultValB[n], expected.ResultValB[n]);
     }
   }
 }
 
-TEST(Ordering, SmallCountsAndUnknownColumnsLeaveTheStoreAlone) {
+TEST(Ordering, SmallCountsLeaveTheStoreAlone) {
   ResultStore one = StoreOf({{1, 2, 3}});
   SortByResultat(one);
   EXPECT_EQ(Rows(one), (std::vector<Row>{{"3", "1", "2"}}));
-  ResultStore two = StoreOf({{1, 2, 3}, {4, 5, 6}});
-  SortByColumn(two, 3);
-  SortByColumn(two, -1);
-  EXPECT_EQ(Rows(two), (std::vector<Row>{{"3", "1", "2"}, {"6", "4", "5"}}));
   ResultStore none;
   none.ResultValue[0] = 1, none.ResultValue[1] = 2;  // stale slots beyond the count
   SortByResultat(none);
@@ -130,9 +129,9 @@ TEST(Ordering, SmallCountsAndUnknownColumnsLeaveTheStoreAlone) {
 }
 
 TEST(Ordering, HeaderCaptionsMarkTheOrderingColumn) {
-  EXPECT_EQ(HeaderCaptions(kColumnResultat), (Row{"-Resultat-", "Val A", "Val B"}));
-  EXPECT_EQ(HeaderCaptions(kColumnValA), (Row{"Resultat", "-Val A-", "Val B"}));
-  EXPECT_EQ(HeaderCaptions(kColumnValB), (Row{"Resultat", "Val A", "-Val B-"}));
+  EXPECT_EQ(HeaderCaptions(ResultColumn::Resultat), (Row{"-Resultat-", "Val A", "Val B"}));
+  EXPECT_EQ(HeaderCaptions(ResultColumn::ValA), (Row{"Resultat", "-Val A-", "Val B"}));
+  EXPECT_EQ(HeaderCaptions(ResultColumn::ValB), (Row{"Resultat", "Val A", "-Val B-"}));
 }
 
 TEST(Ordering, RowsUseTheGivenSeparator) {

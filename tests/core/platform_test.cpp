@@ -107,11 +107,9 @@ TEST_F(DiskSeriesFolderTest, AFolderThatCannotBeListedRaises) {
 TEST_F(DiskSeriesFolderTest, LoadingNamesTheFullPathThatFailed) {
   fs::create_directory(root_ / "x.lst");
   const DiskSeriesFolder folder(root_);
-  SeriesTable table;
-  CandidateList candidates;
   for (const std::string name : {"x.lst", ""}) {
     try {
-      LoadSerie(folder, name, '.', table, candidates);
+      LoadSerie(folder, name, '.');
       ADD_FAILURE() << name;
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), "Impossible d'ouvrir le fichier " + root_.string() + "/" + name);
@@ -218,9 +216,7 @@ TEST(DefaultSeriesFolder, IsTheListeFolderBesideTheExecutable) {
 class ShippedSeries : public testing::Test {
  protected:
   std::vector<std::uint16_t> Load(const std::string& name) {
-    SeriesTable table;
-    CandidateList candidates;
-    LoadSerie(folder_, name, '.', table, candidates);
+    const SeriesTable table = LoadSerie(folder_, name, '.').table;
     return {table.values.begin(), table.values.begin() + table.count};
   }
   static std::vector<std::uint16_t> EverySecond(const std::vector<std::uint16_t>& v) {

@@ -6,6 +6,26 @@
 namespace brelune {
 namespace {
 
+TEST(Prefix, NamesLineUpWithTheTables) {
+  const struct {
+    Prefix prefix;
+    const char* text;
+    long double factor;
+  } cases[] = {
+      {Prefix::Pico, "p", static_cast<long double>(1e-12)},
+      {Prefix::Nano, "n", static_cast<long double>(1e-9)},
+      {Prefix::Micro, "\u00B5", static_cast<long double>(1e-6)},
+      {Prefix::Milli, "m", static_cast<long double>(1e-3)},
+      {Prefix::None, "", 1.0L},
+      {Prefix::Kilo, "k", 1000.0L},
+      {Prefix::Mega, "M", 1000000.0L},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnitPrefix[PrefixIndex(c.prefix)], c.text);
+    EXPECT_EQ(UnitFactor[PrefixIndex(c.prefix)], c.factor) << c.text;
+  }
+}
+
 struct FormatCase {
   long double value;
   const char* text;

@@ -16,13 +16,21 @@
 #include "core/ordering.h"
 #include "core/search.h"
 #include "core/series.h"
-#include "core/reference_search.h"
+#include "core/wanted_value.h"
+#include "core/prefix.h"
+#include "tests/support/error_message.h"
+#include "tests/support/reference_search.h"
 
 namespace brelune {
 namespace {
 
-constexpr int kNoPrefix = 4;
-constexpr int kKilo = 5;
+using testing_support::ErrorMessage;
+
+constexpr int kNoPrefix = PrefixIndex(Prefix::None);
+constexpr int kKilo = PrefixIndex(Prefix::Kilo);
+constexpr Operation kProduct = Operation::Product;
+constexpr Operation kProductOverSum = Operation::ProductOverSum;
+constexpr Operation kSum = Operation::Sum;
 
 CandidateList ListOf(std::initializer_list<std::uint16_t> values, char separator = '.') {
   SeriesTable table;
@@ -55,12 +63,7 @@ SearchRequest Request(std::string wanted, std::int32_t tolerance, Operation oper
 
 // The error message SearchPairs raises, or nullopt.
 std::optional<std::string> Fault(const SearchRequest& request, ResultStore& store) {
-  try {
-    SearchPairs(request, store);
-  } catch (const Error& e) {
-    return std::string(e.what());
-  }
-  return std::nullopt;
+  return ErrorMessage([&] { SearchPairs(request, store); });
 }
 
 TEST(ToleranceWindow, BoundsAndFaults) {
@@ -82,12 +85,7 @@ TEST(ToleranceWindow, BoundsAndFaults) {
     EXPECT_EQ(w.high, c.high) << static_cast<double>(c.wanted) << " " << c.tolerance;
   }
   auto message = [](long double wanted, std::int32_t tolerance) {
-    try {
-      MakeToleranceWindow(wanted, tolerance);
-    } catch (const Error& e) {
-      return std::string(e.what());
-    }
-    return std::string();
+    return ErrorMessage([&] { MakeToleranceWindow(wanted, tolerance); });
   };
   EXPECT_EQ(message(1e4930L, 2147483647), msg::kOverflow);
   // T x V fits, but V + (T x V) x 0.01 does not.
@@ -99,21 +97,18 @@ TEST(Combine, OperationsAndFaults) {
     Operation operation;
     long double a, b, r;
   } cases[] = {
-      {0, 3, 6, 18}, {1, 3, 6, 2}, {2, 3, 6, 9}, {3, 3, 6, 9}, {-1, 3, 6, 9}, {1, 0, 5, 0},
+      {kProduct, 3, 6, 18}, {kProductOverSum, 3, 6, 2}, {kSum, 3, 6, 9}, {kProductOverSum, 0, 5, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Combine(c.operation, c.a, c.b), c.r) << c.operation;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Combine(c.operation, c.a, c.b), c.r) << static_cast<int>(c.operation);
+  }
   auto message = [](Operation op, long double a, long double b) {
-    try {
-      Combine(op, a, b);
-    } catch (const Error& e) {
-      return std::string(e.what());
-    }
-    return std::string();
+    return ErrorMessage([&] { Combine(op, a, b); });
   };
-  EXPECT_EQ(message(1, 0, 0), msg::kInvalidOperation);
-  EXPECT_EQ(message(1, -2, 2), msg::kZeroDivide);
-  EXPECT_EQ(message(0, 1e4000L, 1e4000L), msg::kOverflow);
-  EXPECT_EQ(message(1, -0.0L, 0.0L), msg::kInvalidOperation);
+  EXPECT_EQ(message(kProductOverSum, 0, 0), msg::kInvalidOperation);
+  EXPECT_EQ(message(kProductOverSum, -2, 2), msg::kZeroDivide);
+  EXPECT_EQ(message(kProduct, 1e4000L, 1e4000L), msg::kOverflow);
+  EXPECT_EQ(message(kProductOverSum, -0.0L, 0.0L), msg::kInvalidOperation);
 }
 
 TEST(SearchPairs, SumExampleStoresTwelvePairsInLoopOrder) {
@@ -172,28 +167,28 @@ TEST(SearchPairs, SmallCases) {
        Request("100u", 10, kProduct, Whole(E12(), kKilo), Whole(E12(), kKilo)),
        SearchOutcome::NoMatch, {}},
       {"tolerance 0 keeps exact hits",
-       Request("4", 0, kSum, {4, 4, 0, 2, &three}, {4, 4, 0, 2, &three}),
+       Request("4", 0, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three}, {kNoPrefix, kNoPrefix, 0, 2, &three}),
        SearchOutcome::Found, {{1, 3, 4}, {2, 2, 4}, {3, 1, 4}}},
       {"negative tolerance matches nothing",
-       Request("4", -10, kSum, {4, 4, 0, 2, &three}, {4, 4, 0, 2, &three}),
+       Request("4", -10, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three}, {kNoPrefix, kNoPrefix, 0, 2, &three}),
        SearchOutcome::NoMatch, {}},
       {"reversed unit range",
-       Request("4", 10, kSum, {5, 4, 0, 2, &three}, Whole(three, kNoPrefix)),
+       Request("4", 10, kSum, {kKilo, kNoPrefix, 0, 2, &three}, Whole(three, kNoPrefix)),
        SearchOutcome::NoMatch, {}},
       {"reversed candidate range",
-       Request("4", 10, kSum, Whole(three, kNoPrefix), {4, 4, 2, 1, &three}),
+       Request("4", 10, kSum, Whole(three, kNoPrefix), {kNoPrefix, kNoPrefix, 2, 1, &three}),
        SearchOutcome::NoMatch, {}},
       {"unit selector without selection",
-       Request("4", 10, kSum, Whole(three, kNoPrefix), {-1, 4, 0, 2, &three}),
+       Request("4", 10, kSum, Whole(three, kNoPrefix), {-1, kNoPrefix, 0, 2, &three}),
        SearchOutcome::NoMatch, {}},
       {"unit index beyond the table",
-       Request("4", 10, kSum, {4, 7, 0, 2, &three}, Whole(three, kNoPrefix)),
+       Request("4", 10, kSum, {kNoPrefix, 7, 0, 2, &three}, Whole(three, kNoPrefix)),
        SearchOutcome::NoMatch, {}},
       {"units and candidates are independent ranges",
-       Request("1.1k", 0, kSum, {4, 5, 0, 0, &three}, {4, 5, 6, 6, &three}),
+       Request("1.1k", 0, kSum, {kNoPrefix, kKilo, 0, 0, &three}, {kNoPrefix, kKilo, 6, 6, &three}),
        SearchOutcome::Found, {{1000, 100, 1100}}},
-      {"any operation index other than 0 and 1 sums",
-       Request("5", 0, 7, {4, 4, 1, 1, &three}, {4, 4, 2, 2, &three}),
+      {"single candidates on each side",
+       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 1, 1, &three}, {kNoPrefix, kNoPrefix, 2, 2, &three}),
        SearchOutcome::Found, {{2, 3, 5}}},
       {"wanted value zero with a zero-width window",
        Request("0", 10, kProduct, Whole(three, kNoPrefix), Whole(three, kNoPrefix)),
@@ -245,23 +240,30 @@ TEST(SearchPairs, RejectionAndWantedValueErrorsLeaveTheStoreEmpty) {
   EXPECT_EQ(store.ResultCount, 0);
 }
 
-TEST(SearchPairs, AsksForTheToleranceOnlyOnceTheWantedValueIsAccepted) {
-  struct Case { const char* wanted; int reads; } cases[] = {
-      {"47nF", 0}, {"", 0}, {"4k7", 0}, {"1k", 1}};
-  for (const auto& c : cases) {
-    int reads = 0;
-    SearchRequest request = Request(c.wanted, 99, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo));
-    request.read_tolerance = [&reads] { ++reads; return 10; };
-    ResultStore store;
-    try { SearchPairs(request, store); } catch (const Error&) {}
-    EXPECT_EQ(reads, c.reads) << c.wanted;
-  }
-  // The tolerance asked for is the one used, not the request's plain field.
-  SearchRequest request = Request("1k", 99, kProduct, Whole(E12(), kNoPrefix), Whole(E12(), kNoPrefix));
-  request.read_tolerance = [] { return 0; };
+TEST(SearchPairs, AWantedValueAlreadyReadTakesThePlaceOfTheText) {
+  // The text is not looked at: neither its refused suffix nor its value.
+  SearchRequest request = Request("47nF", 0, kProduct, Whole(E12(), kNoPrefix), Whole(E12(), kNoPrefix));
   ResultStore store;
-  EXPECT_EQ(SearchPairs(request, store), SearchOutcome::Found);
+  store.ResultCount = 5;
+  ASSERT_EQ(SearchPairs(1000.0L, request, store), SearchOutcome::Found);
+  ASSERT_GT(store.ResultCount, 0);
   for (int n = 0; n < store.ResultCount; ++n) EXPECT_EQ(store.ResultValue[n], 1000.0L);
+
+  // Both entry points store the same pairs for the same value, and both empty the store.
+  for (const char* wanted : {"1k", "1e30"}) {
+    request.wanted = wanted;
+    request.tolerance = 10;
+    ResultStore from_text, from_value;
+    from_value.ResultCount = 7;
+    const auto outcome = SearchPairs(request, from_text);
+    const long double value = ParseWantedValue(wanted, '.').value;
+    EXPECT_EQ(SearchPairs(value, request, from_value), outcome) << wanted;
+    ASSERT_EQ(from_value.ResultCount, from_text.ResultCount) << wanted;
+    for (int n = 0; n < from_text.ResultCount; ++n) {
+      EXPECT_EQ(from_value.ResultValA[n], from_text.ResultValA[n]);
+      EXPECT_EQ(from_value.ResultValB[n], from_text.ResultValB[n]);
+    }
+  }
 }
 
 TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
@@ -453,7 +455,7 @@ class RandomRequests {
   SearchRequest Request(const CandidateList& a, const CandidateList& b, char separator) {
     SearchRequest r;
     r.separator = separator;
-    static const Operation operations[] = {0, 0, 1, 1, 2, 2, 3, -1};
+    static const Operation operations[] = {kProduct, kProduct, kProductOverSum, kProductOverSum, kSum, kSum, kSum, kSum};
     r.operation = operations[Int(0, std::size(operations) - 1)];
     r.a = Side(a);
     r.b = Side(b);
@@ -511,10 +513,12 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
     const CandidateList& b = random.Chance(0.3) ? a : b_own;
     const SearchRequest request = random.Request(a, b, separator);
 
-    const SearchRun expected = RunSearch(request, reference::PlainSearchPairs);
-    const SearchRun actual = RunSearch(request, SearchPairs);
+    const SearchRun expected = RunSearch(request, testing_support::PlainSearchPairs);
+    const SearchRun actual = RunSearch(
+        request, [](const SearchRequest& r, ResultStore& store) { return SearchPairs(r, store); });
     const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
-                             "' op " + std::to_string(request.operation) + " tolerance " +
+                             "' op " + std::to_string(static_cast<int>(request.operation)) +
+                             " tolerance " +
                              std::to_string(request.tolerance);
     ASSERT_EQ(actual.fault, expected.fault) << what;
     if (!expected.fault) {

@@ -34,119 +34,6 @@ class FakeFolder : public SeriesFolder {
 
 FakeFolder OneFile(std::string bytes) { return FakeFolder({"x.lst"}, {{"x.lst", std::move(bytes)}}); }
 
-std::string Bytes(std::string_view s) { return std::string(s); }
-
-struct SplitCase {
-  std::string bytes;
-  Lines lines;
-};
-
-const std::vector<SplitCase>& SplitCases() {
-  static const std::vector<SplitCase> cases = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\n", {"a"}},
-      {"a\r\n", {"a"}},
-      {"a\r", {"a"}},
-      {"\n", {""}},
-      {"\n\n", {"", ""}},
-      {"a\n\n", {"a", ""}},
-      {"a\rb\r\nc\nd", {"a", "b", "c", "d"}},
-      {"a\n\rb", {"a", "", "b"}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-      {Bytes({"a\0b\nc", 5}), {"a"}},
-      {Bytes({"a\nb\0\nc", 6}), {"a", "b"}},
-      {Bytes({"a\n\0b", 4}), {"a"}},
-      {Bytes({"\0a\n", 3}), {}},
-      {std::string(5000, '7') + "\n8", {std::string(4096, '7'), "8"}},
-      {std::string(4096, '7') + "\r\n", {std::string(4096, '7')}},
-  };
-  return cases;
-}
-
-TEST(SplitLines, BreaksNulAndLongLines) {
-  for (const auto& c : SplitCases()) {
-    EXPECT_EQ(SplitLines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
-  }
-}
-
-TEST(SplitLines, StopsOnceMoreThanTheLimit) {
-  struct Case {
-    std::string bytes;
-    std::size_t max_lines;
-    Lines lines;
-  } cases[] = {
-      {"1\n2\n3\n4\n", 2, {"1", "2", "3"}},
-      {"1\n2\n3\n4\n", 3, {"1", "2", "3", "4"}},
-      {"1\n2\n3\n4", 3, {"1", "2", "3", "4"}},
-      {"1\n2\n3\n4\n", 4, {"1", "2", "3", "4"}},
-      {"1\n2\n3\n4\n", 0, {"1"}},
-      {"\n\n\n", 1, {"", ""}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.bytes, c.max_lines), c.lines) << c.bytes;
-}
-
-TEST(ReadLines, SplitsAStreamAsTheWholeBytesAre) {
-  for (const auto& c : SplitCases()) {
-    std::istringstream in(c.bytes);
-    EXPECT_EQ(ReadLines(in, 1000), c.lines) << testing::PrintToString(c.bytes);
-  }
-  // A CR LF pair straddling whatever chunk size the reader uses is still one break.
-  for (std::size_t at = 4095; at < (1u << 18); at = at * 2 + 1) {
-    const std::string bytes = std::string(at, 'x') + "\r\ny\r\n";
-    std::istringstream in(bytes);
-    const auto lines = ReadLines(in, 1000);
-    EXPECT_TRUE(lines == (Lines{std::string(std::min<std::size_t>(at, 4096), 'x'), "y"})) << at;
-  }
-}
-
-// An endless source of "1\n": only a reader that stops at the limit ever returns.
-class EndlessLines : public std::streambuf {
- public:
-  EndlessLines() {
-    for (std::size_t i = 0; i < sizeof chunk_; i += 2) {
-      chunk_[i] = '1';
-      chunk_[i + 1] = '\n';
-    }
-  }
-
- protected:
-  int_type underflow() override {
-    setg(chunk_, chunk_, chunk_ + sizeof chunk_);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  char chunk_[256];
-};
-
-TEST(ReadLines, StopsReadingOnceMoreThanTheLimit) {
-  EndlessLines source;
-  std::istream in(&source);
-  const auto lines = ReadLines(in, 1000);
-  EXPECT_EQ(lines.size(), 1001u);
-  EXPECT_EQ(lines.back(), "1");
-}
-
-TEST(Cp1252ToUtf8, MapsEveryRangeOfTheCodePage) {
-  struct Case {
-    std::string bytes;
-    std::string utf8;
-  } cases[] = {
-      {"abc 123", "abc 123"},
-      {"\x80", "\u20AC"},
-      {"\x81", "\u0081"},
-      {"\x8A\x9C\x9F", "\u0160\u0153\u0178"},
-      {"\x93\x94", "\u201C\u201D"},
-      {"\xA0", "\u00A0"},
-      {"\xB5", "\u00B5"},
-      {"\xE9t\xE9", "\u00E9t\u00E9"},
-      {"\xFF", "\u00FF"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Cp1252ToUtf8(c.bytes), c.utf8) << c.bytes;
-}
-
 TEST(BuildCandidateList, HundredthsTenthsThenTheValues) {
   struct Case {
     std::vector<std::uint16_t> values;
@@ -196,7 +83,7 @@ TEST(LoadSerie, ValuesOrTheLineThatFails) {
       {"  47\n+8\n007\n", {47, 8, 7}, ""},
       {"$64\n0x64\nx64\nX64\n0X64\n", {100, 100, 100, 100, 100}, ""},
       {"0\n65535\n", {0, 65535}, ""},
-      {Bytes({"100\n220\0\n999x", 14}), {100, 220}, ""},
+      {std::string("100\n220\0\n999x", 14), {100, 220}, ""},
       {std::string(4096, '0') + "5\n", {0}, ""},
       {"", {}, ""},
       {"100\n\n220\n", {}, NotAnInteger("")},
@@ -214,32 +101,25 @@ TEST(LoadSerie, ValuesOrTheLineThatFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
     const auto folder = OneFile(c.bytes);
-    SeriesTable table;
-    table.count = 7;
-    CandidateList candidates{"stale"};
+    LoadedSerie loaded;
     std::string error;
     try {
-      LoadSerie(folder, "x.lst", '.', table, candidates);
+      loaded = LoadSerie(folder, "x.lst", '.');
     } catch (const Error& e) {
       error = e.what();
     }
     EXPECT_EQ(error, c.error);
-    if (!c.error.empty()) {
-      EXPECT_EQ(table.count, 0);
-      EXPECT_TRUE(candidates.empty());
-      continue;
-    }
+    if (!c.error.empty()) continue;
+    const SeriesTable& table = loaded.table;
     ASSERT_EQ(table.count, c.values.size());
     EXPECT_TRUE(std::equal(c.values.begin(), c.values.end(), table.values.begin()));
-    EXPECT_EQ(candidates, BuildCandidateList(table, '.'));
+    EXPECT_EQ(loaded.candidates, BuildCandidateList(table, '.'));
   }
 }
 
 TEST(LoadSerie, ThreeValuesGiveTheirNineCandidates) {
-  SeriesTable table;
-  CandidateList candidates;
-  LoadSerie(OneFile("100\n220\n470\n"), "x.lst", ',', table, candidates);
-  EXPECT_EQ(candidates, (Lines{"1", "2,2", "4,7", "10", "22", "47", "100", "220", "470"}));
+  const LoadedSerie loaded = LoadSerie(OneFile("100\n220\n470\n"), "x.lst", ',');
+  EXPECT_EQ(loaded.candidates, (Lines{"1", "2,2", "4,7", "10", "22", "47", "100", "220", "470"}));
 }
 
 TEST(LoadSerie, AThousandLinesLoadOneMoreIsRefused) {
@@ -259,23 +139,18 @@ TEST(LoadSerie, AThousandLinesLoadOneMoreIsRefused) {
       {numbered(5000, ""), 0},
   };
   for (const auto& c : cases) {
-    SeriesTable table;
-    table.count = 3;
-    CandidateList candidates{"stale"};
     if (c.count == 0) {
       try {
-        LoadSerie(OneFile(c.bytes), "x.lst", '.', table, candidates);
+        LoadSerie(OneFile(c.bytes), "x.lst", '.');
         ADD_FAILURE() << "loaded " << c.bytes.size() << " bytes";
       } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Le fichier /fake/x.lst contient plus de 1000 lignes");
       }
-      EXPECT_EQ(table.count, 0);
-      EXPECT_TRUE(candidates.empty());
     } else {
-      LoadSerie(OneFile(c.bytes), "x.lst", '.', table, candidates);
-      EXPECT_EQ(table.count, c.count);
-      EXPECT_EQ(table.values[999], 999);
-      EXPECT_EQ(candidates.size(), 3 * c.count);
+      const LoadedSerie loaded = LoadSerie(OneFile(c.bytes), "x.lst", '.');
+      EXPECT_EQ(loaded.table.count, c.count);
+      EXPECT_EQ(loaded.table.values[999], 999);
+      EXPECT_EQ(loaded.candidates.size(), 3 * c.count);
     }
   }
 }
@@ -311,17 +186,12 @@ TEST(LoadSerie, AFileThatCannotBeReadNamesItsPath) {
       {&failing, "x.lst", "Impossible d'ouvrir le fichier /fake/x.lst"},
   };
   for (const auto& c : cases) {
-    SeriesTable table;
-    table.count = 2;
-    CandidateList candidates{"stale"};
     try {
-      LoadSerie(*c.folder, c.name, '.', table, candidates);
+      LoadSerie(*c.folder, c.name, '.');
       ADD_FAILURE() << c.name;
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), c.error);
     }
-    EXPECT_EQ(table.count, 0);
-    EXPECT_TRUE(candidates.empty());
   }
 }
 

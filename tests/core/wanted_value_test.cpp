@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/wanted_value.h"
+#include "tests/support/error_message.h"
 
 namespace brelune {
 namespace {
@@ -83,12 +84,9 @@ TEST(ParseWantedValue, ConversionFaultsAreErrors) {
       {"1e4932k", '.', std::string(msg::kOverflow)},
   };
   for (const auto& c : cases) {
-    try {
-      ParseWantedValue(c.text, c.separator);
-      ADD_FAILURE() << "no error for " << c.text;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.what(), c.message) << c.text;
-    }
+    EXPECT_EQ(testing_support::ErrorMessage([&] { ParseWantedValue(c.text, c.separator); }),
+              c.message)
+        << c.text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -93,23 +94,24 @@ void BadSeriesTest::badSeriesEmptiesOnlyItsSide() {
   MakeEntry(QDir(dir.Path()).filePath(name), piece, repeat);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
-  QCOMPARE(Items(f.ComboBoxSerieA), QStringList({"A.lst", "E12.lst", name}));
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  QCOMPARE(Items(c.ComboBoxSerieA), QStringList({"A.lst", "E12.lst", name}));
 
-  DropDownList* const serie = side_a ? f.ComboBoxSerieA : f.ComboBoxSerieB;
-  DropDownList* const lower = side_a ? f.ComboBoxValAmin : f.ComboBoxValBmin;
-  DropDownList* const upper = side_a ? f.ComboBoxValAmax : f.ComboBoxValBmax;
+  DropDownList* const serie = side_a ? c.ComboBoxSerieA : c.ComboBoxSerieB;
+  DropDownList* const lower = side_a ? c.ComboBoxValAmin : c.ComboBoxValBmin;
+  DropDownList* const upper = side_a ? c.ComboBoxValAmax : c.ComboBoxValBmax;
   // Everything away from its start-up state, so that a reset would show.
-  Pick(side_a ? f.ComboBoxSerieB : f.ComboBoxSerieA, 1);
-  Pick(f.ComboBoxValAmin, 2);
-  Pick(f.ComboBoxValAmax, 7);
-  Pick(f.ComboBoxValBmin, 1);
-  Pick(f.ComboBoxValBmax, 6);
-  Pick(f.ComboBoxUniteMinA, 3);
-  Pick(f.ComboBoxUniteMaxB, 6);
-  Pick(f.ComboBoxTypeCalcul, 1);
-  TypeInto(f.EditVal, "4.7k");
-  TypeInto(f.CSpinEditTolerance, "20");
+  Pick(side_a ? c.ComboBoxSerieB : c.ComboBoxSerieA, 1);
+  Pick(c.ComboBoxValAmin, 2);
+  Pick(c.ComboBoxValAmax, 7);
+  Pick(c.ComboBoxValBmin, 1);
+  Pick(c.ComboBoxValBmax, 6);
+  Pick(c.ComboBoxUniteMinA, PrefixIndex(Prefix::Milli));
+  Pick(c.ComboBoxUniteMaxB, PrefixIndex(Prefix::Mega));
+  Pick(c.ComboBoxTypeCalcul, 1);
+  TypeInto(c.EditVal, "4.7k");
+  TypeInto(c.CSpinEditTolerance, "20");
   QVERIFY(w.dialogs.shown.isEmpty());
   QMap<QString, QString> others = ControlStates(f);
   for (const QComboBox* box : {serie, lower, upper}) others.remove(box->objectName());
@@ -128,19 +130,17 @@ void BadSeriesTest::badSeriesEmptiesOnlyItsSide() {
   for (const QComboBox* box : {serie, lower, upper}) after.remove(box->objectName());
   QCOMPARE(after, others);
   const CandidateList& emptied = side_a ? w.workspace.candidatesA : w.workspace.candidatesB;
-  const SeriesTable& emptied_table = side_a ? w.workspace.tableA : w.workspace.tableB;
   QVERIFY(emptied.empty());
-  QCOMPARE(emptied_table.count, 0);
   QVERIFY((side_a ? w.workspace.candidatesB : w.workspace.candidatesA) == other_side);
   QVERIFY(f.isVisible());
 
   // A reaches the empty side at once, B once A has its first value: either way the empty
   // candidate text stops the calculation.
   w.dialogs.shown.clear();
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown,
            QStringList({"error:'' n'est pas une valeur en virgule flottante correcte."}));
-  QVERIFY(!f.FormResultat->isVisible());
+  QVERIFY(!c.FormResultat->isVisible());
   after = ControlStates(f);
   for (const QComboBox* box : {serie, lower, upper}) after.remove(box->objectName());
   QCOMPARE(after, others);

@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include "core/error.h"
+#include "core/prefix.h"
+#include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "tests/support/french_locale.h"
 #include "window_fixture.h"
@@ -16,28 +18,34 @@ using namespace brelune::ui::test;
 
 namespace {
 
+constexpr int kMilli = PrefixIndex(Prefix::Milli);
+constexpr int kKilo = PrefixIndex(Prefix::Kilo);
+constexpr int kMega = PrefixIndex(Prefix::Mega);
+
 // Everything the user can set in the main window, to see that a calculation leaves it.
-QStringList Settings(const TForm1& f) {
+QStringList Settings(const QWidget& form) {
+  const Form1Controls c(form);
   QStringList s;
   for (const QComboBox* box :
-       {static_cast<const QComboBox*>(f.ComboBoxTypeCalcul), static_cast<const QComboBox*>(f.ComboBoxSerieA),
-        static_cast<const QComboBox*>(f.ComboBoxValAmin), static_cast<const QComboBox*>(f.ComboBoxValAmax),
-        static_cast<const QComboBox*>(f.ComboBoxSerieB), static_cast<const QComboBox*>(f.ComboBoxValBmin),
-        static_cast<const QComboBox*>(f.ComboBoxValBmax)}) {
+       {static_cast<const QComboBox*>(c.ComboBoxTypeCalcul), static_cast<const QComboBox*>(c.ComboBoxSerieA),
+        static_cast<const QComboBox*>(c.ComboBoxValAmin), static_cast<const QComboBox*>(c.ComboBoxValAmax),
+        static_cast<const QComboBox*>(c.ComboBoxSerieB), static_cast<const QComboBox*>(c.ComboBoxValBmin),
+        static_cast<const QComboBox*>(c.ComboBoxValBmax)}) {
     s << box->objectName() + "=" + QString::number(box->currentIndex()) + "/" +
              QString::number(box->count());
   }
-  for (const UnitComboBox* box : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
-                                  f.ComboBoxUniteMaxB}) {
+  for (const UnitComboBox* box : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
+                                  c.ComboBoxUniteMaxB}) {
     s << box->objectName() + "=" + QString::number(box->SelectedIndex()) + "/" + box->currentText();
   }
-  s << f.EditVal->text() << f.CSpinEditTolerance->text();
+  s << c.EditVal->text() << c.CSpinEditTolerance->text();
   return s;
 }
 
-QString VisiblePictures(const TForm1& f) {
+QString VisiblePictures(const QWidget& form) {
+  const Form1Controls c(form);
   QStringList visible;
-  for (const QWidget* picture : {f.ImageRC, f.ImageRpara, f.ImageRserie}) {
+  for (const QWidget* picture : {c.ImageRC, c.ImageRpara, c.ImageRserie}) {
     if (picture->isVisible()) visible << picture->objectName();
   }
   return visible.join(',');
@@ -65,6 +73,7 @@ class MainWindowTest : public QObject {
   void constructionErrorsLeaveTheConstructor_data();
   void constructionErrorsLeaveTheConstructor();
   void localeChangeRereadsTheSeparator();
+  void itemIndexesAsTheCoreTypes();
 };
 
 void MainWindowTest::startUpState() {
@@ -73,42 +82,43 @@ void MainWindowTest::startUpState() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  const TForm1& f = *w.form;
+  const MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
 
-  QCOMPARE(f.ComboBoxTypeCalcul->currentIndex(), 0);
-  QCOMPARE(f.ComboBoxTypeCalcul->currentText(), QString("ValA x ValB"));
+  QCOMPARE(c.ComboBoxTypeCalcul->currentIndex(), 0);
+  QCOMPARE(c.ComboBoxTypeCalcul->currentText(), QString("ValA x ValB"));
   QCOMPARE(VisiblePictures(f), QString("ImageRC"));
-  for (const QComboBox* serie : {static_cast<QComboBox*>(f.ComboBoxSerieA), static_cast<QComboBox*>(f.ComboBoxSerieB)}) {
+  for (const QComboBox* serie : {static_cast<QComboBox*>(c.ComboBoxSerieA), static_cast<QComboBox*>(c.ComboBoxSerieB)}) {
     QCOMPARE(Items(serie), QStringList({"A.lst", "E12.lst"}));
     QCOMPARE(serie->currentIndex(), 0);
   }
-  for (const UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
-                                   f.ComboBoxUniteMaxB}) {
-    QCOMPARE(unit->SelectedIndex(), 5);
+  for (const UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
+                                   c.ComboBoxUniteMaxB}) {
+    QCOMPARE(unit->SelectedIndex(), kKilo);
     QCOMPARE(unit->currentText(), QString("k"));
   }
-  for (const QComboBox* lower : {static_cast<QComboBox*>(f.ComboBoxValAmin), static_cast<QComboBox*>(f.ComboBoxValBmin)}) {
+  for (const QComboBox* lower : {static_cast<QComboBox*>(c.ComboBoxValAmin), static_cast<QComboBox*>(c.ComboBoxValBmin)}) {
     QCOMPARE(Items(lower), kTroisCandidates);
     QCOMPARE(lower->currentIndex(), 0);
   }
-  for (const QComboBox* upper : {static_cast<QComboBox*>(f.ComboBoxValAmax), static_cast<QComboBox*>(f.ComboBoxValBmax)}) {
+  for (const QComboBox* upper : {static_cast<QComboBox*>(c.ComboBoxValAmax), static_cast<QComboBox*>(c.ComboBoxValBmax)}) {
     QCOMPARE(Items(upper), kTroisCandidates);
     QCOMPARE(upper->currentIndex(), 8);
   }
-  QCOMPARE(f.EditVal->text(), QString("100u"));
-  QCOMPARE(f.CSpinEditTolerance->text(), QString("10"));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.ComboBoxTypeCalcul));
-  QVERIFY(f.MemoTmp->isHidden());
-  QVERIFY(f.FormResultat != nullptr);
-  QVERIFY(!f.FormResultat->isVisible());
-  QCOMPARE(f.FormResultat->GridResultat->RowCount(), 10);
-  QCOMPARE(f.FormResultat->SortColumn, 0);
+  QCOMPARE(c.EditVal->text(), QString("100u"));
+  QCOMPARE(c.CSpinEditTolerance->text(), QString("10"));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.ComboBoxTypeCalcul));
+  QVERIFY(c.MemoTmp->isHidden());
+  QVERIFY(c.FormResultat != nullptr);
+  QVERIFY(!c.FormResultat->isVisible());
+  QCOMPARE(c.GridResultat->RowCount(), 10);
+  QCOMPARE(SortColumnOf(*c.FormResultat), 0);
   // Nothing was shown and no change handler ran a second load.
   QVERIFY(w.dialogs.shown.isEmpty());
-  QCOMPARE(w.workspace.tableA.count, 3);
-  QCOMPARE(w.workspace.tableB.count, 3);
+  QCOMPARE(w.workspace.candidatesA.size(), 9u);
+  QCOMPARE(w.workspace.candidatesB.size(), 9u);
   // Both windows carry the launcher's 32 x 32 icon.
-  for (const QWidget* window : {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(f.FormResultat)}) {
+  for (const QWidget* window : {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(c.FormResultat)}) {
     QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
   }
 }
@@ -118,7 +128,7 @@ void MainWindowTest::framedWindowCentredOnTheDesktop() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  const TForm1& f = *w.form;
+  const MainWindow& f = *w.form;
   QCOMPARE(f.size(), QSize(328, 187));
   QCOMPARE(f.minimumSize(), f.maximumSize());
   QCOMPARE(f.frameGeometry().center(), f.screen()->availableGeometry().center());
@@ -135,8 +145,8 @@ void MainWindowTest::picturesFollowTheOperation() {
   } picks[] = {{2, "ImageRserie"}, {1, "ImageRpara"}, {0, "ImageRC"},
                {1, "ImageRpara"},  {2, "ImageRserie"}, {0, "ImageRC"}};
   for (const auto& pick : picks) {
-    Pick(w.form->ComboBoxTypeCalcul, pick.operation);
-    QCOMPARE(w.form->ComboBoxTypeCalcul->currentIndex(), pick.operation);
+    Pick(w.c.ComboBoxTypeCalcul, pick.operation);
+    QCOMPARE(w.c.ComboBoxTypeCalcul->currentIndex(), pick.operation);
     QCOMPARE(VisiblePictures(*w.form), QString(pick.picture));
   }
 }
@@ -147,37 +157,38 @@ void MainWindowTest::seriesChangeResetsOnlyItsSide() {
   dir.Write("E12.lst", kE12);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
-  Pick(f.ComboBoxValAmin, 2);
-  Pick(f.ComboBoxValAmax, 5);
-  Pick(f.ComboBoxValBmin, 1);
-  Pick(f.ComboBoxValBmax, 3);
-  Pick(f.ComboBoxUniteMinA, 3);
-  Pick(f.ComboBoxUniteMaxB, 6);
-  Pick(f.ComboBoxTypeCalcul, 2);
-  TypeInto(f.EditVal, "4.7k");
-  TypeInto(f.CSpinEditTolerance, "20");
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  Pick(c.ComboBoxValAmin, 2);
+  Pick(c.ComboBoxValAmax, 5);
+  Pick(c.ComboBoxValBmin, 1);
+  Pick(c.ComboBoxValBmax, 3);
+  Pick(c.ComboBoxUniteMinA, kMilli);
+  Pick(c.ComboBoxUniteMaxB, kMega);
+  Pick(c.ComboBoxTypeCalcul, 2);
+  TypeInto(c.EditVal, "4.7k");
+  TypeInto(c.CSpinEditTolerance, "20");
 
-  Pick(f.ComboBoxSerieA, 1);
+  Pick(c.ComboBoxSerieA, 1);
 
-  QCOMPARE(Items(f.ComboBoxValAmin), E12Candidates());
-  QCOMPARE(Items(f.ComboBoxValAmax), E12Candidates());
-  QCOMPARE(f.ComboBoxValAmin->currentIndex(), 0);
-  QCOMPARE(f.ComboBoxValAmax->currentIndex(), 35);
-  QCOMPARE(w.workspace.tableA.count, 12);
+  QCOMPARE(Items(c.ComboBoxValAmin), E12Candidates());
+  QCOMPARE(Items(c.ComboBoxValAmax), E12Candidates());
+  QCOMPARE(c.ComboBoxValAmin->currentIndex(), 0);
+  QCOMPARE(c.ComboBoxValAmax->currentIndex(), 35);
+  QCOMPARE(w.workspace.candidatesA.size(), 36u);
   // Side B, the units and the other fields as the user left them.
-  QCOMPARE(f.ComboBoxSerieB->currentIndex(), 0);
-  QCOMPARE(Items(f.ComboBoxValBmin), kTroisCandidates);
-  QCOMPARE(f.ComboBoxValBmin->currentIndex(), 1);
-  QCOMPARE(f.ComboBoxValBmax->currentIndex(), 3);
-  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), 3);
-  QCOMPARE(f.ComboBoxUniteMaxA->SelectedIndex(), 5);
-  QCOMPARE(f.ComboBoxUniteMinB->SelectedIndex(), 5);
-  QCOMPARE(f.ComboBoxUniteMaxB->SelectedIndex(), 6);
-  QCOMPARE(f.ComboBoxTypeCalcul->currentIndex(), 2);
+  QCOMPARE(c.ComboBoxSerieB->currentIndex(), 0);
+  QCOMPARE(Items(c.ComboBoxValBmin), kTroisCandidates);
+  QCOMPARE(c.ComboBoxValBmin->currentIndex(), 1);
+  QCOMPARE(c.ComboBoxValBmax->currentIndex(), 3);
+  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), kMilli);
+  QCOMPARE(c.ComboBoxUniteMaxA->SelectedIndex(), kKilo);
+  QCOMPARE(c.ComboBoxUniteMinB->SelectedIndex(), kKilo);
+  QCOMPARE(c.ComboBoxUniteMaxB->SelectedIndex(), kMega);
+  QCOMPARE(c.ComboBoxTypeCalcul->currentIndex(), 2);
   QCOMPARE(VisiblePictures(f), QString("ImageRserie"));
-  QCOMPARE(f.EditVal->text(), QString("4.7k"));
-  QCOMPARE(f.CSpinEditTolerance->text(), QString("20"));
+  QCOMPARE(c.EditVal->text(), QString("4.7k"));
+  QCOMPARE(c.CSpinEditTolerance->text(), QString("20"));
   QVERIFY(w.dialogs.shown.isEmpty());
 }
 
@@ -187,29 +198,30 @@ void MainWindowTest::failedSeriesLoadEmptiesThatSide() {
   dir.Write("Z.lst", "100\n\n220\n");
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
 
-  Pick(f.ComboBoxSerieA, 1);
+  Pick(c.ComboBoxSerieA, 1);
   QCOMPARE(w.dialogs.shown, QStringList({"error:'' n'est pas une valeur enti\u00e8re correcte."}));
-  QCOMPARE(f.ComboBoxValAmin->count(), 0);
-  QCOMPARE(f.ComboBoxValAmax->count(), 0);
-  QCOMPARE(f.ComboBoxSerieA->currentIndex(), 1);
-  QCOMPARE(Items(f.ComboBoxValBmin), kTroisCandidates);
+  QCOMPARE(c.ComboBoxValAmin->count(), 0);
+  QCOMPARE(c.ComboBoxValAmax->count(), 0);
+  QCOMPARE(c.ComboBoxSerieA->currentIndex(), 1);
+  QCOMPARE(Items(c.ComboBoxValBmin), kTroisCandidates);
   QVERIFY(f.isVisible());
 
   // With side A empty the search reads an empty candidate text and stops there.
   w.dialogs.shown.clear();
-  TypeInto(f.EditVal, "1M");
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  TypeInto(c.EditVal, "1M");
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown,
            QStringList({"error:'' n'est pas une valeur en virgule flottante correcte."}));
 
   // The window stays usable: the next pick loads again.
   w.dialogs.shown.clear();
-  Pick(f.ComboBoxSerieA, 0);
+  Pick(c.ComboBoxSerieA, 0);
   QVERIFY(w.dialogs.shown.isEmpty());
-  QCOMPARE(Items(f.ComboBoxValAmin), kTroisCandidates);
-  QCOMPARE(f.ComboBoxValAmax->currentIndex(), 8);
+  QCOMPARE(Items(c.ComboBoxValAmin), kTroisCandidates);
+  QCOMPARE(c.ComboBoxValAmax->currentIndex(), 8);
 }
 
 void MainWindowTest::everyPartOfTheRunButtonRuns_data() {
@@ -237,7 +249,7 @@ void MainWindowTest::everyPartOfTheRunButtonRuns() {
   ClickAt(w.form.get(), point);
   // The start-up settings find nothing near 100u.
   QCOMPARE(w.dialogs.shown, QStringList({"message:       Aucun r\u00e9sultat      "}));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.form->ComboBoxTypeCalcul));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.c.ComboBoxTypeCalcul));
 }
 
 void MainWindowTest::calculationEndsInExactlyOneWay_data() {
@@ -261,27 +273,28 @@ void MainWindowTest::calculationEndsInExactlyOneWay() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
-  TypeInto(f.EditVal, wanted);
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  TypeInto(c.EditVal, wanted);
   const QStringList before = Settings(f);
 
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
 
   QCOMPARE(w.dialogs.shown, QStringList({outcome}));
   QCOMPARE(Settings(f), before);
   QVERIFY(f.isVisible());
   if (outcome == "results") {
     // 1k x 1k is the one product within 10 % of 1M.
-    const StringGrid* grid = f.FormResultat->GridResultat;
+    const StringGrid* grid = c.GridResultat;
     QCOMPARE(w.workspace.results.ResultCount, 1);
     QCOMPARE(grid->RowCount(), 2);
     QCOMPARE(QStringList({grid->Cell(0, 0), grid->Cell(1, 0), grid->Cell(2, 0)}),
              QStringList({"-Resultat-", "Val A", "Val B"}));
     QCOMPARE(QStringList({grid->Cell(0, 1), grid->Cell(1, 1), grid->Cell(2, 1)}),
              QStringList({"1M", "1k", "1k"}));
-    QVERIFY(f.FormResultat->isVisible());
+    QVERIFY(c.FormResultat->isVisible());
   } else {
-    QVERIFY(!f.FormResultat->isVisible());
+    QVERIFY(!c.FormResultat->isVisible());
   }
 }
 
@@ -290,18 +303,19 @@ void MainWindowTest::typedOverUnitHasNoSelection() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
-  TypeInto(f.EditVal, "1M");
-  TypeInto(f.ComboBoxUniteMinA->lineEdit(), "x");
-  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), -1);
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  TypeInto(c.EditVal, "1M");
+  TypeInto(c.ComboBoxUniteMinA->lineEdit(), "x");
+  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), -1);
 
   // No unit on side A: its loop is empty and nothing matches.
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown, QStringList({"message:       Aucun r\u00e9sultat      "}));
 
-  Pick(f.ComboBoxUniteMinA, 5);
-  QCOMPARE(f.ComboBoxUniteMinA->SelectedIndex(), 5);
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  Pick(c.ComboBoxUniteMinA, kKilo);
+  QCOMPARE(c.ComboBoxUniteMinA->SelectedIndex(), kKilo);
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
   QCOMPARE(w.dialogs.shown.last(), QString("results"));
 }
 
@@ -310,32 +324,33 @@ void MainWindowTest::pointerFeedbackUndoneOnlyOverBackground() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  TForm1& f = *w.form;
-  const auto face = [&f] { return f.LabelRunCalul->palette().color(QPalette::Window); };
-  const auto strip = [&f] { return f.Label14->palette().color(QPalette::Window); };
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  const auto face = [&c] { return c.LabelRunCalul->palette().color(QPalette::Window); };
+  const auto strip = [&c] { return c.Label14->palette().color(QPalette::Window); };
   const QColor teal(0, 128, 128), green(0, 128, 0);
   const QPoint background(2, 120);
   QCOMPARE(f.childAt(background), nullptr);
 
-  QTest::mouseMove(f.Label7, QPoint(113, 10));
+  QTest::mouseMove(c.Label7, QPoint(113, 10));
   QCOMPARE(face(), teal);
   QCOMPARE(strip(), teal);
-  QCOMPARE(f.Label7->palette().color(QPalette::Window), QColor(255, 255, 255));
-  QCOMPARE(f.Label8->palette().color(QPalette::Window), QColor(192, 192, 192));
+  QCOMPARE(c.Label7->palette().color(QPalette::Window), QColor(255, 255, 255));
+  QCOMPARE(c.Label8->palette().color(QPalette::Window), QColor(192, 192, 192));
 
   // Straight onto a group box, a label, a selector, a picture: nothing changes back.
-  QTest::mouseMove(f.GroupBox1, QPoint(60, 30));
-  QTest::mouseMove(f.Label1, QPoint(3, 3));
-  QTest::mouseMove(f.ComboBoxTypeCalcul, QPoint(20, 10));
-  QTest::mouseMove(f.ImageRC, QPoint(5, 5));
+  QTest::mouseMove(c.GroupBox1, QPoint(60, 30));
+  QTest::mouseMove(c.Label1, QPoint(3, 3));
+  QTest::mouseMove(c.ComboBoxTypeCalcul, QPoint(20, 10));
+  QTest::mouseMove(c.ImageRC, QPoint(5, 5));
   QCOMPARE(face(), teal);
 
-  QTest::mouseMove(f.LabelLienSite, QPoint(80, 6));
-  QVERIFY(f.LabelLienSite->font().bold());
+  QTest::mouseMove(c.LabelLienSite, QPoint(80, 6));
+  QVERIFY(c.LabelLienSite->font().bold());
   QCOMPARE(face(), teal);
 
   QTest::mouseMove(&f, background);
-  QVERIFY(!f.LabelLienSite->font().bold());
+  QVERIFY(!c.LabelLienSite->font().bold());
   QCOMPARE(face(), green);
   QCOMPARE(strip(), green);
 }
@@ -345,9 +360,9 @@ void MainWindowTest::linkOpensTheAddressAndReportsNothing() {
   dir.Write("A.lst", kTrois);
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  ClickAt(w.form.get(), w.form->LabelLienSite->geometry().center());
+  ClickAt(w.form.get(), w.c.LabelLienSite->geometry().center());
   QCOMPARE(w.dialogs.opened, QList<QUrl>({QUrl(QString::fromUtf8(kAuthorWebAddress))}));
-  QCOMPARE(w.form->LabelLienSite->text(), QString::fromUtf8(kAuthorWebAddress));
+  QCOMPARE(w.c.LabelLienSite->text(), QString::fromUtf8(kAuthorWebAddress));
   QVERIFY(w.dialogs.shown.isEmpty());
 }
 
@@ -396,9 +411,23 @@ void MainWindowTest::localeChangeRereadsTheSeparator() {
   QCOMPARE(w.workspace.separator, ',');
   QVERIFY(w.Show());
   // Only the side loaded again is written with the new separator.
-  Pick(w.form->ComboBoxSerieA, 0);
-  QCOMPARE(w.form->ComboBoxValAmin->itemText(1), QString("2,2"));
-  QCOMPARE(w.form->ComboBoxValBmin->itemText(1), QString("2.2"));
+  Pick(w.c.ComboBoxSerieA, 0);
+  QCOMPARE(w.c.ComboBoxValAmin->itemText(1), QString("2,2"));
+  QCOMPARE(w.c.ComboBoxValBmin->itemText(1), QString("2.2"));
+}
+
+void MainWindowTest::itemIndexesAsTheCoreTypes() {
+  const struct {
+    int index;
+    Operation operation;
+  } operations[] = {{0, Operation::Product}, {1, Operation::ProductOverSum}, {2, Operation::Sum},
+                    {3, Operation::Sum},     {7, Operation::Sum},            {-1, Operation::Sum}};
+  for (const auto& c : operations) QCOMPARE(OperationAt(c.index), c.operation);
+
+  QCOMPARE(ResultColumnAt(0), std::optional(ResultColumn::Resultat));
+  QCOMPARE(ResultColumnAt(1), std::optional(ResultColumn::ValA));
+  QCOMPARE(ResultColumnAt(2), std::optional(ResultColumn::ValB));
+  for (const int outside : {3, 4, -1}) QVERIFY(!ResultColumnAt(outside).has_value());
 }
 
 QTEST_MAIN(MainWindowTest)

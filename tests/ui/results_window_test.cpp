@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/ordering.h"
+#include "core/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -16,7 +17,7 @@ using namespace brelune::ui::test;
 
 namespace {
 
-constexpr int kNoPrefix = 4;
+constexpr int kNoPrefix = PrefixIndex(Prefix::None);
 
 // 100, 110 ... 190: candidates 1, 1.1 ... 1.9 first.
 QByteArray TenValues() {
@@ -28,19 +29,20 @@ QByteArray TenValues() {
 // Sums without prefixes of candidates 0..a_last of A and 0..b_last of B (2 to 3.8), with a
 // window wide enough to keep every pair: (a_last + 1) x (b_last + 1) matches.
 void Calculate(Windows& w, int a_last, int b_last) {
-  TForm1& f = *w.form;
-  for (UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
-                             f.ComboBoxUniteMaxB}) {
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  for (UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
+                             c.ComboBoxUniteMaxB}) {
     if (unit->SelectedIndex() != kNoPrefix) Pick(unit, kNoPrefix);
   }
-  if (f.ComboBoxTypeCalcul->currentIndex() != 2) Pick(f.ComboBoxTypeCalcul, 2);
-  Pick(f.ComboBoxValAmin, 0);
-  Pick(f.ComboBoxValAmax, a_last);
-  Pick(f.ComboBoxValBmin, 0);
-  Pick(f.ComboBoxValBmax, b_last);
-  TypeInto(f.EditVal, "2.5");
-  TypeInto(f.CSpinEditTolerance, "60");
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  if (c.ComboBoxTypeCalcul->currentIndex() != 2) Pick(c.ComboBoxTypeCalcul, 2);
+  Pick(c.ComboBoxValAmin, 0);
+  Pick(c.ComboBoxValAmax, a_last);
+  Pick(c.ComboBoxValBmin, 0);
+  Pick(c.ComboBoxValBmax, b_last);
+  TypeInto(c.EditVal, "2.5");
+  TypeInto(c.CSpinEditTolerance, "60");
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
 }
 
 QStringList Captions(const StringGrid* grid) {
@@ -59,7 +61,7 @@ QStringList AllTexts(const StringGrid* grid) {
 // descending order of `column`.
 void CheckRowsFollowTheStore(const Windows& w, int column) {
   const ResultStore& store = w.workspace.results;
-  const StringGrid* grid = w.form->FormResultat->GridResultat;
+  const StringGrid* grid = w.c.GridResultat;
   QVERIFY(grid->RowCount() >= store.ResultCount + 1);
   for (int row = store.ResultCount + 1; row < grid->RowCount(); ++row) {
     for (int col = 0; col < 3; ++col) QVERIFY(grid->Cell(col, row).isEmpty());
@@ -141,8 +143,8 @@ void ResultsWindowTest::headerPress() {
   Windows& w = *w_;
   Calculate(w, 9, 4);
   QCOMPARE(w.workspace.results.ResultCount, 50);
-  TFormResultat* results = w.form->FormResultat;
-  StringGrid* grid = results->GridResultat;
+  ResultsWindow* results = w.c.FormResultat;
+  StringGrid* grid = w.c.GridResultat;
   QVERIFY(results->isVisible());
   QCOMPARE(grid->RowCount(), 51);
   QCOMPARE(Captions(grid), QStringList({"-Resultat-", "Val A", "Val B"}));
@@ -153,7 +155,7 @@ void ResultsWindowTest::headerPress() {
 
   PressGrid(grid, button, x, y);
 
-  QCOMPARE(results->SortColumn, sort_column);
+  QCOMPARE(SortColumnOf(*results), sort_column);
   QStringList captions = {"Resultat", "Val A", "Val B"};
   captions[sort_column] = "-" + captions[sort_column] + "-";
   QCOMPARE(Captions(grid), captions);
@@ -165,7 +167,7 @@ void ResultsWindowTest::headerPress() {
 void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
   Windows& w = *w_;
   Calculate(w, 9, 4);
-  StringGrid* grid = w.form->FormResultat->GridResultat;
+  StringGrid* grid = w.c.GridResultat;
   PressGrid(grid, Qt::LeftButton, 100, 5);
   QCOMPARE(Captions(grid)[1], QString("-Val A-"));
   PressGrid(grid, Qt::LeftButton, 20, 18 * 3 + 2);
@@ -174,7 +176,7 @@ void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
 
   PressGrid(grid, Qt::LeftButton, 70, 5);
 
-  QCOMPARE(w.form->FormResultat->SortColumn, 1);
+  QCOMPARE(SortColumnOf(*w.c.FormResultat), 1);
   QCOMPARE(AllTexts(grid), before);
   QCOMPARE(Current(grid), QPoint(0, 3));
 }
@@ -182,8 +184,8 @@ void ResultsWindowTest::pressOnTheDashedColumnDoesNothing() {
 void ResultsWindowTest::fewerResultsLeaveNoEarlierRows() {
   Windows& w = *w_;
   Calculate(w, 9, 4);
-  TFormResultat* results = w.form->FormResultat;
-  StringGrid* grid = results->GridResultat;
+  ResultsWindow* results = w.c.FormResultat;
+  StringGrid* grid = w.c.GridResultat;
   QCOMPARE(grid->RowCount(), 51);
   results->close();
 
@@ -194,7 +196,7 @@ void ResultsWindowTest::fewerResultsLeaveNoEarlierRows() {
 
   // Enlarging adds empty rows below the three, never rows of the earlier calculation.
   const int before = grid->height();
-  results->resize(TFormResultat::kWidth, 400);
+  results->resize(ResultsWindow::kWidth, 400);
   QTRY_COMPARE(results->height(), 400);
   QCOMPARE(grid->RowCount(), before / 18 + 1);
   for (int row = 4; row < grid->RowCount(); ++row) {
@@ -206,17 +208,17 @@ void ResultsWindowTest::manyResultsKeepTheirRowsThroughSizeChanges() {
   Windows& w = *w_;
   Calculate(w, 9, 9);
   QCOMPARE(w.workspace.results.ResultCount, 100);
-  TFormResultat* results = w.form->FormResultat;
-  QCOMPARE(results->GridResultat->RowCount(), 101);
+  ResultsWindow* results = w.c.FormResultat;
+  QCOMPARE(w.c.GridResultat->RowCount(), 101);
   for (const int height : {400, 120, 700, 244, 60, 300}) {
-    results->resize(TFormResultat::kWidth, height);
+    results->resize(ResultsWindow::kWidth, height);
     QTRY_COMPARE(results->height(), height);
-    QCOMPARE(results->GridResultat->RowCount(), 101);
-    QCOMPARE(results->GridResultat->height(), height);
+    QCOMPARE(w.c.GridResultat->RowCount(), 101);
+    QCOMPARE(w.c.GridResultat->height(), height);
   }
   results->showMaximized();
   QTRY_VERIFY(results->height() > 300);
-  QCOMPARE(results->GridResultat->RowCount(), 101);
+  QCOMPARE(w.c.GridResultat->RowCount(), 101);
   QCOMPARE(results->frameGeometry().width(), 222);
   CheckRowsFollowTheStore(w, 0);
 }
@@ -224,11 +226,11 @@ void ResultsWindowTest::manyResultsKeepTheirRowsThroughSizeChanges() {
 void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
   Windows& w = *w_;
   Calculate(w, 2, 0);
-  TFormResultat* results = w.form->FormResultat;
+  ResultsWindow* results = w.c.FormResultat;
   QCOMPARE(results->frameGeometry().height(), 244);
   // Inside the offscreen platform's frame, 2 pixels on every side.
-  QCOMPARE(results->GridResultat->height(), 240);
-  QCOMPARE(results->GridResultat->RowCount(), 4);
+  QCOMPARE(w.c.GridResultat->height(), 240);
+  QCOMPARE(w.c.GridResultat->RowCount(), 4);
   // Each step's rows come from the height before it: 240 gives 14 rows, 217 is less
   // than 14 x 18 so the empty rows go, 300 gives 17, and so on.
   const struct {
@@ -236,9 +238,9 @@ void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
     int rows;
   } steps[] = {{217, 14}, {300, 4}, {217, 17}, {240, 4}, {244, 14}, {100, 4}, {50, 6}};
   for (const auto& step : steps) {
-    results->resize(TFormResultat::kWidth, step.height);
+    results->resize(ResultsWindow::kWidth, step.height);
     QTRY_COMPARE(results->height(), step.height);
-    QCOMPARE(results->GridResultat->RowCount(), step.rows);
+    QCOMPARE(w.c.GridResultat->RowCount(), step.rows);
   }
   CheckRowsFollowTheStore(w, 0);
 }
@@ -246,14 +248,14 @@ void ResultsWindowTest::rowCountRuleMeasuresTheGridBeforeTheChange() {
 void ResultsWindowTest::firstDisplayFramedAt351_369Outside222x244() {
   Windows& w = *w_;
   Calculate(w, 2, 0);
-  TFormResultat* results = w.form->FormResultat;
+  ResultsWindow* results = w.c.FormResultat;
   const QRect outer(351, 369, 222, 244);
   QCOMPARE(results->frameGeometry(), outer);
   QCOMPARE(results->geometry(), outer.marginsRemoved(results->windowHandle()->frameMargins()));
   QCOMPARE(results->minimumWidth(), results->maximumWidth());
-  QCOMPARE(results->GridResultat->geometry(), results->rect());
+  QCOMPARE(w.c.GridResultat->geometry(), results->rect());
   // Fitting the client area into the frame is no size change: no empty rows are added.
-  QCOMPARE(results->GridResultat->RowCount(), 4);
+  QCOMPARE(w.c.GridResultat->RowCount(), 4);
   CheckRowsFollowTheStore(w, 0);
 }
 
@@ -269,7 +271,7 @@ void ResultsWindowTest::widthStays222() {
   QFETCH(QString, change);
   Windows& w = *w_;
   Calculate(w, 2, 0);
-  TFormResultat* results = w.form->FormResultat;
+  ResultsWindow* results = w.c.FormResultat;
   if (change == "wider") {
     results->resize(400, 300);
     QTRY_COMPARE(results->height(), 300);
@@ -282,32 +284,32 @@ void ResultsWindowTest::widthStays222() {
     if (change == "reopen") {
       results->close();
       QCoreApplication::processEvents();
-      ClickAt(w.form.get(), w.form->LabelRunCalul->geometry().center());
+      ClickAt(w.form.get(), CentreIn(w.form.get(), w.c.LabelRunCalul));
       QCOMPARE(w.dialogs.shown, QStringList({"results", "results"}));
     }
   }
   QCoreApplication::processEvents();
   QCOMPARE(results->frameGeometry().width(), 222);
-  QCOMPARE(results->GridResultat->geometry(), results->rect());
+  QCOMPARE(w.c.GridResultat->geometry(), results->rect());
 }
 
 void ResultsWindowTest::sortColumnStartsAgainForANewCalculation() {
   Windows& w = *w_;
   Calculate(w, 9, 4);
-  TFormResultat* results = w.form->FormResultat;
-  StringGrid* grid = results->GridResultat;
+  ResultsWindow* results = w.c.FormResultat;
+  StringGrid* grid = w.c.GridResultat;
   PressGrid(grid, Qt::LeftButton, 100, 5);
-  QCOMPARE(results->SortColumn, 1);
+  QCOMPARE(SortColumnOf(*results), 1);
   results->close();
 
   Calculate(w, 9, 9);
-  QCOMPARE(results->SortColumn, 0);
+  QCOMPARE(SortColumnOf(*results), 0);
   QCOMPARE(grid->RowCount(), 101);
   QCOMPARE(Captions(grid), QStringList({"-Resultat-", "Val A", "Val B"}));
   CheckRowsFollowTheStore(w, 0);
 
   PressGrid(grid, Qt::LeftButton, 100, 5);
-  QCOMPARE(results->SortColumn, 1);
+  QCOMPARE(SortColumnOf(*results), 1);
   QCOMPARE(Captions(grid), QStringList({"Resultat", "-Val A-", "Val B"}));
   CheckRowsFollowTheStore(w, 1);
 }
@@ -329,17 +331,17 @@ void ResultsWindowTest::closingReturnsToTheMainWindow() {
   QCOMPARE(w.dialogs.shown, QStringList({"results"}));
   QVERIFY(was_modal);
   QVERIFY(escape_kept_it);
-  QVERIFY(!w.form->FormResultat->isVisible());
-  QCOMPARE(w.form->ComboBoxValAmax->currentIndex(), 2);
-  QCOMPARE(w.form->ComboBoxValBmax->currentIndex(), 0);
-  QCOMPARE(w.form->EditVal->text(), QString("2.5"));
-  QCOMPARE(w.form->CSpinEditTolerance->text(), QString("60"));
+  QVERIFY(!w.c.FormResultat->isVisible());
+  QCOMPARE(w.c.ComboBoxValAmax->currentIndex(), 2);
+  QCOMPARE(w.c.ComboBoxValBmax->currentIndex(), 0);
+  QCOMPARE(w.c.EditVal->text(), QString("2.5"));
+  QCOMPARE(w.c.CSpinEditTolerance->text(), QString("60"));
 
   // The next display comes back where the user left it, as large as it was.
-  w.form->FormResultat->move(120, 80);
+  w.c.FormResultat->move(120, 80);
   w.dialogs.while_results_shown = {};
-  ClickAt(w.form.get(), w.form->LabelRunCalul->geometry().center());
-  QCOMPARE(w.form->FormResultat->frameGeometry(), QRect(120, 80, 222, 244));
+  ClickAt(w.form.get(), CentreIn(w.form.get(), w.c.LabelRunCalul));
+  QCOMPARE(w.c.FormResultat->frameGeometry(), QRect(120, 80, 222, 244));
 }
 
 QTEST_MAIN(ResultsWindowTest)

@@ -73,7 +73,8 @@ class Monkey {
   Monkey(Windows& windows, QMap<QString, Series> series, quint32 seed)
       : w_(windows),
         f_(*windows.form),
-        r_(*windows.form->FormResultat),
+        c_(windows.c),
+        r_(*windows.c.FormResultat),
         series_(std::move(series)),
         rng_(seed) {
     w_.dialogs.while_results_shown = [this](QDialog&) { ResultsShown(); };
@@ -130,9 +131,9 @@ class Monkey {
   }
 
   QList<QComboBox*> Selectors() const {
-    return {f_.ComboBoxTypeCalcul, f_.ComboBoxSerieA,    f_.ComboBoxUniteMinA, f_.ComboBoxValAmin,
-            f_.ComboBoxValAmax,    f_.ComboBoxUniteMaxA, f_.ComboBoxSerieB,    f_.ComboBoxUniteMinB,
-            f_.ComboBoxValBmin,    f_.ComboBoxValBmax,   f_.ComboBoxUniteMaxB};
+    return {c_.ComboBoxTypeCalcul, c_.ComboBoxSerieA,    c_.ComboBoxUniteMinA, c_.ComboBoxValAmin,
+            c_.ComboBoxValAmax,    c_.ComboBoxUniteMaxA, c_.ComboBoxSerieB,    c_.ComboBoxUniteMinB,
+            c_.ComboBoxValBmin,    c_.ComboBoxValBmax,   c_.ComboBoxUniteMaxB};
   }
 
   // An opened list closes when the user clicks elsewhere.
@@ -185,13 +186,13 @@ class Monkey {
       return true;
     };
     double a = 0, b = 0;
-    if (!side(f_.ComboBoxValAmin, f_.ComboBoxValAmax, f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA,
+    if (!side(c_.ComboBoxValAmin, c_.ComboBoxValAmax, c_.ComboBoxUniteMinA, c_.ComboBoxUniteMaxA,
               a) ||
-        !side(f_.ComboBoxValBmin, f_.ComboBoxValBmax, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB,
+        !side(c_.ComboBoxValBmin, c_.ComboBoxValBmax, c_.ComboBoxUniteMinB, c_.ComboBoxUniteMaxB,
               b)) {
       return OneOf(kWantedTexts);
     }
-    const int operation = f_.ComboBoxTypeCalcul->currentIndex();
+    const int operation = c_.ComboBoxTypeCalcul->currentIndex();
     const double value = operation == 0 ? a * b : operation == 1 ? a * b / (a + b) : a + b;
     return QString::number(value, 'g', 4);
   }
@@ -282,9 +283,9 @@ class Monkey {
     if (roll < 30) {
       QPoint at = RandomPointIn(f_.rect());
       if (roll < 12) {
-        at = RandomPointIn(OneOf(RunParts())->geometry());
+        at = RandomPointIn(GeometryIn(&f_, OneOf(RunParts())));
       } else if (roll < 14) {
-        at = RandomPointIn(f_.LabelLienSite->geometry());
+        at = RandomPointIn(c_.LabelLienSite->geometry());
       }
       Click(at);
     } else if (roll < 34) {
@@ -309,7 +310,7 @@ class Monkey {
       } else if (roll < 82) {
         CloseOpenList();
         const QString text = LongText();
-        QLineEdit* field = Chance(75) ? f_.EditVal : f_.CSpinEditTolerance;
+        QLineEdit* field = Chance(75) ? c_.EditVal : c_.CSpinEditTolerance;
         Note(QString("pastes %1 characters into %2").arg(text.size()).arg(field->objectName()));
         Paste(field, text);
       } else if (roll < 91) {
@@ -335,11 +336,11 @@ class Monkey {
   }
 
   std::array<QWidget*, 4> RunParts() const {
-    return {f_.Label8, f_.Label7, f_.LabelRunCalul, f_.Label14};
+    return {c_.Label8, c_.Label7, c_.LabelRunCalul, c_.Label14};
   }
 
   std::array<UnitComboBox*, 4> Units() const {
-    return {f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB};
+    return {c_.ComboBoxUniteMinA, c_.ComboBoxUniteMaxA, c_.ComboBoxUniteMinB, c_.ComboBoxUniteMaxB};
   }
 
   void PickIn(QComboBox* box, int index) {
@@ -349,12 +350,12 @@ class Monkey {
 
   void TypeWanted(const QString& text) {
     Note("types '" + Shortened(text) + "' as the wanted value");
-    TypeInto(f_.EditVal, text);
+    TypeInto(c_.EditVal, text);
   }
 
   void TypeTolerance(const QString& text) {
     Note("types '" + text + "' as the tolerance");
-    TypeInto(f_.CSpinEditTolerance, text);
+    TypeInto(c_.CSpinEditTolerance, text);
   }
 
   static QString Shortened(const QString& text) {
@@ -376,7 +377,7 @@ class Monkey {
     QWidget* under = f_.childAt(at);
     const auto parts = RunParts();
     const bool run = std::find(parts.begin(), parts.end(), under) != parts.end();
-    const bool link = under == f_.LabelLienSite;
+    const bool link = under == c_.LabelLienSite;
     Note(QString("clicks at %1,%2 on %3").arg(at.x()).arg(at.y()).arg(Name(under)));
     ClickAt(&f_, at);
     KeepMainWindowActive();
@@ -399,7 +400,7 @@ class Monkey {
     CloseOpenList();
     KeepMainWindowActive();
     for (QComboBox* serie :
-         {static_cast<QComboBox*>(f_.ComboBoxSerieA), static_cast<QComboBox*>(f_.ComboBoxSerieB)}) {
+         {static_cast<QComboBox*>(c_.ComboBoxSerieA), static_cast<QComboBox*>(c_.ComboBoxSerieB)}) {
       if (roll >= 8 && roll < 16) {
         PickIn(serie, serie->findText("Zero.lst"));
         continue;
@@ -423,15 +424,15 @@ class Monkey {
       }
     }
     for (const auto& [lower, upper] :
-         {std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValAmin, f_.ComboBoxValAmax),
-          std::pair<QComboBox*, QComboBox*>(f_.ComboBoxValBmin, f_.ComboBoxValBmax)}) {
+         {std::pair<QComboBox*, QComboBox*>(c_.ComboBoxValAmin, c_.ComboBoxValAmax),
+          std::pair<QComboBox*, QComboBox*>(c_.ComboBoxValBmin, c_.ComboBoxValBmax)}) {
       if (lower->currentIndex() > upper->currentIndex()) PickIn(lower, 0);
     }
     if (roll < 8) {
       TypeTolerance("2147483647");
       TypeWanted("1e4932");
     } else if (roll < 16) {
-      PickIn(f_.ComboBoxTypeCalcul, 1);
+      PickIn(c_.ComboBoxTypeCalcul, 1);
       TypeTolerance("10");
       TypeWanted("1");
     } else {
@@ -439,7 +440,7 @@ class Monkey {
       TypeWanted(ReachableWanted());
     }
     KeepMainWindowActive();
-    Click(RandomPointIn(OneOf(RunParts())->geometry()));
+    Click(RandomPointIn(GeometryIn(&f_, OneOf(RunParts()))));
   }
 
   // The calculation ended in exactly one way and left the controls as they were.
@@ -485,8 +486,8 @@ class Monkey {
     if (fresh.size() > 1) return "one action showed [" + fresh.join(" / ") + "]";
     for (const QString& entry : fresh) {
       bool known = false;
-      for (const QComboBox* serie : {static_cast<QComboBox*>(f_.ComboBoxSerieA),
-                                     static_cast<QComboBox*>(f_.ComboBoxSerieB)}) {
+      for (const QComboBox* serie : {static_cast<QComboBox*>(c_.ComboBoxSerieA),
+                                     static_cast<QComboBox*>(c_.ComboBoxSerieB)}) {
         const QString error = series_.value(serie->currentText()).error;
         known = known || (!error.isEmpty() && entry == "error:" + error);
       }
@@ -496,7 +497,7 @@ class Monkey {
   }
 
   QString SideProblem(const QComboBox* serie, const QComboBox* lower, const QComboBox* upper,
-                      const CandidateList& candidates, const SeriesTable& table) const {
+                      const CandidateList& candidates) const {
     if (!series_.contains(serie->currentText()))
       return serie->objectName() + " shows " + serie->currentText();
     const QStringList expected = series_.value(serie->currentText()).candidates;
@@ -511,46 +512,44 @@ class Monkey {
     QStringList held;
     for (const std::string& text : candidates) held << QString::fromStdString(text);
     if (held != expected) return "the candidates behind " + serie->objectName() + " differ";
-    if (3 * table.count != expected.size())
-      return "the table behind " + serie->objectName() + " differs";
     return {};
   }
 
   QString MainWindowProblem() const {
-    if (!f_.isVisible() || f_.size() != QSize(TForm1::kClientWidth, TForm1::kClientHeight)) {
+    if (!f_.isVisible() || f_.size() != QSize(MainWindow::kClientWidth, MainWindow::kClientHeight)) {
       return "the main window is hidden or resized";
     }
-    const int operation = f_.ComboBoxTypeCalcul->currentIndex();
-    const QWidget* picture = operation == 0   ? f_.ImageRC
-                             : operation == 1 ? f_.ImageRpara
-                                              : f_.ImageRserie;
-    if (f_.ComboBoxTypeCalcul->count() != 3 || operation < 0)
+    const int operation = c_.ComboBoxTypeCalcul->currentIndex();
+    const QWidget* picture = operation == 0   ? c_.ImageRC
+                             : operation == 1 ? c_.ImageRpara
+                                              : c_.ImageRserie;
+    if (c_.ComboBoxTypeCalcul->count() != 3 || operation < 0)
       return "the operation selector lost its items";
-    for (const QWidget* image : {f_.ImageRC, f_.ImageRpara, f_.ImageRserie}) {
+    for (const QWidget* image : {c_.ImageRC, c_.ImageRpara, c_.ImageRserie}) {
       if (image->isVisible() != (image == picture)) {
         return image->objectName() + " visible: " + QString::number(image->isVisible()) +
                " with operation " + QString::number(operation);
       }
     }
     for (const UnitComboBox* unit :
-         {f_.ComboBoxUniteMinA, f_.ComboBoxUniteMaxA, f_.ComboBoxUniteMinB, f_.ComboBoxUniteMaxB}) {
+         {c_.ComboBoxUniteMinA, c_.ComboBoxUniteMaxA, c_.ComboBoxUniteMinB, c_.ComboBoxUniteMaxB}) {
       if (unit->count() != 7 || unit->SelectedIndex() < -1 || unit->SelectedIndex() > 6) {
         return unit->objectName() + " holds " + QString::number(unit->count()) + " items";
       }
     }
-    QString problem = SideProblem(f_.ComboBoxSerieA, f_.ComboBoxValAmin, f_.ComboBoxValAmax,
-                                  w_.workspace.candidatesA, w_.workspace.tableA);
+    QString problem = SideProblem(c_.ComboBoxSerieA, c_.ComboBoxValAmin, c_.ComboBoxValAmax,
+                                  w_.workspace.candidatesA);
     if (problem.isEmpty()) {
-      problem = SideProblem(f_.ComboBoxSerieB, f_.ComboBoxValBmin, f_.ComboBoxValBmax,
-                            w_.workspace.candidatesB, w_.workspace.tableB);
+      problem = SideProblem(c_.ComboBoxSerieB, c_.ComboBoxValBmin, c_.ComboBoxValBmax,
+                            w_.workspace.candidatesB);
     }
     return problem;
   }
 
   // The results window as the user sees it while it is shown.
   QString ResultsProblem() {
-    const StringGrid* grid = r_.GridResultat;
-    if (r_.frameGeometry().width() != TFormResultat::kWidth || grid->geometry() != r_.rect()) {
+    const StringGrid* grid = c_.GridResultat;
+    if (r_.frameGeometry().width() != ResultsWindow::kWidth || grid->geometry() != r_.rect()) {
       return QString("the results window is %1 wide outside, %2 inside, its grid %3")
           .arg(r_.frameGeometry().width())
           .arg(r_.width())
@@ -560,7 +559,7 @@ class Monkey {
     const int n = store.ResultCount;
     if (grid->RowCount() < n + 1)
       return QString("%1 rows for %2 results").arg(grid->RowCount()).arg(n);
-    const int column = r_.SortColumn;
+    const int column = SortColumnOf(r_);
     if (column < 0 || column > 2) return "ordered by column " + QString::number(column);
     const QStringList plain = {"Resultat", "Val A", "Val B"};
     for (int c = 0; c < 3; ++c) {
@@ -605,16 +604,16 @@ class Monkey {
   // Stands for the user while the results window is shown: a few actions on it, then the
   // close button. The main window takes no input meanwhile.
   void ResultsShown() {
-    StringGrid* grid = r_.GridResultat;
+    StringGrid* grid = c_.GridResultat;
     r_.show();
     if (!QTest::qWaitForWindowExposed(&r_)) Check("the results window was not exposed");
     const int n = w_.workspace.results.ResultCount;
     // Shown again at a maximised size the window changes size as it opens, and the rows
     // follow that change.
     const bool exact_rows = !left_maximised_;
-    if (r_.SortColumn != 0 || (exact_rows && grid->RowCount() != n + 1)) {
+    if (SortColumnOf(r_) != 0 || (exact_rows && grid->RowCount() != n + 1)) {
       Check(QString("a new display ordered by %1 with %2 rows for %3 results")
-                .arg(r_.SortColumn)
+                .arg(SortColumnOf(r_))
                 .arg(grid->RowCount())
                 .arg(n));
     }
@@ -633,24 +632,24 @@ class Monkey {
   }
 
   void ResultsAction() {
-    StringGrid* grid = r_.GridResultat;
+    StringGrid* grid = c_.GridResultat;
     const int roll = Below(100);
     if (roll < 35) {
       const int x = Below(grid->width());
       const int y =
-          Chance(70) ? Below(TFormResultat::kRowHeight + 2) : Below(std::max(1, grid->height()));
+          Chance(70) ? Below(ResultsWindow::kRowHeight + 2) : Below(std::max(1, grid->height()));
       const std::array<Qt::MouseButton, 3> buttons = {Qt::LeftButton, Qt::RightButton,
                                                       Qt::MiddleButton};
       const Qt::MouseButton button = OneOf(buttons);
-      const int column_before = r_.SortColumn;
+      const int column_before = SortColumnOf(r_);
       const int rows_before = grid->RowCount();
       Note(QString("presses button %1 at %2,%3 in the grid").arg(int(button)).arg(x).arg(y));
       PressGrid(grid, button, x, y);
       ++header_presses;
-      const bool header = y <= TFormResultat::kRowHeight && x / TFormResultat::kColumnWidth < 3;
-      const int expected = header ? x / TFormResultat::kColumnWidth : column_before;
-      if (r_.SortColumn != expected) {
-        Check(QString("a press at %1,%2 ordered by %3").arg(x).arg(y).arg(r_.SortColumn));
+      const bool header = y <= ResultsWindow::kRowHeight && x / ResultsWindow::kColumnWidth < 3;
+      const int expected = header ? x / ResultsWindow::kColumnWidth : column_before;
+      if (SortColumnOf(r_) != expected) {
+        Check(QString("a press at %1,%2 ordered by %3").arg(x).arg(y).arg(SortColumnOf(r_)));
       }
       // Re-ordering rewrites the rows, one per result under the header.
       const int rows =
@@ -672,7 +671,7 @@ class Monkey {
       const int grid_before = grid->height();
       const int height_before = r_.height();
       const int height = 30 + Below(770);
-      const int width = Chance(30) ? 100 + Below(500) : TFormResultat::kWidth;
+      const int width = Chance(30) ? 100 + Below(500) : ResultsWindow::kWidth;
       Note(QString("resizes the results window to %1 x %2").arg(width).arg(height));
       r_.resize(width, height);
       QCoreApplication::processEvents();
@@ -681,8 +680,8 @@ class Monkey {
       const int n = w_.workspace.results.ResultCount;
       int expected = rows_before;
       if (r_.height() != height_before) {
-        expected = rows_before * TFormResultat::kRowHeight < grid_before
-                       ? grid_before / TFormResultat::kRowHeight + 1
+        expected = rows_before * ResultsWindow::kRowHeight < grid_before
+                       ? grid_before / ResultsWindow::kRowHeight + 1
                        : n + 1;
       }
       if (grid->RowCount() != expected) {
@@ -706,8 +705,9 @@ class Monkey {
   }
 
   Windows& w_;
-  TForm1& f_;
-  TFormResultat& r_;
+  MainWindow& f_;
+  const Form1Controls& c_;
+  ResultsWindow& r_;
   const QMap<QString, Series> series_;
   std::mt19937 rng_;
   std::deque<QString> log_;
@@ -748,7 +748,7 @@ void RobustnessTest::randomActionsKeepTheWindowsSound() {
 
   Windows w(dir.Path());
   QVERIFY(w.Show());
-  QCOMPARE(Items(w.form->ComboBoxSerieA),
+  QCOMPARE(Items(w.c.ComboBoxSerieA),
            QStringList({"A.lst", "dossier.lst", "E12.lst", "Mauvais.lst", "Vide.lst", "Zero.lst"}));
 
   const int seed_override = qEnvironmentVariableIntValue("BRELUNE_ROBUSTNESS_SEED");

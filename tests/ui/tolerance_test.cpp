@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/prefix.h"
 #include "core/search.h"
 #include "window_fixture.h"
 
@@ -12,7 +13,7 @@ using namespace brelune::ui::test;
 
 namespace {
 
-constexpr int kNoPrefix = 4;
+constexpr int kNoPrefix = PrefixIndex(Prefix::None);
 const char kWanted[] = "517";
 
 // A folder holding one series: a base of WindowsOver, so filled before the windows read it.
@@ -32,13 +33,13 @@ class WindowsOver : private OneSeriesFolder, public Windows {
 // 517 (= 470 + 47); false if it could not be shown.
 bool ShowSums(Windows& w) {
   if (!w.Show()) return false;
-  TForm1& f = *w.form;
-  for (UnitComboBox* unit : {f.ComboBoxUniteMinA, f.ComboBoxUniteMaxA, f.ComboBoxUniteMinB,
-                             f.ComboBoxUniteMaxB}) {
+  const Form1Controls& c = w.c;
+  for (UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
+                             c.ComboBoxUniteMaxB}) {
     Pick(unit, kNoPrefix);
   }
-  Pick(f.ComboBoxTypeCalcul, 2);
-  TypeInto(f.EditVal, kWanted);
+  Pick(c.ComboBoxTypeCalcul, 2);
+  TypeInto(c.EditVal, kWanted);
   return true;
 }
 
@@ -47,7 +48,7 @@ int MatchesWith(const Workspace& workspace, std::int32_t t) {
   SearchRequest request;
   request.wanted = kWanted;
   request.tolerance = t;
-  request.operation = kSum;
+  request.operation = Operation::Sum;
   request.a = {kNoPrefix, kNoPrefix, 0, 8, &workspace.candidatesA};
   request.b = {kNoPrefix, kNoPrefix, 0, 8, &workspace.candidatesB};
   ResultStore store;
@@ -107,19 +108,20 @@ void ToleranceTest::calculationReadsTheBox() {
   QFETCH(QString, shown_after);
   WindowsOver w(kTrois);
   QVERIFY(ShowSums(w));
-  TForm1& f = *w.form;
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
 
-  TypeInto(f.CSpinEditTolerance, typed);
-  QCOMPARE(f.CSpinEditTolerance->text(), typed);
+  TypeInto(c.CSpinEditTolerance, typed);
+  QCOMPARE(c.CSpinEditTolerance->text(), typed);
   if (leave) {
-    QTest::keyClick(f.CSpinEditTolerance, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.ComboBoxSerieB));
-    QCOMPARE(f.CSpinEditTolerance->text(), shown_after);
+    QTest::keyClick(c.CSpinEditTolerance, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.ComboBoxSerieB));
+    QCOMPARE(c.CSpinEditTolerance->text(), shown_after);
   } else {
-    QVERIFY(f.CSpinEditTolerance->hasFocus());
+    QVERIFY(c.CSpinEditTolerance->hasFocus());
   }
 
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
 
   const int expected = MatchesWith(w.workspace, used);
   if (expected == 0) {
@@ -128,7 +130,7 @@ void ToleranceTest::calculationReadsTheBox() {
     QCOMPARE(w.dialogs.shown, QStringList({"results"}));
     QCOMPARE(w.workspace.results.ResultCount, expected);
   }
-  QCOMPARE(f.CSpinEditTolerance->text(), shown_after);
+  QCOMPARE(c.CSpinEditTolerance->text(), shown_after);
 }
 
 void ToleranceTest::refusedWantedValueLeavesTheBox_data() {
@@ -147,14 +149,15 @@ void ToleranceTest::refusedWantedValueLeavesTheBox() {
   QFETCH(QString, shown);
   WindowsOver w(kTrois);
   QVERIFY(ShowSums(w));
-  TForm1& f = *w.form;
-  TypeInto(f.EditVal, wanted);
-  TypeInto(f.CSpinEditTolerance, "abc");
+  MainWindow& f = *w.form;
+  const Form1Controls& c = w.c;
+  TypeInto(c.EditVal, wanted);
+  TypeInto(c.CSpinEditTolerance, "abc");
 
-  ClickAt(&f, f.LabelRunCalul->geometry().center());
+  ClickAt(&f, CentreIn(&f, c.LabelRunCalul));
 
   QCOMPARE(w.dialogs.shown, QStringList({shown}));
-  QCOMPARE(f.CSpinEditTolerance->text(), QStringLiteral("abc"));
+  QCOMPARE(c.CSpinEditTolerance->text(), QStringLiteral("abc"));
 }
 
 void ToleranceTest::buttonsAndKeysStep_data() {
@@ -180,7 +183,7 @@ void ToleranceTest::buttonsAndKeysStep() {
   QFETCH(QString, result);
   WindowsOver w("100\n");
   QVERIFY(w.Show());
-  TCSpinEdit* box = w.form->CSpinEditTolerance;
+  SpinEdit* box = w.c.CSpinEditTolerance;
   TypeInto(box, start);
   for (const QChar step : steps) {
     if (step == 'u') QTest::keyClick(box, Qt::Key_Up);
@@ -194,24 +197,24 @@ void ToleranceTest::buttonsAndKeysStep() {
 void ToleranceTest::buttonPutsFocusInTheBox() {
   WindowsOver w("100\n");
   QVERIFY(w.Show());
-  TypeInto(w.form->EditVal, "1k");
-  QTest::mouseClick(w.form->CSpinEditTolerance->UpButton(), Qt::LeftButton);
-  QVERIFY(w.form->CSpinEditTolerance->hasFocus());
-  QCOMPARE(w.form->CSpinEditTolerance->text(), QString("11"));
+  TypeInto(w.c.EditVal, "1k");
+  QTest::mouseClick(w.c.CSpinEditTolerance->UpButton(), Qt::LeftButton);
+  QVERIFY(w.c.CSpinEditTolerance->hasFocus());
+  QCOMPARE(w.c.CSpinEditTolerance->text(), QString("11"));
 }
 
 void ToleranceTest::holdingAButtonRepeats() {
   WindowsOver w("100\n");
   QVERIFY(w.Show());
-  SpinButton* up = w.form->CSpinEditTolerance->UpButton();
+  SpinButton* up = w.c.CSpinEditTolerance->UpButton();
   QCOMPARE(up->autoRepeatDelay(), 400);
   QCOMPARE(up->autoRepeatInterval(), 100);
   QTest::mousePress(up, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(w.form->CSpinEditTolerance->text().toInt() >= 13, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.c.CSpinEditTolerance->text().toInt() >= 13, 10000);
   QTest::mouseRelease(up, Qt::LeftButton);
-  const QString held = w.form->CSpinEditTolerance->text();
+  const QString held = w.c.CSpinEditTolerance->text();
   QTest::qWait(300);
-  QCOMPARE(w.form->CSpinEditTolerance->text(), held);
+  QCOMPARE(w.c.CSpinEditTolerance->text(), held);
 }
 
 QTEST_MAIN(ToleranceTest)

@@ -19,6 +19,21 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
   previous_handler(type, context, message);
 }
 
+// The named control of `parent`'s tree; a missing one ends the test program.
+template <class Control>
+Control* Find(const QObject& parent, const char* name) {
+  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) qFatal("no control named %s", name);
+  return control;
+}
+
+std::unique_ptr<MainWindow> BuildWindows(Workspace& workspace, const SeriesFolder& folder,
+                                         Dialogs& dialogs) {
+  auto form = std::make_unique<MainWindow>(workspace, folder, dialogs);
+  form->SetResultsWindow(new ResultsWindow(workspace, dialogs, form.get()));
+  return form;
+}
+
 // QTest moves a press at 0, 0 to the widget's centre; that one point is sent by hand.
 void Click(QWidget* target, Qt::MouseButton button, QPoint at) {
   if (!at.isNull()) {
@@ -62,10 +77,37 @@ void SeriesDir::Write(const QString& name, const QByteArray& content) {
   file.write(content);
 }
 
-Windows::Windows(const QString& series_folder) : folder(series_folder.toStdString()) {
-  form = std::make_unique<TForm1>(workspace, folder, dialogs);
-  form->FormResultat = new TFormResultat(workspace, dialogs, form.get());
-}
+Form1Controls::Form1Controls(const QWidget& form)
+    : ComboBoxTypeCalcul(Find<DropDownList>(form, "ComboBoxTypeCalcul")),
+      ImageRC(Find<QLabel>(form, "ImageRC")),
+      ImageRpara(Find<QLabel>(form, "ImageRpara")),
+      ImageRserie(Find<QLabel>(form, "ImageRserie")),
+      GroupBox1(Find<GroupPanel>(form, "GroupBox1")),
+      GroupBox2(Find<GroupPanel>(form, "GroupBox2")),
+      ComboBoxSerieA(Find<DropDownList>(form, "ComboBoxSerieA")),
+      ComboBoxSerieB(Find<DropDownList>(form, "ComboBoxSerieB")),
+      ComboBoxUniteMinA(Find<UnitComboBox>(form, "ComboBoxUniteMinA")),
+      ComboBoxUniteMaxA(Find<UnitComboBox>(form, "ComboBoxUniteMaxA")),
+      ComboBoxUniteMinB(Find<UnitComboBox>(form, "ComboBoxUniteMinB")),
+      ComboBoxUniteMaxB(Find<UnitComboBox>(form, "ComboBoxUniteMaxB")),
+      ComboBoxValAmin(Find<DropDownList>(form, "ComboBoxValAmin")),
+      ComboBoxValAmax(Find<DropDownList>(form, "ComboBoxValAmax")),
+      ComboBoxValBmin(Find<DropDownList>(form, "ComboBoxValBmin")),
+      ComboBoxValBmax(Find<DropDownList>(form, "ComboBoxValBmax")),
+      EditVal(Find<QLineEdit>(form, "EditVal")),
+      CSpinEditTolerance(Find<SpinEdit>(form, "CSpinEditTolerance")),
+      Label8(Find<ClickLabel>(form, "Label8")),
+      Label7(Find<ClickLabel>(form, "Label7")),
+      LabelRunCalul(Find<ClickLabel>(form, "LabelRunCalul")),
+      Label14(Find<ClickLabel>(form, "Label14")),
+      LabelLienSite(Find<ClickLabel>(form, "LabelLienSite")),
+      Label1(Find<QLabel>(form, "Label1")),
+      MemoTmp(Find<QPlainTextEdit>(form, "MemoTmp")),
+      FormResultat(Find<ResultsWindow>(form, "FormResultat")),
+      GridResultat(Find<StringGrid>(*FormResultat, "GridResultat")) {}
+
+Windows::Windows(const QString& series_folder)
+    : folder(series_folder.toStdString()), form(BuildWindows(workspace, folder, dialogs)), c(*form) {}
 
 Windows::~Windows() = default;
 
@@ -80,6 +122,14 @@ void Pick(QComboBox* box, int index) {
   QAbstractItemView* list = box->view();
   list->setCurrentIndex(box->model()->index(index, box->modelColumn()));
   QTest::keyClick(list, Qt::Key_Return);
+}
+
+QPoint CentreIn(const QWidget* window, const QWidget* control) {
+  return control->mapTo(window, control->rect().center());
+}
+
+QRect GeometryIn(const QWidget* window, const QWidget* control) {
+  return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
 void ClickAt(QWidget* window, QPoint point) {
@@ -115,7 +165,8 @@ void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y) {
   Click(target, button, target->mapFrom(grid, QPoint(x, y)));
 }
 
-QMap<QString, QString> ControlStates(const TForm1& form) {
+QMap<QString, QString> ControlStates(const QWidget& form) {
+  const Form1Controls c(form);
   QMap<QString, QString> states;
   for (const QComboBox* box : form.findChildren<QComboBox*>()) {
     const auto* unit = qobject_cast<const UnitComboBox*>(box);
@@ -123,11 +174,11 @@ QMap<QString, QString> ControlStates(const TForm1& form) {
     states[box->objectName()] =
         QString::number(selected) + "|" + box->currentText() + "|" + Items(box).join('\n');
   }
-  for (const QLineEdit* field : {static_cast<const QLineEdit*>(form.EditVal),
-                                 static_cast<const QLineEdit*>(form.CSpinEditTolerance)}) {
+  for (const QLineEdit* field : {static_cast<const QLineEdit*>(c.EditVal),
+                                 static_cast<const QLineEdit*>(c.CSpinEditTolerance)}) {
     states[field->objectName()] = field->text();
   }
-  for (const QWidget* picture : {form.ImageRC, form.ImageRpara, form.ImageRserie}) {
+  for (const QWidget* picture : {c.ImageRC, c.ImageRpara, c.ImageRserie}) {
     states[picture->objectName()] = picture->isHidden() ? "hidden" : "shown";
   }
   return states;

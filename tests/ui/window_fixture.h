@@ -10,9 +10,18 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/UnitBrelune.h"
-#include "ui/UnitResultat.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ui/click_label.h"
 #include "ui/dialogs.h"
+#include "ui/drop_down_list.h"
+#include "ui/group_panel.h"
+#include "ui/main_window.h"
+#include "ui/results_window.h"
+#include "ui/spin_edit.h"
+#include "ui/string_grid.h"
 #include "ui/workspace.h"
 
 namespace brelune::ui::test {
@@ -45,6 +54,45 @@ class SeriesDir {
   QTemporaryDir dir_;
 };
 
+// The controls of both windows, found by the names the design gives them (their Qt object
+// names), as a reader of the design knows them.
+struct Form1Controls {
+  explicit Form1Controls(const QWidget& form);
+
+  DropDownList* ComboBoxTypeCalcul;
+  QLabel* ImageRC;
+  QLabel* ImageRpara;
+  QLabel* ImageRserie;
+  GroupPanel* GroupBox1;
+  GroupPanel* GroupBox2;
+  DropDownList* ComboBoxSerieA;
+  DropDownList* ComboBoxSerieB;
+  UnitComboBox* ComboBoxUniteMinA;
+  UnitComboBox* ComboBoxUniteMaxA;
+  UnitComboBox* ComboBoxUniteMinB;
+  UnitComboBox* ComboBoxUniteMaxB;
+  DropDownList* ComboBoxValAmin;
+  DropDownList* ComboBoxValAmax;
+  DropDownList* ComboBoxValBmin;
+  DropDownList* ComboBoxValBmax;
+  QLineEdit* EditVal;
+  SpinEdit* CSpinEditTolerance;
+  ClickLabel* Label8;
+  ClickLabel* Label7;
+  ClickLabel* LabelRunCalul;
+  ClickLabel* Label14;
+  ClickLabel* LabelLienSite;
+  QLabel* Label1;
+  QPlainTextEdit* MemoTmp;
+  ResultsWindow* FormResultat;
+  StringGrid* GridResultat;
+};
+
+// The column the results window orders by, as the grid's column index.
+inline int SortColumnOf(const ResultsWindow& results) {
+  return static_cast<int>(results.SortColumn());
+}
+
 // Both windows as the program builds them, over a series folder and fake dialogs.
 class Windows {
  public:
@@ -58,7 +106,9 @@ class Windows {
   Workspace workspace;
   platform::DiskSeriesFolder folder;
   FakeDialogs dialogs;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
+  // Its controls and the results window's, by design name.
+  Form1Controls c;
 };
 
 // Drops the offscreen platform's notes about raising windows and grabbing the keyboard.
@@ -67,6 +117,10 @@ void QuietOffscreenWarnings();
 
 // The user picks item `index` of a selector from its opened list, with the keyboard.
 void Pick(QComboBox* box, int index);
+// The centre of `control` in the coordinates of `window`, which holds it at any depth.
+QPoint CentreIn(const QWidget* window, const QWidget* control);
+// The rectangle `control` covers, in the coordinates of `window`.
+QRect GeometryIn(const QWidget* window, const QWidget* control);
 // A left click at a point of the main window, on whatever control lies there.
 void ClickAt(QWidget* window, QPoint point);
 // Replaces the text of a field by typing, as the user does.
@@ -78,7 +132,7 @@ void PressGrid(StringGrid* grid, Qt::MouseButton button, int x, int y);
 
 // What the user can see and set in each control of the main window, by control name: the
 // selection, the item list, the text.
-QMap<QString, QString> ControlStates(const TForm1& form);
+QMap<QString, QString> ControlStates(const QWidget& form);
 
 // A series of three values and its candidate list.
 inline const QByteArray kTrois = "100\n220\n470\n";

@@ -14,7 +14,7 @@
 #include "core/search.h"
 #include "core/wanted_value.h"
 
-namespace brelune::reference {
+namespace brelune::testing_support {
 
 inline bool UnitLoopRuns(const SideRange& side) {
   return side.unit_low >= 0 && side.unit_low < kPrefixCount && side.unit_high >= 0 &&
@@ -30,8 +30,8 @@ inline std::string_view CandidateText(const SideRange& side, std::int64_t index)
 }
 
 inline long double PlainCombine(Operation operation, long double a, long double b) {
-  if (operation == kProduct) return CheckedMul(a, b);
-  if (operation == kProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
+  if (operation == Operation::Product) return CheckedMul(a, b);
+  if (operation == Operation::ProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
   return CheckedAdd(a, b);
 }
 
@@ -71,4 +71,4 @@ inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore&
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 
-}  // namespace brelune::reference
+}  // namespace brelune::testing_support

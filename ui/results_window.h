@@ -5,17 +5,24 @@
 #include <QSize>
 #include <vector>
 
-#include "ui/string_grid.h"
+#include "core/ordering.h"
+#include "ui/frame_known.h"
 #include "ui/workspace.h"
 
 namespace brelune::ui {
 
 class Dialogs;
+class StringGrid;
 
 // The results window: the matches of the last calculation as a three-column grid
 // (combined value, value A, value B), re-ordered by a press in the header row. It can be
 // made taller or shorter, never wider or narrower.
-class TFormResultat : public QDialog {
+//
+// Glossary: each control's design name, kept as its Qt object name, and its member.
+//   FormResultat    this window
+//   GridResultat    grid_           the result rows under their header captions
+//   SortColumn      sort_column_    the column the rows are ordered by
+class ResultsWindow : public QDialog {
   Q_OBJECT
 
  public:
@@ -25,25 +32,15 @@ class TFormResultat : public QDialog {
   static constexpr int kColumnWidth = 64;
   static constexpr int kRowHeight = 18;
 
-  TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
+  ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // Re-order the whole result store by one column, write the header captions for it and
-  // rewrite every data row.
+  // Orders the whole result store by the combined value, writes the header captions for
+  // it and rewrites every data row.
   void SortByResultat();
-  void SortByValA();
-  void SortByValB();
-  // Writes the store's entries into the data rows; nothing when the store is empty.
-  void FillGridResultat();
-
   // Shows the window modally for a new calculation whose rows are already in place.
   void ShowForNewCalculation();
 
-  void GridResultatMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
-  void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
-
-  StringGrid* GridResultat;
-  // The column the rows are ordered by.
-  int SortColumn = 0;
+  ResultColumn SortColumn() const { return sort_column_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -52,7 +49,17 @@ class TFormResultat : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void SortBy(int column);
+  // A press on the grid at `position` (grid coordinates): a header press re-orders.
+  void GridResultatMouseDown(QPoint position);
+  // The size the window takes when asked for `requested` (outer sizes): the same height,
+  // the fixed width. Adds or removes the grid's empty rows below the results.
+  QSize FormCanResize(QSize requested);
+
+  // Re-orders the whole store by `column`, writes the header captions for it and rewrites
+  // every data row.
+  void SortBy(ResultColumn column);
+  // Writes the store's entries into the data rows; nothing when the store is empty.
+  void FillGridResultat();
   // Once the frame is known, shrinks the client area so that the outer size stays.
   void FitToFrame();
   // Whether the platform is only now reporting a size the fitting asked for.
@@ -61,6 +68,9 @@ class TFormResultat : public QDialog {
 
   Workspace& workspace_;
   Dialogs& dialogs_;
+  StringGrid* grid_;
+  ResultColumn sort_column_ = ResultColumn::Resultat;
+  FrameKnown frame_known_;
   // The frame the client area was fitted to; none before.
   QMargins frame_;
   bool own_resize_ = false;

@@ -1,19 +1,22 @@
-#include "ui/UnitResultat.h"
+#include "ui/results_window.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "core/ordering.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/look.h"
+#include "ui/selector_indexes.h"
+#include "ui/string_grid.h"
 
 namespace brelune::ui {
 
-TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
+ResultsWindow::ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), workspace_(workspace), dialogs_(dialogs) {
   setObjectName(QStringLiteral("FormResultat"));
   setWindowTitle(QStringLiteral("FormResultat"));
@@ -23,17 +26,17 @@ TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   setFont(look::WindowFont());
   setSizeGripEnabled(false);
 
-  GridResultat = new StringGrid(3, kColumnWidth, kRowHeight, this);
-  GridResultat->setObjectName(QStringLiteral("GridResultat"));
-  QPalette grid = look::FieldPalette(GridResultat->palette(), look::kDarkGreen, look::kWhite);
+  grid_ = new StringGrid(3, kColumnWidth, kRowHeight, this);
+  grid_->setObjectName(QStringLiteral("GridResultat"));
+  QPalette grid = look::FieldPalette(grid_->palette(), look::kDarkGreen, look::kWhite);
   grid.setColor(QPalette::Button, QColor(look::kGrey));
   grid.setColor(QPalette::ButtonText, QColor(look::kWhite));
-  GridResultat->setPalette(grid);
-  GridResultat->horizontalHeader()->setPalette(grid);
-  GridResultat->SetRowCount(10);
-  GridResultat->SetCurrentCell(0, 1);
-  GridResultat->setGeometry(0, 0, kWidth, kHeight);
-  connect(GridResultat, &StringGrid::mouseDown, this, &TFormResultat::GridResultatMouseDown);
+  grid_->setPalette(grid);
+  grid_->horizontalHeader()->setPalette(grid);
+  grid_->SetRowCount(10);
+  grid_->SetCurrentCell(0, 1);
+  grid_->setGeometry(0, 0, kWidth, kHeight);
+  connect(grid_, &StringGrid::mouseDown, this, &ResultsWindow::GridResultatMouseDown);
 
   // The frame is not known yet: the client area takes the outer size until it is.
   setFixedWidth(kWidth);
@@ -43,78 +46,77 @@ TFormResultat::TFormResultat(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   move(351, 369);
 }
 
-void TFormResultat::SortBy(int column) {
-  SortByColumn(workspace_.results, column);
+void ResultsWindow::SortBy(ResultColumn column) {
+  brelune::SortBy(workspace_.results, column);
   const auto captions = HeaderCaptions(column);
-  for (int c = 0; c < 3; ++c) GridResultat->SetCell(c, 0, QString::fromStdString(captions[c]));
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    grid_->SetCell(c, 0, QString::fromStdString(captions[c]));
+  }
   FillGridResultat();
 }
 
-void TFormResultat::SortByResultat() { SortBy(kColumnResultat); }
-void TFormResultat::SortByValA() { SortBy(kColumnValA); }
-void TFormResultat::SortByValB() { SortBy(kColumnValB); }
+void ResultsWindow::SortByResultat() { SortBy(ResultColumn::Resultat); }
 
-void TFormResultat::FillGridResultat() {
+void ResultsWindow::FillGridResultat() {
   const ResultStore& store = workspace_.results;
   if (store.ResultCount <= 0) return;
-  GridResultat->setUpdatesEnabled(false);
-  GridResultat->SetRowCount(store.ResultCount + 1);
+  grid_->setUpdatesEnabled(false);
+  grid_->SetRowCount(store.ResultCount + 1);
   for (int n = 0; n < store.ResultCount; ++n) {
     const auto row = ResultRow(store, n, workspace_.separator);
-    for (int c = 0; c < 3; ++c) GridResultat->SetCell(c, n + 1, QString::fromStdString(row[c]));
+    for (int c = 0; c < kResultColumnCount; ++c) {
+      grid_->SetCell(c, n + 1, QString::fromStdString(row[c]));
+    }
   }
-  if (GridResultat->Row() < 1) GridResultat->SetCurrentCell(0, 1);
-  GridResultat->setUpdatesEnabled(true);
+  if (grid_->Row() < 1) grid_->SetCurrentCell(0, 1);
+  grid_->setUpdatesEnabled(true);
 }
 
-void TFormResultat::ShowForNewCalculation() {
-  SortColumn = 0;
+void ResultsWindow::ShowForNewCalculation() {
+  sort_column_ = ResultColumn::Resultat;
   dialogs_.ShowResults(*this);
 }
 
-void TFormResultat::GridResultatMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-  if (Y > kRowHeight) return;
-  const int col = X / kColumnWidth;
-  if (col == SortColumn) return;
-  if (col >= 3 || col < 0) return;
+void ResultsWindow::GridResultatMouseDown(QPoint position) {
+  if (position.y() > kRowHeight) return;
+  const int col = position.x() / kColumnWidth;
+  if (col == static_cast<int>(sort_column_)) return;
+  const std::optional<ResultColumn> column = ResultColumnAt(col);
+  if (!column) return;
   try {
-    SortColumn = col;
-    switch (col) {
-      case 0: SortByResultat(); break;
-      case 1: SortByValA(); break;
-      default: SortByValB(); break;
-    }
-    GridResultat->SetCurrentCell(SortColumn, 1);
+    sort_column_ = *column;
+    SortBy(sort_column_);
+    grid_->SetCurrentCell(col, 1);
   } catch (const std::exception& error) {
     dialogs_.ShowError(ErrorDisplayText(error.what()));
   }
 }
 
-void TFormResultat::FormCanResize(int& NewWidth, int&, bool& Resize) {
-  NewWidth = kWidth;
-  Resize = true;
-  const int H = GridResultat->height();
-  const int n = GridResultat->RowCount();
+QSize ResultsWindow::FormCanResize(QSize requested) {
+  const int H = grid_->height();
+  const int n = grid_->RowCount();
   if (n * kRowHeight < H) {
-    GridResultat->SetRowCount(H / kRowHeight + 1);
-    return;
-  }
-  int first_empty = n;
-  for (int row = 0; row < n; ++row) {
-    if (GridResultat->Cell(0, row).isEmpty()) {
-      first_empty = row;
-      break;
+    grid_->SetRowCount(H / kRowHeight + 1);
+  } else {
+    int first_empty = n;
+    for (int row = 0; row < n; ++row) {
+      if (grid_->Cell(0, row).isEmpty()) {
+        first_empty = row;
+        break;
+      }
     }
+    grid_->SetRowCount(first_empty);
   }
-  GridResultat->SetRowCount(first_empty);
+  return QSize(kWidth, requested.height());
 }
 
-void TFormResultat::FitToFrame() {
+void ResultsWindow::FitToFrame() {
   // Only while shown, so that the fitting takes the same path on every platform.
-  if (!frame_.isNull() || !isVisible()) return;
+  if (!isVisible()) return;
+  const std::optional<QMargins> frame = frame_known_.FirstTime(*this);
+  if (!frame) return;
+  frame_ = *frame;
   const QWindow* handle = windowHandle();
-  if (handle == nullptr || handle->frameMargins().isNull()) return;
-  frame_ = handle->frameMargins();
   const QSize before = size();
   const QSize fitted(ClientWidth(), before.height() - frame_.top() - frame_.bottom());
   // Limit lowered, size set, limit raised: one size request, never clamped on the way.
@@ -128,7 +130,7 @@ void TFormResultat::FitToFrame() {
   if (handle->isVisible()) late_reports_ = {QSize(fitted.width(), before.height()), fitted};
 }
 
-bool TFormResultat::TakeLateReport(QSize size) {
+bool ResultsWindow::TakeLateReport(QSize size) {
   const auto it = std::find(late_reports_.begin(), late_reports_.end(), size);
   if (it == late_reports_.end()) {
     late_reports_.clear();
@@ -138,42 +140,40 @@ bool TFormResultat::TakeLateReport(QSize size) {
   return true;
 }
 
-void TFormResultat::showEvent(QShowEvent* event) {
+void ResultsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FitToFrame();
 }
 
-void TFormResultat::moveEvent(QMoveEvent* event) {
+void ResultsWindow::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   // Where the frame arrives after the window is shown, its first move says so.
   FitToFrame();
 }
 
-void TFormResultat::resizeEvent(QResizeEvent* event) {
+void ResultsWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // Our own sizes only move the grid: fitting the frame and putting the width back.
   if (!own_resize_ && !TakeLateReport(event->size())) {
     // The first size the window is shown at is no change, and neither is a size the
     // platform reports again; every other size is. The rule works on outer sizes.
-    int new_width = kWidth;
-    int new_height = event->size().grownBy(frame_).height();
+    QSize outer(kWidth, event->size().grownBy(frame_).height());
     if (event->oldSize().isValid() && event->oldSize() != event->size()) {
-      bool allowed = true;
-      FormCanResize(new_width, new_height, allowed);
+      outer = FormCanResize(outer);
     }
     // A platform that maximises past the fixed width, or shows the window again at its
     // maximised size, gets the width put back.
-    const QSize client = QSize(new_width, new_height).shrunkBy(frame_);
+    const QSize client = outer.shrunkBy(frame_);
     if (client.width() != width()) {
       own_resize_ = true;
       resize(client);
       own_resize_ = false;
     }
   }
-  GridResultat->setGeometry(0, 0, width(), height());
+  grid_->setGeometry(0, 0, width(), height());
 }
 
-void TFormResultat::keyPressEvent(QKeyEvent* event) {
+void ResultsWindow::keyPressEvent(QKeyEvent* event) {
   // The window has no Cancel button: Escape closes nothing.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
