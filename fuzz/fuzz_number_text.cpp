@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/mpfr_oracle.h"
+#include "tests/support/mpfr_oracle.h"
 #include "core/number_text.h"
 #include "core/prefix.h"
 #include "core/wanted_value.h"

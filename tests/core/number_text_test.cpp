@@ -13,12 +13,14 @@
 #include "core/big_unsigned.h"
 #include "core/error.h"
 #include "core/number_text.h"
-#include "tests/core/mpfr_oracle.h"
+#include "tests/support/error_message.h"
+#include "tests/support/mpfr_oracle.h"
 
 namespace brelune {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::ErrorMessage;
 
 constexpr long double kMax = std::numeric_limits<long double>::max();
 constexpr long double kMinNormal = std::numeric_limits<long double>::min();
@@ -30,16 +32,6 @@ bool Same(long double a, long double b) {
 }
 
 std::string Show(long double x) { return WriteExact(x); }
-
-template <typename F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 // Cases are written with ',' as the separator and '.' as the foreign character; the run
 // with '.' swaps the two.
@@ -86,8 +78,8 @@ TEST(ReadInteger, RejectedForms) {
       "+-1",        "\t1",         "1 2",        "0$10",        "1x",
   };
   for (const auto& text : cases)
-    EXPECT_EQ(ErrorOf([&] { ReadInteger(text); }), msg::NotAnInteger(text)) << '[' << text << ']';
-  EXPECT_EQ(ErrorOf([] { ReadInteger("47 "); }), "'47 ' n'est pas une valeur entière correcte");
+    EXPECT_EQ(ErrorMessage([&] { ReadInteger(text); }), msg::NotAnInteger(text)) << '[' << text << ']';
+  EXPECT_EQ(ErrorMessage([] { ReadInteger("47 "); }), "'47 ' n'est pas une valeur entière correcte");
 }
 
 TEST(ReadNumber, AcceptedTexts) {
@@ -155,15 +147,15 @@ TEST(ReadNumber, RejectedTexts) {
   for (char separator : {',', '.'}) {
     for (const auto& c : cases) {
       const std::string text = WithSeparator(c, separator);
-      EXPECT_EQ(ErrorOf([&] { ReadNumber(text, separator); }), msg::NotANumber(text))
+      EXPECT_EQ(ErrorMessage([&] { ReadNumber(text, separator); }), msg::NotANumber(text))
           << '[' << text << ']';
     }
   }
-  EXPECT_EQ(ErrorOf([] { ReadNumber("4.7", ','); }),
+  EXPECT_EQ(ErrorMessage([] { ReadNumber("4.7", ','); }),
             "'4.7' n'est pas une valeur en virgule flottante correcte");
   // A NUL ends the text, so the message quotes what comes before it.
-  EXPECT_EQ(ErrorOf([] { ReadNumber("k\0 4"s, ','); }), msg::NotANumber("k"));
-  EXPECT_EQ(ErrorOf([] { ReadNumber("\0 4"s, ','); }), msg::NotANumber(""));
+  EXPECT_EQ(ErrorMessage([] { ReadNumber("k\0 4"s, ','); }), msg::NotANumber("k"));
+  EXPECT_EQ(ErrorMessage([] { ReadNumber("\0 4"s, ','); }), msg::NotANumber(""));
 }
 
 TEST(WriteGeneral, WorkedExamples) {
@@ -331,9 +323,9 @@ TEST(RoundTwoDecimals, OutOfRangeValuesRaiseErrors) {
       1e300L, -1e300L, 9.3e16L, -9.3e16L, std::numeric_limits<long double>::quiet_NaN(),
       std::numeric_limits<long double>::infinity()};
   for (long double v : cases_invalid)
-    EXPECT_EQ(ErrorOf([v] { RoundTwoDecimals(v); }), msg::kInvalidOperation) << Show(v);
+    EXPECT_EQ(ErrorMessage([v] { RoundTwoDecimals(v); }), msg::kInvalidOperation) << Show(v);
   for (long double v : {1e4000L, -1e4000L, kMax})
-    EXPECT_EQ(ErrorOf([v] { RoundTwoDecimals(v); }), msg::kOverflow) << Show(v);
+    EXPECT_EQ(ErrorMessage([v] { RoundTwoDecimals(v); }), msg::kOverflow) << Show(v);
 }
 
 // ---- The big integers beneath the exact conversions ----
@@ -502,7 +494,7 @@ TEST(ReadNumberOracle, RandomTextsOfTheGrammar) {
     const auto parsed = oracle::ParseNumberText(g.text, separator);
     ASSERT_EQ(parsed.has_value(), g.valid) << g.text;
     if (!g.valid) {
-      EXPECT_EQ(ErrorOf([&] { ReadNumber(g.text, separator); }),
+      EXPECT_EQ(ErrorMessage([&] { ReadNumber(g.text, separator); }),
                 msg::NotANumber(g.text.substr(0, g.text.find('\0'))))
           << g.text;
       continue;
@@ -512,7 +504,7 @@ TEST(ReadNumberOracle, RandomTextsOfTheGrammar) {
     const oracle::Nearest expected = oracle::NearestExtended(g.parts);
     if (expected.overflow) {
       ++overflows;
-      EXPECT_EQ(ErrorOf([&] { ReadNumber(g.text, separator); }),
+      EXPECT_EQ(ErrorMessage([&] { ReadNumber(g.text, separator); }),
                 msg::NotANumber(g.text.substr(0, g.text.find('\0'))))
           << g.text;
       continue;
@@ -581,7 +573,7 @@ TEST(ReadNumberOracle, MidpointsBetweenNeighbours) {
         ASSERT_TRUE(Same(expected.value, next)) << Show(x);
       }
       if (expected.overflow) {
-        EXPECT_EQ(ErrorOf([&] { ReadNumber(text, '.'); }), msg::NotANumber(text)) << Show(x);
+        EXPECT_EQ(ErrorMessage([&] { ReadNumber(text, '.'); }), msg::NotANumber(text)) << Show(x);
         continue;
       }
       long double value = 0;
@@ -606,7 +598,7 @@ TEST(ReadNumberOracle, TenThousandDigitMantissas) {
     const std::string text = ReadableText(d);
     const oracle::Nearest expected = oracle::NearestExtended(d);
     if (expected.overflow) {
-      EXPECT_EQ(ErrorOf([&] { ReadNumber(text, '.'); }), msg::NotANumber(text));
+      EXPECT_EQ(ErrorMessage([&] { ReadNumber(text, '.'); }), msg::NotANumber(text));
       continue;
     }
     long double value = 0;
