@@ -1,9 +1,11 @@
 // The pair search on E192 over all seven prefixes on both sides (4032 values a side,
 // about 16 million pairs): the plain loop, which converts B's text for every pair, against
-// the shipped search.
+// the shipped search, in the same run; each case reports both times and their ratio.
+//   build/bin/search_bench
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -51,20 +53,36 @@ SearchRequest Request(const benchmark::State& state) {
   return r;
 }
 
-template <class Search>
-void RunSearch(benchmark::State& state, Search search) {
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// One case: the plain loop timed once, then the shipped search (reusing its workspace, as
+// the programs do) timed by the benchmark; both in the same run, so the ratio compares like
+// with like. Wall-clock times, the user's view.
+void Search(benchmark::State& state) {
   const SearchRequest request = Request(state);
   ResultStore store;
+  const auto plain_start = std::chrono::steady_clock::now();
+  reference::PlainSearchPairs(request, store);
+  const double plain = Seconds(std::chrono::steady_clock::now() - plain_start);
+  const int plain_count = store.ResultCount;
+
+  SearchWorkspace workspace;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    search(request, store);
+    SearchPairs(request, store, workspace);
     benchmark::DoNotOptimize(store.ResultCount);
   }
+  const double shipped =
+      Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
+  if (store.ResultCount != plain_count) state.SkipWithError("the two searches disagree");
+  state.counters["plain_ms"] = plain * 1e3;
+  state.counters["shipped_us"] = shipped * 1e6;
+  state.counters["ratio"] = plain / shipped;
   state.SetLabel("wanted " + request.wanted + ", " + std::to_string(store.ResultCount) +
                  " stored");
 }
-
-void Shipped(benchmark::State& state) { RunSearch(state, SearchPairs); }
-void PlainLoop(benchmark::State& state) { RunSearch(state, reference::PlainSearchPairs); }
 
 // Arguments: operation (0 product, 1 parallel, 2 sum), tolerance, 0 many matches / 1 none.
 // Tolerance 0 keeps only exact hits: the store never fills, so every row is searched.
@@ -73,8 +91,7 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->ArgsProduct({{0, 1, 2}, {0}, {0}});
   b->ArgNames({"op", "tol", "none"});
 }
-BENCHMARK(Shipped)->Apply(Cases)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Search)->Apply(Cases)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brelune

@@ -52,25 +52,25 @@ double DoubleAtLeast(long double x) {
 }
 
 // First position whose key is >= x (or > x for UpperBound); branch-free halving.
-std::size_t LowerBound(const std::vector<double>& keys, double x) {
+std::size_t LowerBound(const std::vector<SortedKey>& keys, double x) {
   if (keys.empty()) return 0;
-  const double* base = keys.data();
+  const SortedKey* base = keys.data();
   for (std::size_t n = keys.size(); n > 1;) {
     const std::size_t half = n / 2;
-    base = base[half] < x ? base + half : base;
+    base = base[half].key < x ? base + half : base;
     n -= half;
   }
-  return static_cast<std::size_t>(base - keys.data()) + (*base < x ? 1 : 0);
+  return static_cast<std::size_t>(base - keys.data()) + (base->key < x ? 1 : 0);
 }
-std::size_t UpperBound(const std::vector<double>& keys, double x) {
+std::size_t UpperBound(const std::vector<SortedKey>& keys, double x) {
   if (keys.empty()) return 0;
-  const double* base = keys.data();
+  const SortedKey* base = keys.data();
   for (std::size_t n = keys.size(); n > 1;) {
     const std::size_t half = n / 2;
-    base = base[half] <= x ? base + half : base;
+    base = base[half].key <= x ? base + half : base;
     n -= half;
   }
-  return static_cast<std::size_t>(base - keys.data()) + (*base <= x ? 1 : 0);
+  return static_cast<std::size_t>(base - keys.data()) + (base->key <= x ? 1 : 0);
 }
 
 void Store(ResultStore& store, long double a, long double b, long double r) {
@@ -106,23 +106,22 @@ void PlainRow(Operation operation, const ToleranceWindow& window, long double a,
 // exceeds every B.
 class SortedRows {
  public:
-  SortedRows(Operation operation, const ToleranceWindow& window, const SideValues& side_b)
-      : operation_(operation), window_(window), b_(side_b.values) {
+  SortedRows(Operation operation, const ToleranceWindow& window, const SideValues& side_b,
+             SearchWorkspace& workspace)
+      : operation_(operation),
+        window_(window),
+        b_(side_b.values),
+        keys_(workspace.sorted_b),
+        hits_(workspace.hits) {
     const std::vector<long double>& b = side_b.values;
     // Rounding to double is monotonic, so sorting by the rounded values is enough for the
     // bisection; the order among equal keys does not matter.
-    std::vector<Keyed> keyed(b.size());
+    keys_.clear();
     for (std::size_t k = 0; k < b.size(); ++k) {
-      keyed[k] = {static_cast<double>(b[k]), static_cast<std::uint32_t>(k)};
+      keys_.push_back({static_cast<double>(b[k]), static_cast<std::uint32_t>(k)});
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
-    keys_.resize(b.size());
-    order_.resize(b.size());
-    for (std::size_t p = 0; p < keyed.size(); ++p) {
-      keys_[p] = keyed[p].key;
-      order_[p] = keyed[p].index;
-    }
+    std::sort(keys_.begin(), keys_.end(),
+              [](const SortedKey& x, const SortedKey& y) { return x.key < y.key; });
 
     low_margin_ = window.low - window.low * kMargin;
     high_margin_ = window.high + window.high * kMargin;
@@ -148,7 +147,7 @@ class SortedRows {
     hits_.clear();
     // On tame values away from 0/0 the unchecked combination is the checked one.
     for (std::size_t p = first; p < last; ++p) {
-      const std::uint32_t k = order_[p];
+      const std::uint32_t k = keys_[p].index;
       const long double r = CombineRaw(operation_, a, b_[k]);
       if (window_.low <= r && r <= window_.high) hits_.push_back(k);
     }
@@ -160,11 +159,6 @@ class SortedRows {
   }
 
  private:
-  struct Keyed {
-    double key;
-    std::uint32_t index;
-  };
-
   // The B at which the combination with A reaches r (r > 0 for the lower key).
   long double InverseAt(long double a, long double r) const {
     if (operation_ == kProduct) return r / a;
@@ -175,9 +169,8 @@ class SortedRows {
   Operation operation_;
   ToleranceWindow window_;
   const std::vector<long double>& b_;
-  std::vector<double> keys_;          // B's values rounded to double, ascending
-  std::vector<std::uint32_t> order_;  // their positions in B's loop order
-  std::vector<std::uint32_t> hits_;
+  std::vector<SortedKey>& keys_;  // B's values rounded to double, ascending
+  std::vector<std::uint32_t>& hits_;
   long double low_margin_ = 0;
   long double high_margin_ = 0;
   long double a_low_ = -kInfinity;  // rows outside [a_low_, a_high_] cannot match
@@ -206,7 +199,7 @@ bool TameBeforeScaling(long double number) {
 }
 
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, ResultStore& store) {
+               const SideValues& b, ResultStore& store, SearchWorkspace& workspace) {
   const std::vector<long double>& av = a.values;
   const std::vector<long double>& bv = b.values;
 
@@ -224,7 +217,7 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
   if (!av.empty() && b.fault) stop_at(0, bv.size(), &*b.fault);
 
   const bool tame = a.tame && b.tame;
-  const std::string invalid(msg::kInvalidOperation);
+  static const std::string invalid(msg::kInvalidOperation);  // built once, not per search
   if (tame && operation == kProductOverSum) {
     // On tame values the only fault a combination can raise is 0/0.
     const auto za = std::find(av.begin(), av.end(), 0.0L);
@@ -247,7 +240,7 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
     std::optional<SortedRows> sorted;
     for (std::size_t row = 0; row < rows && store.ResultCount < kResultCapacity; ++row) {
       if (row < stop_row && av[row] > 0) {
-        if (!sorted) sorted.emplace(operation, window, b);
+        if (!sorted) sorted.emplace(operation, window, b, workspace);
         sorted->Row(av[row], store);
       } else {
         PlainRow(operation, window, av[row], bv, row < stop_row ? bv.size() : stop_col, store);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "core/checked_float.h"
 #include "core/search.h"
+#include "core/search_workspace.h"
 
 // The inner part of the pair search, once every candidate text has been converted.
 namespace brelune::detail {
@@ -18,17 +15,11 @@ inline long double CombineChecked(Operation operation, long double a, long doubl
   return CheckedAdd(a, b);
 }
 
-// One side's values in loop order (prefix, then candidate) up to the first value the
-// plain loop could not produce, and that fault's message.
-struct SideValues {
-  std::vector<long double> values;
-  std::optional<std::string> fault;
-  // Every value is 0 or lies in [1e-2000, 1e2000]; only then may the scan bound its search.
-  bool tame = false;
-  // The smallest and largest value, set for tame sides with values.
-  long double lowest = 0;
-  long double highest = 0;
-};
+// Converts both sides of the request into the workspace's side_a and side_b, each up to
+// its first fault. Side B is left empty when side A has no value, and when both sides are
+// the same range of the same list (SideB then gives side_a).
+void CollectSides(const SearchRequest& request, SearchWorkspace& workspace);
+const SideValues& SideB(const SearchRequest& request, const SearchWorkspace& workspace);
 
 // Whether a value scaled by any unit factor stays tame.
 bool TameBeforeScaling(long double number);
@@ -37,8 +28,9 @@ bool TameBeforeScaling(long double number);
 // every B value, in loop order) until the first fault, keeping the first kResultCapacity,
 // then raises that fault: A's fault once all earlier A values are done, B's fault while the
 // first A value is combined, or a fault of the combination itself. The store ends up exactly
-// as the plain loop leaves it.
+// as the plain loop leaves it. `a` and `b` may be the workspace's own sides; the scan uses
+// the workspace's other buffers.
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, ResultStore& store);
+               const SideValues& b, ResultStore& store, SearchWorkspace& workspace);
 
 }  // namespace brelune::detail

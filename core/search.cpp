@@ -32,10 +32,11 @@ namespace {
 // Each candidate text is converted at most once per search, whichever side reads it.
 class ConversionCache {
  public:
-  ConversionCache(const CandidateList* list, char separator)
-      : list_(list), separator_(separator), slots_(list ? list->size() : 0) {}
-
-  const CandidateList* list() const { return list_; }
+  ConversionCache(const CandidateList* list, char separator,
+                  std::vector<detail::ConvertedText>& slots)
+      : list_(list), separator_(separator), slots_(slots) {
+    slots_.assign(list ? list->size() : 0, detail::ConvertedText{});
+  }
 
   // The text's value, or nullopt with `fault` set to the conversion's message. An index
   // outside the list reads as the empty text.
@@ -43,30 +44,21 @@ class ConversionCache {
     if (index < 0 || static_cast<std::size_t>(index) >= slots_.size()) {
       return Read(std::string_view(), fault);
     }
-    Slot& slot = slots_[static_cast<std::size_t>(index)];
-    if (slot.state == Slot::kEmpty) {
+    detail::ConvertedText& slot = slots_[static_cast<std::size_t>(index)];
+    if (slot.state == detail::ConvertedText::kEmpty) {
       std::string message;
       const auto value = Read((*list_)[static_cast<std::size_t>(index)], message);
-      if (value) {
-        slot.state = Slot::kValue, slot.value = *value;
-      } else {
-        slot.state = Slot::kFault, slot.fault = std::move(message);
-      }
+      slot.state = value ? detail::ConvertedText::kValue : detail::ConvertedText::kFault;
+      if (value) slot.value = *value;
     }
-    if (slot.state == Slot::kFault) {
-      fault = slot.fault;
-      return std::nullopt;
+    if (slot.state == detail::ConvertedText::kFault) {
+      // Converted again for its message: the search stops at this fault anyway.
+      return Read((*list_)[static_cast<std::size_t>(index)], fault);
     }
     return slot.value;
   }
 
  private:
-  struct Slot {
-    enum State : unsigned char { kEmpty, kValue, kFault } state = kEmpty;
-    long double value = 0;
-    std::string fault;
-  };
-
   std::optional<long double> Read(std::string_view text, std::string& fault) const {
     try {
       return ReadNumber(text, separator_);
@@ -78,7 +70,7 @@ class ConversionCache {
 
   const CandidateList* list_;
   char separator_;
-  std::vector<Slot> slots_;
+  std::vector<detail::ConvertedText>& slots_;
 };
 
 bool UnitLoopRuns(const SideRange& side) {
@@ -91,11 +83,15 @@ constexpr long double kScalesSafely = 1e4920L;
 
 // One side's values in loop order (prefix, then candidate), up to its first fault: the
 // conversion error of a text or the overflow of text x factor. Each text is converted once.
-detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
-  detail::SideValues out;
+// `numbers` is scratch space.
+void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long double>& numbers,
+                 detail::SideValues& out) {
+  out.values.clear();
+  out.fault.reset();
   out.tame = true;
-  if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return out;
-  std::vector<long double> numbers;
+  out.lowest = out.highest = 0;
+  if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return;
+  numbers.clear();
   std::optional<std::string> conversion_fault;
   bool scales_safely = true;
   long double lowest = 0, highest = 0;
@@ -114,23 +110,15 @@ detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
   }
   // The first prefix already reaches a text that does not convert.
   const int last_unit = conversion_fault ? side.unit_low : side.unit_high;
-  if (scales_safely) {
-    out.values.resize(numbers.size() * static_cast<std::size_t>(last_unit - side.unit_low + 1));
-    long double* value = out.values.data();
-    for (int i = side.unit_low; i <= last_unit; ++i) {
-      const long double factor = UnitFactor[i];
-      for (const long double number : numbers) *value++ = number * factor;
-    }
-  } else {
-    for (int i = side.unit_low; i <= last_unit; ++i) {
-      for (const long double number : numbers) {
-        const long double value = number * UnitFactor[i];
-        if (std::isinf(value)) {
-          out.fault = std::string(msg::kOverflow);
-          return out;
-        }
-        out.values.push_back(value);
+  for (int i = side.unit_low; i <= last_unit; ++i) {
+    const long double factor = UnitFactor[i];
+    for (const long double number : numbers) {
+      const long double value = number * factor;
+      if (!scales_safely && std::isinf(value)) {
+        out.fault = std::string(msg::kOverflow);
+        return;
       }
+      out.values.push_back(value);
     }
   }
   if (out.tame && !out.values.empty()) {
@@ -139,7 +127,6 @@ detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
     out.highest = highest * UnitFactor[last_unit];
   }
   out.fault = std::move(conversion_fault);
-  return out;
 }
 
 bool SameSide(const SideRange& x, const SideRange& y) {
@@ -151,32 +138,50 @@ bool SameSide(const SideRange& x, const SideRange& y) {
 }  // namespace
 
 SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store) {
+  SearchWorkspace workspace;
+  return SearchPairs(request, store, workspace);
+}
+
+SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace) {
   store.ResultCount = 0;
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
   if (wanted.rejected) return SearchOutcome::Rejected;
   const std::int32_t tolerance =
       request.read_tolerance ? request.read_tolerance() : request.tolerance;
   const ToleranceWindow window = MakeToleranceWindow(wanted.value, tolerance);
+  detail::CollectSides(request, workspace);
+  detail::ScanPairs(request.operation, window, workspace.side_a,
+                    detail::SideB(request, workspace), store, workspace);
+  return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
+}
 
-  ConversionCache cache_a(request.a.candidates, request.separator);
+namespace detail {
+
+void CollectSides(const SearchRequest& request, SearchWorkspace& workspace) {
+  ConversionCache cache_a(request.a.candidates, request.separator, workspace.converted_a);
   std::optional<ConversionCache> own_cache_b;
   ConversionCache* cache_b = &cache_a;
   if (request.b.candidates != request.a.candidates) {
-    own_cache_b.emplace(request.b.candidates, request.separator);
+    own_cache_b.emplace(request.b.candidates, request.separator, workspace.converted_b);
     cache_b = &*own_cache_b;
   }
-  const detail::SideValues side_a = CollectSide(request.a, cache_a);
+  CollectSide(request.a, cache_a, workspace.numbers, workspace.side_a);
   // Side B is only read once side A has produced a value; collecting it has no effect of
   // its own, so only its fault's position matters (handled by the scan). Both sides on the
   // same list and ranges, the usual case, share one collection.
-  if (SameSide(request.a, request.b)) {
-    detail::ScanPairs(request.operation, window, side_a, side_a, store);
-  } else {
-    const detail::SideValues side_b =
-        side_a.values.empty() ? detail::SideValues{} : CollectSide(request.b, *cache_b);
-    detail::ScanPairs(request.operation, window, side_a, side_b, store);
+  workspace.side_b.values.clear();
+  workspace.side_b.fault.reset();
+  workspace.side_b.tame = false;
+  if (!SameSide(request.a, request.b) && !workspace.side_a.values.empty()) {
+    CollectSide(request.b, *cache_b, workspace.numbers, workspace.side_b);
   }
-  return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
+
+const SideValues& SideB(const SearchRequest& request, const SearchWorkspace& workspace) {
+  return SameSide(request.a, request.b) ? workspace.side_a : workspace.side_b;
+}
+
+}  // namespace detail
 
 }  // namespace brelune

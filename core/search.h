@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/search_workspace.h"
 #include "core/series.h"
 
 namespace brelune {
@@ -70,5 +71,9 @@ enum class SearchOutcome { Rejected, NoMatch, Found };
 // convert once the loops reach it, and for floating-point faults; the store then keeps
 // exactly what the plain loop would have stored before the fault.
 SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store);
+// The same, working in `workspace`: once it has served a search of the same size, the
+// search makes no heap allocation (unless it raises an error).
+SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace);
 
 }  // namespace brelune

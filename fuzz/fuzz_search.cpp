@@ -209,7 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Spoil(expected_store, 1.5L);
   Spoil(actual_store, -2.5L);
   const Run expected = RunSearch(reference::PlainSearchPairs, request, expected_store);
-  const Run actual = RunSearch(SearchPairs, request, actual_store);
+  // One workspace for every input: whatever a search leaves in it must not matter.
+  static SearchWorkspace workspace;
+  const auto shipped = [](const SearchRequest& r, ResultStore& s) {
+    return SearchPairs(r, s, workspace);
+  };
+  const Run actual = RunSearch(shipped, request, actual_store);
 
   Check(actual.fault == expected.fault);
   Check(actual.outcome == expected.outcome);

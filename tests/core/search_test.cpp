@@ -504,6 +504,11 @@ class RandomRequests {
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
   RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
+  // One workspace for every trial: whatever a search leaves in it must not matter.
+  SearchWorkspace workspace;
+  const auto shipped = [&workspace](const SearchRequest& r, ResultStore& s) {
+    return SearchPairs(r, s, workspace);
+  };
   for (int trial = 0; trial < 20000; ++trial) {
     const char separator = random.Chance(0.8) ? '.' : ',';
     const CandidateList a = random.List(separator);
@@ -512,7 +517,7 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
     const SearchRequest request = random.Request(a, b, separator);
 
     const SearchRun expected = RunSearch(request, reference::PlainSearchPairs);
-    const SearchRun actual = RunSearch(request, SearchPairs);
+    const SearchRun actual = RunSearch(request, shipped);
     const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
                              "' op " + std::to_string(request.operation) + " tolerance " +
                              std::to_string(request.tolerance);
