@@ -51,26 +51,50 @@ double DoubleAtLeast(long double x) {
   return static_cast<long double>(d) < x ? NextUp(d) : d;
 }
 
-// First position whose key is >= x (or > x for UpperBound); branch-free halving.
-std::size_t LowerBound(const std::vector<SortedKey>& keys, double x) {
-  if (keys.empty()) return 0;
-  const SortedKey* base = keys.data();
-  for (std::size_t n = keys.size(); n > 1;) {
-    const std::size_t half = n / 2;
-    base = base[half].key < x ? base + half : base;
-    n -= half;
+// The first position whose key is not below x (kAbove: not at or below x), sought outward
+// from `hint`, the bound of the row before. Where A's rows ascend (a series within a prefix)
+// the bounds of neighbouring rows are neighbours, and this takes a comparison or two; where
+// the order breaks, the gallop and the bisection after it cost about what a bisection from
+// scratch does. The position found is the same either way, so the exactness argument below
+// does not depend on the hint.
+template <bool kAbove>
+std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x) {
+  const SortedKey* k = keys.data();
+  const std::size_t n = keys.size();
+  const auto before = [k, x](std::size_t p) { return kAbove ? k[p].key <= x : k[p].key < x; };
+  std::size_t lo = 0, hi = n;  // the position lies in [lo, hi]
+  if (hint > n) hint = n;
+  if (hint < n && before(hint)) {
+    lo = hint + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      const std::size_t probe = hint + step;
+      if (probe >= n) break;
+      if (!before(probe)) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else {
+    hi = hint;
+    for (std::size_t step = 1; step <= hint; step *= 2) {
+      const std::size_t probe = hint - step;
+      if (before(probe)) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+    }
   }
-  return static_cast<std::size_t>(base - keys.data()) + (base->key < x ? 1 : 0);
-}
-std::size_t UpperBound(const std::vector<SortedKey>& keys, double x) {
-  if (keys.empty()) return 0;
-  const SortedKey* base = keys.data();
-  for (std::size_t n = keys.size(); n > 1;) {
-    const std::size_t half = n / 2;
-    base = base[half].key <= x ? base + half : base;
-    n -= half;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (before(mid)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
-  return static_cast<std::size_t>(base - keys.data()) + (base->key <= x ? 1 : 0);
+  return lo;
 }
 
 void Store(ResultStore& store, long double a, long double b, long double r) {
@@ -140,9 +164,10 @@ class SortedRows {
 
   void Row(long double a, ResultStore& store) {
     if (a < a_low_ || a > a_high_) return;
-    const std::size_t first =
-        window_.low > 0 ? LowerBound(keys_, DoubleAtMost(InverseAt(a, low_margin_))) : 0;
-    const std::size_t last = UpperBound(keys_, DoubleAtLeast(InverseAt(a, high_margin_)));
+    first_ = window_.low > 0 ? Seek<false>(keys_, first_, DoubleAtMost(InverseAt(a, low_margin_)))
+                             : 0;
+    last_ = Seek<true>(keys_, last_, DoubleAtLeast(InverseAt(a, high_margin_)));
+    const std::size_t first = first_, last = last_;
     if (first >= last) return;
     hits_.clear();
     // On tame values away from 0/0 the unchecked combination is the checked one.
@@ -173,6 +198,8 @@ class SortedRows {
   std::vector<std::uint32_t>& hits_;
   long double low_margin_ = 0;
   long double high_margin_ = 0;
+  std::size_t first_ = 0;  // the last row's bounds, where the next row's are sought
+  std::size_t last_ = 0;
   long double a_low_ = -kInfinity;  // rows outside [a_low_, a_high_] cannot match
   long double a_high_ = kInfinity;
 };
