@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 #include "core/error.h"
@@ -97,6 +98,62 @@ std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x)
   return lo;
 }
 
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// `values`' positions ordered by value, equal values (0 and -0 alike) by position.
+void OrderByValue(const std::vector<long double>& values, std::vector<std::uint32_t>& order) {
+  order.resize(values.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::sort(order.begin(), order.end(), [&values](std::uint32_t x, std::uint32_t y) {
+    return values[x] < values[y] || (!(values[y] < values[x]) && x < y);
+  });
+}
+
+// Per position, the first position holding the same value.
+void FirstOfValue(const std::vector<long double>& values, const std::vector<std::uint32_t>& order,
+                  std::vector<std::uint32_t>& first) {
+  first.resize(values.size());
+  for (std::size_t q = 0; q < order.size(); ++q) {
+    const bool starts = q == 0 || values[order[q - 1]] < values[order[q]];
+    first[order[q]] = starts ? order[q] : first[order[q - 1]];
+  }
+}
+
+// Per position, the first position of `other` holding the same value, or kNone.
+void FirstInOther(const std::vector<long double>& values, const std::vector<std::uint32_t>& order,
+                  const std::vector<long double>& other,
+                  const std::vector<std::uint32_t>& other_order, std::vector<std::uint32_t>& out) {
+  out.resize(values.size());
+  std::size_t q = 0;
+  for (const std::uint32_t p : order) {
+    while (q < other_order.size() && other[other_order[q]] < values[p]) ++q;
+    const bool held = q < other_order.size() && !(values[p] < other[other_order[q]]);
+    out[p] = held ? other_order[q] : kNone;
+  }
+}
+
+}  // namespace
+
+Repeats::Repeats(const SideValues& a, const SideValues& b, SearchWorkspace& workspace)
+    : enabled_(true) {
+  OrderByValue(a.values, workspace.by_value_a);
+  FirstOfValue(a.values, workspace.by_value_a, workspace.first_a);
+  first_a_ = workspace.first_a.data();
+  if (&a == &b) {
+    first_b_ = a_in_b_ = b_in_a_ = first_a_;
+    return;
+  }
+  OrderByValue(b.values, workspace.by_value_b);
+  FirstOfValue(b.values, workspace.by_value_b, workspace.first_b);
+  FirstInOther(a.values, workspace.by_value_a, b.values, workspace.by_value_b, workspace.a_in_b);
+  FirstInOther(b.values, workspace.by_value_b, a.values, workspace.by_value_a, workspace.b_in_a);
+  first_b_ = workspace.first_b.data();
+  a_in_b_ = workspace.a_in_b.data();
+  b_in_a_ = workspace.b_in_a.data();
+}
+
+namespace {
+
 void Store(ResultStore& store, long double a, long double b, long double r) {
   store.ResultValA[store.ResultCount] = a;
   store.ResultValB[store.ResultCount] = b;
@@ -104,13 +161,16 @@ void Store(ResultStore& store, long double a, long double b, long double r) {
   ++store.ResultCount;
 }
 
-// Side A's value against B's first `count` values, exactly as the plain loop does.
-void PlainRow(Operation operation, const ToleranceWindow& window, long double a,
-              const std::vector<long double>& b, std::size_t count, ResultStore& store) {
+// Side A's value at `row` against B's first `count` values, exactly as the plain loop does.
+void PlainRow(Operation operation, const ToleranceWindow& window, const SideValues& a,
+              std::size_t row, const std::vector<long double>& b, std::size_t count,
+              const Repeats& repeats, ResultStore& store) {
+  const long double av = a.values[row];
   for (std::size_t k = 0; k < count; ++k) {
-    const long double r = CombineChecked(operation, a, b[k]);
-    if (window.low <= r && r <= window.high && store.ResultCount < kResultCapacity) {
-      Store(store, a, b[k], r);
+    const long double r = CombineChecked(operation, av, b[k]);
+    if (window.low <= r && r <= window.high && store.ResultCount < kResultCapacity &&
+        !repeats.Repeat(row, k)) {
+      Store(store, av, b[k], r);
     }
   }
 }
@@ -162,7 +222,7 @@ class SortedRows {
     }
   }
 
-  void Row(long double a, ResultStore& store) {
+  void Row(std::size_t row, long double a, const Repeats& repeats, ResultStore& store) {
     if (a < a_low_ || a > a_high_) return;
     first_ = window_.low > 0 ? Seek<false>(keys_, first_, DoubleAtMost(InverseAt(a, low_margin_)))
                              : 0;
@@ -174,7 +234,7 @@ class SortedRows {
     for (std::size_t p = first; p < last; ++p) {
       const std::uint32_t k = keys_[p].index;
       const long double r = CombineRaw(operation_, a, b_[k]);
-      if (window_.low <= r && r <= window_.high) hits_.push_back(k);
+      if (window_.low <= r && r <= window_.high && !repeats.Repeat(row, k)) hits_.push_back(k);
     }
     std::sort(hits_.begin(), hits_.end());
     for (const std::uint32_t k : hits_) {
@@ -226,7 +286,8 @@ bool TameBeforeScaling(long double number) {
 }
 
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, ResultStore& store, SearchWorkspace& workspace) {
+               const SideValues& b, bool distinct, ResultStore& store,
+               SearchWorkspace& workspace) {
   const std::vector<long double>& av = a.values;
   const std::vector<long double>& bv = b.values;
 
@@ -256,10 +317,12 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
   }
 
   const std::size_t rows = std::min(stop_row + 1, av.size());
+  const Repeats repeats = distinct && rows > 0 ? Repeats(a, b, workspace) : Repeats();
   if (!tame) {
     // Combinations may fault anywhere: walk every pair in order, as the plain loop does.
     for (std::size_t row = 0; row < rows; ++row) {
-      PlainRow(operation, window, av[row], bv, row < stop_row ? bv.size() : stop_col, store);
+      PlainRow(operation, window, a, row, bv, row < stop_row ? bv.size() : stop_col, repeats,
+               store);
     }
   } else if (WindowReachable(operation, window, a, b)) {
     // No combination of tame values faults before the stop point, so once the store is full
@@ -268,9 +331,10 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
     for (std::size_t row = 0; row < rows && store.ResultCount < kResultCapacity; ++row) {
       if (row < stop_row && av[row] > 0) {
         if (!sorted) sorted.emplace(operation, window, b, workspace);
-        sorted->Row(av[row], store);
+        sorted->Row(row, av[row], repeats, store);
       } else {
-        PlainRow(operation, window, av[row], bv, row < stop_row ? bv.size() : stop_col, store);
+        PlainRow(operation, window, a, row, bv, row < stop_row ? bv.size() : stop_col, repeats,
+               store);
       }
     }
   }

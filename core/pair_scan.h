@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/checked_float.h"
 #include "core/search.h"
 #include "core/search_workspace.h"
@@ -24,13 +27,42 @@ const SideValues& SideB(const SearchRequest& request, const SearchWorkspace& wor
 // Whether a value scaled by any unit factor stays tame.
 bool TameBeforeScaling(long double number);
 
+// Which pairs repeat, in either order, the two values of a pair met earlier in loop order.
+// The earliest place of the ordered pair (x, y) is (the first row of A holding x, the first
+// column of B holding y), so each question is a look-up in per-position tables.
+class Repeats {
+ public:
+  Repeats() = default;  // nothing repeats: every pair counts
+  // Builds the tables in the workspace; `a` and `b` the same object when the sides are.
+  Repeats(const SideValues& a, const SideValues& b, SearchWorkspace& workspace);
+
+  bool Repeat(std::size_t row, std::size_t col) const {
+    if (!enabled_) return false;
+    if (first_a_[row] != row || first_b_[col] != col) return true;
+    // The reversed pair (B's value, A's value) comes earlier when its first row does: in
+    // this very row it would hold B's value, which is then A's, and the pair its own reverse.
+    const std::uint32_t r = b_in_a_[col], c = a_in_b_[row];
+    return r != kAbsent && c != kAbsent && r < row;
+  }
+
+ private:
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+  bool enabled_ = false;
+  const std::uint32_t* first_a_ = nullptr;  // first row of A holding each row's value
+  const std::uint32_t* first_b_ = nullptr;  // first column of B holding each column's value
+  const std::uint32_t* a_in_b_ = nullptr;   // first column of B holding each row's value
+  const std::uint32_t* b_in_a_ = nullptr;   // first row of A holding each column's value
+};
+
 // Stores the matches among the pairs the plain loop would combine (every A value against
 // every B value, in loop order) until the first fault, keeping the first kResultCapacity,
 // then raises that fault: A's fault once all earlier A values are done, B's fault while the
 // first A value is combined, or a fault of the combination itself. The store ends up exactly
-// as the plain loop leaves it. `a` and `b` may be the workspace's own sides; the scan uses
-// the workspace's other buffers.
+// as the plain loop leaves it. With `distinct`, pairs that repeat an earlier one (Repeats)
+// are left out and take no place in the store. `a` and `b` may be the workspace's own
+// sides; the scan uses the workspace's other buffers.
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, ResultStore& store, SearchWorkspace& workspace);
+               const SideValues& b, bool distinct, ResultStore& store,
+               SearchWorkspace& workspace);
 
 }  // namespace brelune::detail

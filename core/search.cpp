@@ -152,7 +152,7 @@ SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
   const ToleranceWindow window = MakeToleranceWindow(wanted.value, tolerance);
   detail::CollectSides(request, workspace);
   detail::ScanPairs(request.operation, window, workspace.side_a,
-                    detail::SideB(request, workspace), store, workspace);
+                    detail::SideB(request, workspace), request.distinct, store, workspace);
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 

@@ -61,6 +61,10 @@ struct SearchRequest {
   SideRange a;
   SideRange b;
   char separator = '.';
+  // Leave out a pair whose two values, in either order, equal those of a pair met earlier
+  // in loop order (2.2k + 4.7k and 4.7k + 2.2k count once); the store then fills with
+  // distinct pairs only.
+  bool distinct = false;
 };
 
 enum class SearchOutcome { Rejected, NoMatch, Found };

@@ -70,6 +70,10 @@ std::vector<SearchRequest> Requests() {
       requests.push_back(r);
       r.b = some;
       requests.push_back(r);
+      r.distinct = true;
+      requests.push_back(r);
+      r.b = all;
+      requests.push_back(r);
     }
   }
   return requests;

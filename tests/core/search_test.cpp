@@ -212,6 +212,43 @@ TEST(SearchPairs, SmallCases) {
   }
 }
 
+TEST(SearchPairs, DistinctLeavesOutPairsMetEarlierInEitherOrder) {
+  const CandidateList list = ListOf({100, 220, 470});  // 1 2.2 4.7 10 22 47 100 220 470
+  const CandidateList twice = {"2", "3", "2", "3"};
+  const CandidateList three = {"3"};
+  struct Case {
+    const char* name;
+    SearchRequest request;
+    std::vector<std::array<long double, 2>> pairs;  // (A, B) in store order
+  } cases[] = {
+      {"the sum example keeps each pair once, in its first order",
+       Request("500", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix)),
+       {{1, 470}, {2.2L, 470}, {4.7L, 470}, {10, 470}, {22, 470}, {47, 470}}},
+      {"repeated values on both sides",
+       Request("5", 0, kSum, Whole(twice, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{2, 3}}},
+      {"a pair of equal values is its own reverse",
+       Request("6", 0, kSum, Whole(twice, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{3, 3}}},
+      {"the reversed pair counts only when it comes earlier",
+       Request("5", 0, kSum, Whole(three, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{3, 2}}},
+      {"A's later row meets the reverse of an earlier one",
+       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 0, 1, &twice}, {kNoPrefix, kNoPrefix, 0, 1, &twice}),
+       {{2, 3}}},
+  };
+  for (auto& c : cases) {
+    c.request.distinct = true;
+    ResultStore store;
+    SearchPairs(c.request, store);
+    ASSERT_EQ(store.ResultCount, static_cast<int>(c.pairs.size())) << c.name;
+    for (int n = 0; n < store.ResultCount; ++n) {
+      EXPECT_EQ(store.ResultValA[n], c.pairs[n][0]) << c.name << " #" << n;
+      EXPECT_EQ(store.ResultValB[n], c.pairs[n][1]) << c.name << " #" << n;
+    }
+  }
+}
+
 TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
   CandidateList list;
   for (int v = 1; v <= 40; ++v) list.push_back(std::to_string(v));
@@ -459,6 +496,7 @@ class RandomRequests {
     r.b = Side(b);
     r.tolerance = Tolerance();
     r.wanted = Wanted(r, separator);
+    r.distinct = Chance(0.3);
     return r;
   }
 
@@ -520,7 +558,8 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
     const SearchRun actual = RunSearch(request, shipped);
     const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
                              "' op " + std::to_string(request.operation) + " tolerance " +
-                             std::to_string(request.tolerance);
+                             std::to_string(request.tolerance) +
+                             (request.distinct ? " distinct" : "");
     ASSERT_EQ(actual.fault, expected.fault) << what;
     if (!expected.fault) {
       ASSERT_EQ(actual.outcome, expected.outcome) << what;
