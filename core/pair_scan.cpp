@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 
+#include "core/closest.h"
 #include "core/error.h"
 
 namespace brelune::detail {
@@ -175,6 +176,64 @@ void PlainRow(Operation operation, const ToleranceWindow& window, const SideValu
   }
 }
 
+// The best `count` pairs offered so far, in a heap whose top is the one ranked last:
+// nearer the wanted value (exactly, NearerTo) ranks first, equal distances in loop order.
+class Ranking {
+ public:
+  Ranking(long double wanted, std::size_t count, std::vector<RankedSlot>& slots)
+      : before_{wanted}, count_(count), slots_(slots) {
+    slots_.clear();
+  }
+
+  // Whether a pair must rank before the last of `count` to get in.
+  bool Full() const { return count_ > 0 && slots_.size() >= count_; }
+  // The value of the pair ranked last (when Full and not empty).
+  long double Last() const { return slots_.front().value; }
+
+  void Offer(long double value, std::size_t row, std::size_t col) {
+    if (count_ == 0) return;
+    const RankedSlot slot{value, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col)};
+    if (slots_.size() < count_) {
+      slots_.push_back(slot);
+      std::push_heap(slots_.begin(), slots_.end(), before_);
+    } else if (before_(slot, slots_.front())) {
+      std::pop_heap(slots_.begin(), slots_.end(), before_);
+      slots_.back() = slot;
+      std::push_heap(slots_.begin(), slots_.end(), before_);
+    }
+  }
+
+  // Leaves the slots in rank order.
+  void Finish() { std::sort_heap(slots_.begin(), slots_.end(), before_); }
+
+ private:
+  struct Before {
+    long double wanted;
+    bool operator()(const RankedSlot& x, const RankedSlot& y) const {
+      if (NearerTo(wanted, x.value, y.value)) return true;
+      if (NearerTo(wanted, y.value, x.value)) return false;
+      return x.row < y.row || (x.row == y.row && x.col < y.col);
+    }
+  };
+
+  Before before_;
+  std::size_t count_;
+  std::vector<RankedSlot>& slots_;
+};
+
+// Side A's value at `row` against B's first `count` values, every one offered, in order.
+void PlainRank(Operation operation, const ToleranceWindow& window, const SideValues& a,
+               std::size_t row, const std::vector<long double>& b, std::size_t count,
+               const Repeats& repeats, Ranking& ranking) {
+  const long double av = a.values[row];
+  for (std::size_t k = 0; k < count; ++k) {
+    const long double r = CombineChecked(operation, av, b[k]);
+    if (window.low <= r && r <= window.high && !repeats.Repeat(row, k)) {
+      ranking.Offer(r, row, k);
+    }
+  }
+}
+
 // Rows of tame values with A > 0, for a window with high >= 0. B's values are sorted once;
 // for each A the B values that can match lie between two keys found by bisection, and only
 // those are checked exactly and put back in B's loop order.
@@ -191,9 +250,10 @@ void PlainRow(Operation operation, const ToleranceWindow& window, const SideValu
 class SortedRows {
  public:
   SortedRows(Operation operation, const ToleranceWindow& window, const SideValues& side_b,
-             SearchWorkspace& workspace)
+             SearchWorkspace& workspace, long double wanted = 0)
       : operation_(operation),
         window_(window),
+        wanted_(wanted),
         b_(side_b.values),
         keys_(workspace.sorted_b),
         hits_(workspace.hits) {
@@ -243,6 +303,37 @@ class SortedRows {
     }
   }
 
+
+  // Offers A's value at `row` against the B values that may still rank, nearest the wanted
+  // value first: from the key at the inverse of the wanted value upwards, then downwards,
+  // each way until no B further on can fall in the window or rank before the last kept.
+  //
+  // Why stopping is safe (same notation as above): a B at a later sorted position than B'
+  // is at least B' (1 - 2^-52) (equal keys may hold values a double's unit apart), so its
+  // exact combination is at least (1 - 2^-52) f(A, B') and its computed one at least
+  // f~(A, B') (1 - 2^-52) (1 - 4u) / (1 + 4u), above least = f~ - f~ kMargin. Once least
+  // lies above the window, or at or above the wanted value and farther from it than the
+  // last kept pair (NearerTo, exact), every later B is out or ranks strictly after it.
+  // Downwards the same holds with most = f~ + f~ kMargin. Where the walk starts does not
+  // matter for this, only for how soon it stops.
+  void Rank(std::size_t row, long double a, const Repeats& repeats, Ranking& ranking) {
+    if (a < a_low_ || a > a_high_) return;
+    const std::size_t n = keys_.size();
+    centre_ = Seek<false>(keys_, centre_, DoubleAtMost(InverseAt(a, wanted_)));
+    for (std::size_t p = centre_; p < n; ++p) {
+      const long double r = OfferAt(row, a, p, repeats, ranking);
+      const long double least = r - r * kMargin;
+      if (least > window_.high) break;
+      if (ranking.Full() && least >= wanted_ && NearerTo(wanted_, ranking.Last(), least)) break;
+    }
+    for (std::size_t p = centre_; p-- > 0;) {
+      const long double r = OfferAt(row, a, p, repeats, ranking);
+      const long double most = r + r * kMargin;
+      if (most < window_.low) break;
+      if (ranking.Full() && most <= wanted_ && NearerTo(wanted_, ranking.Last(), most)) break;
+    }
+  }
+
  private:
   // The B at which the combination with A reaches r (r > 0 for the lower key).
   long double InverseAt(long double a, long double r) const {
@@ -251,8 +342,20 @@ class SortedRows {
     return r - a;
   }
 
+  // Offers one B, by its sorted position, and gives back the combination.
+  long double OfferAt(std::size_t row, long double a, std::size_t p, const Repeats& repeats,
+                      Ranking& ranking) const {
+    const std::uint32_t k = keys_[p].index;
+    const long double r = CombineRaw(operation_, a, b_[k]);
+    if (window_.low <= r && r <= window_.high && !repeats.Repeat(row, k)) {
+      ranking.Offer(r, row, k);
+    }
+    return r;
+  }
+
   Operation operation_;
   ToleranceWindow window_;
+  long double wanted_;
   const std::vector<long double>& b_;
   std::vector<SortedKey>& keys_;  // B's values rounded to double, ascending
   std::vector<std::uint32_t>& hits_;
@@ -260,6 +363,7 @@ class SortedRows {
   long double high_margin_ = 0;
   std::size_t first_ = 0;  // the last row's bounds, where the next row's are sought
   std::size_t last_ = 0;
+  std::size_t centre_ = 0;  // the last row's key nearest the inverse of the wanted value
   long double a_low_ = -kInfinity;  // rows outside [a_low_, a_high_] cannot match
   long double a_high_ = kInfinity;
 };
@@ -278,6 +382,37 @@ bool WindowReachable(Operation operation, const ToleranceWindow& window, const S
   return true;
 }
 
+// The plain loop's first fault, as the point in loop order it is raised at: every pair
+// before (row, col) is combined first. On tame sides every fault is known before the scan;
+// otherwise a combination may still fault earlier.
+struct StopPoint {
+  std::size_t row;
+  std::size_t col = 0;
+  const std::string* fault = nullptr;
+};
+
+StopPoint FirstFault(Operation operation, const SideValues& a, const SideValues& b) {
+  const std::vector<long double>& av = a.values;
+  const std::vector<long double>& bv = b.values;
+  StopPoint stop{av.size(), 0, a.fault ? &*a.fault : nullptr};
+  auto stop_at = [&stop](std::size_t row, std::size_t col, const std::string* message) {
+    if (row < stop.row || (row == stop.row && col < stop.col)) stop = {row, col, message};
+  };
+  // B's values are recomputed for every A value, so B's fault comes with the first one.
+  if (!av.empty() && b.fault) stop_at(0, bv.size(), &*b.fault);
+  static const std::string invalid(msg::kInvalidOperation);  // built once, not per search
+  if (a.tame && b.tame && operation == kProductOverSum) {
+    // On tame values the only fault a combination can raise is 0/0.
+    const auto za = std::find(av.begin(), av.end(), 0.0L);
+    const auto zb = std::find(bv.begin(), bv.end(), 0.0L);
+    if (za != av.end() && zb != bv.end()) {
+      stop_at(static_cast<std::size_t>(za - av.begin()),
+              static_cast<std::size_t>(zb - bv.begin()), &invalid);
+    }
+  }
+  return stop;
+}
+
 }  // namespace
 
 bool TameBeforeScaling(long double number) {
@@ -291,31 +426,9 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
   const std::vector<long double>& av = a.values;
   const std::vector<long double>& bv = b.values;
 
-  // The plain loop's first fault, as the point in loop order it is raised at: every pair
-  // before (stop_row, stop_col) is combined first.
-  std::size_t stop_row = av.size();
-  std::size_t stop_col = 0;
-  const std::string* fault = a.fault ? &*a.fault : nullptr;
-  auto stop_at = [&](std::size_t row, std::size_t col, const std::string* message) {
-    if (row < stop_row || (row == stop_row && col < stop_col)) {
-      stop_row = row, stop_col = col, fault = message;
-    }
-  };
-  // B's values are recomputed for every A value, so B's fault comes with the first one.
-  if (!av.empty() && b.fault) stop_at(0, bv.size(), &*b.fault);
-
+  const StopPoint stop = FirstFault(operation, a, b);
+  const std::size_t stop_row = stop.row, stop_col = stop.col;
   const bool tame = a.tame && b.tame;
-  static const std::string invalid(msg::kInvalidOperation);  // built once, not per search
-  if (tame && operation == kProductOverSum) {
-    // On tame values the only fault a combination can raise is 0/0.
-    const auto za = std::find(av.begin(), av.end(), 0.0L);
-    const auto zb = std::find(bv.begin(), bv.end(), 0.0L);
-    if (za != av.end() && zb != bv.end()) {
-      stop_at(static_cast<std::size_t>(za - av.begin()),
-              static_cast<std::size_t>(zb - bv.begin()), &invalid);
-    }
-  }
-
   const std::size_t rows = std::min(stop_row + 1, av.size());
   const Repeats repeats = distinct && rows > 0 ? Repeats(a, b, workspace) : Repeats();
   if (!tame) {
@@ -338,7 +451,40 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
       }
     }
   }
-  if (fault) throw Error(*fault);
+  if (stop.fault) throw Error(*stop.fault);
+}
+
+void RankPairs(Operation operation, const ToleranceWindow& window, long double wanted,
+               const SideValues& a, const SideValues& b, std::size_t count, bool distinct,
+               SearchWorkspace& workspace) {
+  const std::vector<long double>& av = a.values;
+  const std::vector<long double>& bv = b.values;
+  const StopPoint stop = FirstFault(operation, a, b);
+  const bool tame = a.tame && b.tame;
+  // Nothing before a tame side's stop point faults, and a fault is all the answer there is.
+  if (tame && stop.fault) throw Error(*stop.fault);
+
+  const std::size_t rows = std::min(stop.row + 1, av.size());
+  const Repeats repeats = distinct && rows > 0 ? Repeats(a, b, workspace) : Repeats();
+  Ranking ranking(wanted, count, workspace.ranked);
+  if (!tame) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      PlainRank(operation, window, a, row, bv, row < stop.row ? bv.size() : stop.col, repeats,
+                ranking);
+    }
+    if (stop.fault) throw Error(*stop.fault);
+  } else if (WindowReachable(operation, window, a, b)) {
+    std::optional<SortedRows> sorted;
+    for (std::size_t row = 0; row < rows; ++row) {
+      if (av[row] > 0) {
+        if (!sorted) sorted.emplace(operation, window, b, workspace, wanted);
+        sorted->Rank(row, av[row], repeats, ranking);
+      } else {
+        PlainRank(operation, window, a, row, bv, bv.size(), repeats, ranking);
+      }
+    }
+  }
+  ranking.Finish();
 }
 
 }  // namespace brelune::detail

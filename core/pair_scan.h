@@ -65,4 +65,13 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
                const SideValues& b, bool distinct, ResultStore& store,
                SearchWorkspace& workspace);
 
+// The ranked search's inner part: leaves in workspace.ranked, nearest the wanted value first
+// (equal distances in loop order), the `count` pairs in the window among every pair the
+// plain loop meets without the cap, as positions in `a` and `b`; with `distinct`, without
+// the pairs that repeat an earlier one (Repeats). Raises instead the first fault the plain
+// loop over every pair would raise.
+void RankPairs(Operation operation, const ToleranceWindow& window, long double wanted,
+               const SideValues& a, const SideValues& b, std::size_t count, bool distinct,
+               SearchWorkspace& workspace);
+
 }  // namespace brelune::detail
