@@ -11,7 +11,9 @@
 #include <iostream>
 #include <string>
 
+#include "core/closest.h"
 #include "core/number_text.h"
+#include "core/reference_closest.h"
 #include "core/reference_search.h"
 #include "core/search.h"
 #include "core/series.h"
@@ -92,6 +94,43 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"op", "tol", "none"});
 }
 BENCHMARK(Search)->Apply(Cases)->Unit(benchmark::kMicrosecond);
+
+// The ten nearest distinct pairs for 10k in parallel within 1 %, over the same ranges: the
+// ranked search against the shipped plain search of the same request and against the plain
+// ranked loop (every pair, every match kept and sorted), all in the same run.
+void Closest(benchmark::State& state) {
+  const CandidateList& list = E192();
+  SearchRequest request;
+  request.operation = kProductOverSum;
+  request.tolerance = 1;
+  request.wanted = "10k";
+  request.a = request.b = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
+  SearchWorkspace workspace;
+  ResultStore store;
+  const auto timed = [](auto run, int times) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < times; ++n) run();
+    return Seconds(std::chrono::steady_clock::now() - start) / times;
+  };
+  const double plain = timed([&] { reference::PlainSearchClosest(request, 10, true); }, 1);
+  SearchPairs(request, store, workspace);
+  const double search = timed([&] { SearchPairs(request, store, workspace); }, 200);
+  ClosestResult result;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    result = SearchClosest(request, 10, true, workspace);
+    benchmark::DoNotOptimize(result.pairs.data());
+  }
+  const double closest =
+      Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
+  state.counters["closest_us"] = closest * 1e6;
+  state.counters["search_us"] = search * 1e6;
+  state.counters["closest_per_search"] = closest / search;
+  state.counters["plain_ranked_ms"] = plain * 1e3;
+  state.counters["ratio"] = plain / closest;
+  state.SetLabel(std::to_string(result.pairs.size()) + " nearest distinct pairs");
+}
+BENCHMARK(Closest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brelune

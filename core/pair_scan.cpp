@@ -53,6 +53,17 @@ double DoubleAtLeast(long double x) {
   return static_cast<long double>(d) < x ? NextUp(d) : d;
 }
 
+// A bound's key, rounded to nearest when that gives a normal double (off by at most 2^-53
+// of itself, which the margin covers), else the safe way.
+double KeyAtMost(long double x) {
+  const double d = static_cast<double>(x);
+  return std::isnormal(d) ? d : DoubleAtMost(x);
+}
+double KeyAtLeast(long double x) {
+  const double d = static_cast<double>(x);
+  return std::isnormal(d) ? d : DoubleAtLeast(x);
+}
+
 // The first position whose key is not below x (kAbove: not at or below x), sought outward
 // from `hint`, the bound of the row before. Where A's rows ascend (a series within a prefix)
 // the bounds of neighbouring rows are neighbours, and this takes a comparison or two; where
@@ -101,13 +112,29 @@ std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x)
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// `values`' positions ordered by value, equal values (0 and -0 alike) by position.
-void OrderByValue(const std::vector<long double>& values, std::vector<std::uint32_t>& order) {
-  order.resize(values.size());
-  std::iota(order.begin(), order.end(), std::uint32_t{0});
-  std::sort(order.begin(), order.end(), [&values](std::uint32_t x, std::uint32_t y) {
-    return values[x] < values[y] || (!(values[y] < values[x]) && x < y);
+// `values`' positions ordered by value, equal values (0 and -0 alike) by position. Sorted
+// first by the values rounded to double (monotonic, and quick to compare), then exactly
+// within the short runs of equal keys.
+void OrderByValue(const std::vector<long double>& values, std::vector<SortedKey>& keyed,
+                  std::vector<std::uint32_t>& order) {
+  keyed.clear();
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    keyed.push_back({static_cast<double>(values[k]), static_cast<std::uint32_t>(k)});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const SortedKey& x, const SortedKey& y) {
+    return x.key < y.key || (x.key == y.key && x.index < y.index);
   });
+  const auto exact = [&values](const SortedKey& x, const SortedKey& y) {
+    return values[x.index] < values[y.index] ||
+           (!(values[y.index] < values[x.index]) && x.index < y.index);
+  };
+  order.resize(values.size());
+  for (std::size_t run = 0; run < keyed.size();) {
+    std::size_t end = run + 1;
+    while (end < keyed.size() && keyed[end].key == keyed[run].key) ++end;
+    if (end - run > 1) std::sort(keyed.begin() + run, keyed.begin() + end, exact);
+    for (; run < end; ++run) order[run] = keyed[run].index;
+  }
 }
 
 // Per position, the first position holding the same value.
@@ -137,14 +164,14 @@ void FirstInOther(const std::vector<long double>& values, const std::vector<std:
 
 Repeats::Repeats(const SideValues& a, const SideValues& b, SearchWorkspace& workspace)
     : enabled_(true) {
-  OrderByValue(a.values, workspace.by_value_a);
+  OrderByValue(a.values, workspace.by_key, workspace.by_value_a);
   FirstOfValue(a.values, workspace.by_value_a, workspace.first_a);
   first_a_ = workspace.first_a.data();
   if (&a == &b) {
     first_b_ = a_in_b_ = b_in_a_ = first_a_;
     return;
   }
-  OrderByValue(b.values, workspace.by_value_b);
+  OrderByValue(b.values, workspace.by_key, workspace.by_value_b);
   FirstOfValue(b.values, workspace.by_value_b, workspace.first_b);
   FirstInOther(a.values, workspace.by_value_a, b.values, workspace.by_value_b, workspace.a_in_b);
   FirstInOther(b.values, workspace.by_value_b, a.values, workspace.by_value_a, workspace.b_in_a);
@@ -246,7 +273,10 @@ void PlainRank(Operation operation, const ToleranceWindow& window, const SideVal
 // t >= 1 (>= for t <= 1), so the slack of kMargin covers it. For the sum the subtraction
 // low' - A has relative error u of a result no larger than low', or is <= 0 where no B >= 0
 // lies below it anyway. Keys that overflow to infinity are right too: the true key then
-// exceeds every B.
+// exceeds every B. The keys compared are doubles: B's values rounded to nearest (monotonic),
+// and each bound rounded to nearest when it is a normal double, else outward. A B whose key
+// lies below a rounded lower key k is below k (1 + 2^-53), within 2^-52 of the bound itself
+// (and the same above), a relative slack of the order of u that kMargin covers.
 class SortedRows {
  public:
   SortedRows(Operation operation, const ToleranceWindow& window, const SideValues& side_b,
@@ -284,9 +314,8 @@ class SortedRows {
 
   void Row(std::size_t row, long double a, const Repeats& repeats, ResultStore& store) {
     if (a < a_low_ || a > a_high_) return;
-    first_ = window_.low > 0 ? Seek<false>(keys_, first_, DoubleAtMost(InverseAt(a, low_margin_)))
-                             : 0;
-    last_ = Seek<true>(keys_, last_, DoubleAtLeast(InverseAt(a, high_margin_)));
+    first_ = window_.low > 0 ? Seek<false>(keys_, first_, KeyAtMost(InverseAt(a, low_margin_))) : 0;
+    last_ = Seek<true>(keys_, last_, KeyAtLeast(InverseAt(a, high_margin_)));
     const std::size_t first = first_, last = last_;
     if (first >= last) return;
     hits_.clear();
@@ -319,7 +348,7 @@ class SortedRows {
   void Rank(std::size_t row, long double a, const Repeats& repeats, Ranking& ranking) {
     if (a < a_low_ || a > a_high_) return;
     const std::size_t n = keys_.size();
-    centre_ = Seek<false>(keys_, centre_, DoubleAtMost(InverseAt(a, wanted_)));
+    centre_ = Seek<false>(keys_, centre_, KeyAtMost(InverseAt(a, wanted_)));
     for (std::size_t p = centre_; p < n; ++p) {
       const long double r = OfferAt(row, a, p, repeats, ranking);
       const long double least = r - r * kMargin;

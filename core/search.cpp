@@ -110,15 +110,23 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
   }
   // The first prefix already reaches a text that does not convert.
   const int last_unit = conversion_fault ? side.unit_low : side.unit_high;
-  for (int i = side.unit_low; i <= last_unit; ++i) {
-    const long double factor = UnitFactor[i];
-    for (const long double number : numbers) {
-      const long double value = number * factor;
-      if (!scales_safely && std::isinf(value)) {
-        out.fault = std::string(msg::kOverflow);
-        return;
+  if (scales_safely) {
+    out.values.resize(numbers.size() * static_cast<std::size_t>(last_unit - side.unit_low + 1));
+    long double* value = out.values.data();
+    for (int i = side.unit_low; i <= last_unit; ++i) {
+      const long double factor = UnitFactor[i];
+      for (const long double number : numbers) *value++ = number * factor;
+    }
+  } else {
+    for (int i = side.unit_low; i <= last_unit; ++i) {
+      for (const long double number : numbers) {
+        const long double value = number * UnitFactor[i];
+        if (std::isinf(value)) {
+          out.fault = std::string(msg::kOverflow);
+          return;
+        }
+        out.values.push_back(value);
       }
-      out.values.push_back(value);
     }
   }
   if (out.tame && !out.values.empty()) {

@@ -62,6 +62,7 @@ struct SearchWorkspace {
   std::vector<std::uint32_t> first_b;
   std::vector<std::uint32_t> a_in_b;
   std::vector<std::uint32_t> b_in_a;
+  std::vector<detail::SortedKey> by_key;  // scratch for the two orders below
   std::vector<std::uint32_t> by_value_a;  // positions ordered by value, for the tables
   std::vector<std::uint32_t> by_value_b;
   std::vector<detail::RankedSlot> ranked;  // the ranked search's bounded heap
