@@ -262,8 +262,8 @@ void PlainRank(Operation operation, const ToleranceWindow& window, const SideVal
 }
 
 // Rows of tame values with A > 0, for a window with high >= 0. B's values are sorted once;
-// for each A the B values that can match lie between two keys found by bisection, and only
-// those are checked exactly and put back in B's loop order.
+// for each A the B values that can match lie between two keys (sought from the row
+// before's, Seek), and only those are checked exactly and put back in B's loop order.
 //
 // Why the keys are safe (f the exact combination, f~ the computed one, f~ = f (1 + t),
 // |t| <= 4u): with low' = low (1 - kMargin), every B below the lower key has
@@ -331,7 +331,6 @@ class SortedRows {
       Store(store, a, b_[k], CombineRaw(operation_, a, b_[k]));
     }
   }
-
 
   // Offers A's value at `row` against the B values that may still rank, nearest the wanted
   // value first: from the key at the inverse of the wanted value upwards, then downwards,
@@ -432,11 +431,8 @@ StopPoint FirstFault(Operation operation, const SideValues& a, const SideValues&
   static const std::string invalid(msg::kInvalidOperation);  // built once, not per search
   if (a.tame && b.tame && operation == kProductOverSum) {
     // On tame values the only fault a combination can raise is 0/0.
-    const auto za = std::find(av.begin(), av.end(), 0.0L);
-    const auto zb = std::find(bv.begin(), bv.end(), 0.0L);
-    if (za != av.end() && zb != bv.end()) {
-      stop_at(static_cast<std::size_t>(za - av.begin()),
-              static_cast<std::size_t>(zb - bv.begin()), &invalid);
+    if (a.first_zero < av.size() && b.first_zero < bv.size()) {
+      stop_at(a.first_zero, b.first_zero, &invalid);
     }
   }
   return stop;

@@ -78,6 +78,8 @@ bool UnitLoopRuns(const SideRange& side) {
          side.unit_high < kPrefixCount;
 }
 
+constexpr std::size_t kNoZero = static_cast<std::size_t>(-1);
+
 // Beyond this a number times a unit factor might overflow.
 constexpr long double kScalesSafely = 1e4920L;
 
@@ -88,11 +90,13 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
                  detail::SideValues& out) {
   out.values.clear();
   out.fault.reset();
+  out.first_zero = 0;
   out.tame = true;
   out.lowest = out.highest = 0;
   if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return;
   numbers.clear();
   std::optional<std::string> conversion_fault;
+  std::size_t zero = kNoZero;
   bool scales_safely = true;
   long double lowest = 0, highest = 0;
   for (std::int64_t j = side.candidate_low; j <= side.candidate_high; ++j) {
@@ -104,6 +108,7 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
     }
     if (numbers.empty() || *number < lowest) lowest = *number;
     if (numbers.empty() || *number > highest) highest = *number;
+    if (*number == 0 && zero == kNoZero) zero = numbers.size();
     numbers.push_back(*number);
     out.tame = out.tame && detail::TameBeforeScaling(*number);
     scales_safely = scales_safely && std::fabs(*number) <= kScalesSafely;
@@ -129,6 +134,9 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
       }
     }
   }
+  // The first prefix's values come first: a zero number gives its first zero there, and on
+  // a tame side no other number gives one (the scan reads it only for tame sides).
+  out.first_zero = std::min(zero, out.values.size());
   if (out.tame && !out.values.empty()) {
     // Rounding is monotonic and tame values are not negative: the extremes are these.
     out.lowest = lowest * UnitFactor[side.unit_low];
@@ -181,6 +189,7 @@ void CollectSides(const SearchRequest& request, SearchWorkspace& workspace) {
   workspace.side_b.values.clear();
   workspace.side_b.fault.reset();
   workspace.side_b.tame = false;
+  workspace.side_b.first_zero = 0;
   if (!SameSide(request.a, request.b) && !workspace.side_a.values.empty()) {
     CollectSide(request.b, *cache_b, workspace.numbers, workspace.side_b);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct SideValues {
   // The smallest and largest value, set for tame sides with values.
   long double lowest = 0;
   long double highest = 0;
+  // On a tame side, the position of the first zero value (either sign), or values.size().
+  std::size_t first_zero = 0;
 };
 
 // A candidate text's value once converted; a text that fails is converted again for its
