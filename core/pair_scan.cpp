@@ -112,29 +112,44 @@ std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x)
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// `values`' positions ordered by value, equal values (0 and -0 alike) by position. Sorted
-// first by the values rounded to double (monotonic, and quick to compare), then exactly
-// within the short runs of equal keys.
-void OrderByValue(const std::vector<long double>& values, std::vector<SortedKey>& keyed,
+// A side's positions ordered by value, equal values (0 and -0 alike) by position. The
+// first prefix block (or all values when they are not in blocks) is sorted on the values
+// rounded to double (monotonic, and quick to compare), then exactly within the short runs
+// of equal keys; the other blocks follow its order, as for B's keys, and only when that
+// does not give the order after all is the whole sorted afresh.
+void OrderByValue(const SideValues& side, std::vector<SortedKey>& keyed,
                   std::vector<std::uint32_t>& order) {
+  const std::vector<long double>& values = side.values;
+  const auto before = [&values](std::uint32_t x, std::uint32_t y) {
+    return values[x] < values[y] || (!(values[y] < values[x]) && x < y);
+  };
+  const std::size_t n = values.size();
+  const std::size_t block = side.block > 0 && n % side.block == 0 ? side.block : n;
   keyed.clear();
-  for (std::size_t k = 0; k < values.size(); ++k) {
+  for (std::size_t k = 0; k < block; ++k) {
     keyed.push_back({static_cast<double>(values[k]), static_cast<std::uint32_t>(k)});
   }
   std::sort(keyed.begin(), keyed.end(), [](const SortedKey& x, const SortedKey& y) {
     return x.key < y.key || (x.key == y.key && x.index < y.index);
   });
-  const auto exact = [&values](const SortedKey& x, const SortedKey& y) {
-    return values[x.index] < values[y.index] ||
-           (!(values[y.index] < values[x.index]) && x.index < y.index);
-  };
-  order.resize(values.size());
-  for (std::size_t run = 0; run < keyed.size();) {
+  order.resize(n);
+  for (std::size_t run = 0; run < block;) {
     std::size_t end = run + 1;
-    while (end < keyed.size() && keyed[end].key == keyed[run].key) ++end;
-    if (end - run > 1) std::sort(keyed.begin() + run, keyed.begin() + end, exact);
+    while (end < block && keyed[end].key == keyed[run].key) ++end;
+    if (end - run > 1) {
+      std::sort(keyed.begin() + run, keyed.begin() + end,
+                [&before](const SortedKey& x, const SortedKey& y) { return before(x.index, y.index); });
+    }
     for (; run < end; ++run) order[run] = keyed[run].index;
   }
+  bool ordered = true;
+  for (std::size_t start = block; start < n; start += block) {
+    for (std::size_t q = 0; q < block; ++q) {
+      order[start + q] = static_cast<std::uint32_t>(start) + order[q];
+      ordered = ordered && before(order[start + q - 1], order[start + q]);
+    }
+  }
+  if (!ordered) std::sort(order.begin(), order.end(), before);
 }
 
 // Per position, the first position holding the same value.
@@ -164,14 +179,14 @@ void FirstInOther(const std::vector<long double>& values, const std::vector<std:
 
 Repeats::Repeats(const SideValues& a, const SideValues& b, SearchWorkspace& workspace)
     : enabled_(true) {
-  OrderByValue(a.values, workspace.by_key, workspace.by_value_a);
+  OrderByValue(a, workspace.by_key, workspace.by_value_a);
   FirstOfValue(a.values, workspace.by_value_a, workspace.first_a);
   first_a_ = workspace.first_a.data();
   if (&a == &b) {
     first_b_ = a_in_b_ = b_in_a_ = first_a_;
     return;
   }
-  OrderByValue(b.values, workspace.by_key, workspace.by_value_b);
+  OrderByValue(b, workspace.by_key, workspace.by_value_b);
   FirstOfValue(b.values, workspace.by_value_b, workspace.first_b);
   FirstInOther(a.values, workspace.by_value_a, b.values, workspace.by_value_b, workspace.a_in_b);
   FirstInOther(b.values, workspace.by_value_b, a.values, workspace.by_value_a, workspace.b_in_a);
@@ -288,14 +303,7 @@ class SortedRows {
         keys_(workspace.sorted_b),
         hits_(workspace.hits) {
     const std::vector<long double>& b = side_b.values;
-    // Rounding to double is monotonic, so sorting by the rounded values is enough for the
-    // bisection; the order among equal keys does not matter.
-    keys_.clear();
-    for (std::size_t k = 0; k < b.size(); ++k) {
-      keys_.push_back({static_cast<double>(b[k]), static_cast<std::uint32_t>(k)});
-    }
-    std::sort(keys_.begin(), keys_.end(),
-              [](const SortedKey& x, const SortedKey& y) { return x.key < y.key; });
+    SortKeys(side_b);
 
     low_margin_ = window.low - window.low * kMargin;
     high_margin_ = window.high + window.high * kMargin;
@@ -363,6 +371,49 @@ class SortedRows {
   }
 
  private:
+  // B's keys in ascending order; the order among equal keys does not matter. Rounding to
+  // double is monotonic, and so is scaling by a prefix's factor: a block of B's values in
+  // the order of the first block's exact values has ascending keys as well, and the blocks
+  // of a series a thousand apart follow each other. So the first block is sorted, the
+  // others follow its order, and only when the result is not ascending after all is the
+  // whole sorted afresh.
+  void SortKeys(const SideValues& side) {
+    const std::vector<long double>& b = side.values;
+    const auto by_key = [](const SortedKey& x, const SortedKey& y) { return x.key < y.key; };
+    keys_.clear();
+    const std::size_t block = side.block;
+    if (block == 0 || b.size() % block != 0) {
+      for (std::size_t k = 0; k < b.size(); ++k) {
+        keys_.push_back({static_cast<double>(b[k]), static_cast<std::uint32_t>(k)});
+      }
+      std::sort(keys_.begin(), keys_.end(), by_key);
+      return;
+    }
+    for (std::size_t k = 0; k < block; ++k) {
+      keys_.push_back({static_cast<double>(b[k]), static_cast<std::uint32_t>(k)});
+    }
+    std::sort(keys_.begin(), keys_.end(), by_key);
+    const auto by_value = [&b](const SortedKey& x, const SortedKey& y) {
+      return b[x.index] < b[y.index];
+    };
+    for (std::size_t run = 0; run < block;) {
+      std::size_t end = run + 1;
+      while (end < block && keys_[end].key == keys_[run].key) ++end;
+      if (end - run > 1) std::sort(keys_.begin() + run, keys_.begin() + end, by_value);
+      run = end;
+    }
+    bool ascending = true;
+    for (std::size_t start = block; start < b.size(); start += block) {
+      for (std::size_t q = 0; q < block; ++q) {
+        const std::size_t k = start + keys_[q].index;
+        const double key = static_cast<double>(b[k]);
+        ascending = ascending && keys_.back().key <= key;
+        keys_.push_back({key, static_cast<std::uint32_t>(k)});
+      }
+    }
+    if (!ascending) std::sort(keys_.begin(), keys_.end(), by_key);
+  }
+
   // The B at which the combination with A reaches r (r > 0 for the lower key).
   long double InverseAt(long double a, long double r) const {
     if (operation_ == kProduct) return r / a;

@@ -91,6 +91,7 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
   out.values.clear();
   out.fault.reset();
   out.first_zero = 0;
+  out.block = 0;
   out.tame = true;
   out.lowest = out.highest = 0;
   if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return;
@@ -122,6 +123,7 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
       const long double factor = UnitFactor[i];
       for (const long double number : numbers) *value++ = number * factor;
     }
+    out.block = numbers.size();
   } else {
     for (int i = side.unit_low; i <= last_unit; ++i) {
       for (const long double number : numbers) {
@@ -190,6 +192,7 @@ void CollectSides(const SearchRequest& request, SearchWorkspace& workspace) {
   workspace.side_b.fault.reset();
   workspace.side_b.tame = false;
   workspace.side_b.first_zero = 0;
+  workspace.side_b.block = 0;
   if (!SameSide(request.a, request.b) && !workspace.side_a.values.empty()) {
     CollectSide(request.b, *cache_b, workspace.numbers, workspace.side_b);
   }

@@ -23,6 +23,9 @@ struct SideValues {
   // The smallest and largest value, set for tame sides with values.
   long double lowest = 0;
   long double highest = 0;
+  // When the values are whole prefix blocks (every candidate under one prefix, then under
+  // the next), the candidates in a block; else 0.
+  std::size_t block = 0;
   // On a tame side, the position of the first zero value (either sign), or values.size().
   std::size_t first_zero = 0;
 };

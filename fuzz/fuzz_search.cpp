@@ -237,16 +237,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Display(actual_store.ResultValue[n], separator);
   }
 
-  const std::size_t count = 1 + in.Next() % 12;
+  const std::size_t ranked_count = 1 + in.Next() % 12;
   std::optional<ClosestResult> expected_ranked, actual_ranked;
   std::optional<std::string> expected_fault, actual_fault;
   try {
-    expected_ranked = reference::PlainSearchClosest(request, count, request.distinct);
+    expected_ranked = reference::PlainSearchClosest(request, ranked_count, request.distinct);
   } catch (const Error& e) {
     expected_fault = e.what();
   }
   try {
-    actual_ranked = SearchClosest(request, count, request.distinct, workspace);
+    actual_ranked = SearchClosest(request, ranked_count, request.distinct, workspace);
   } catch (const Error& e) {
     actual_fault = e.what();
   }
