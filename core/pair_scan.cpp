@@ -110,8 +110,6 @@ std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x)
   return lo;
 }
 
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
 // A side's positions ordered by value, equal values (0 and -0 alike) by position. The
 // first prefix block (or all values when they are not in blocks) is sorted on the values
 // rounded to double (monotonic, and quick to compare), then exactly within the short runs
@@ -162,7 +160,7 @@ void FirstOfValue(const std::vector<long double>& values, const std::vector<std:
   }
 }
 
-// Per position, the first position of `other` holding the same value, or kNone.
+// Per position, the first position of `other` holding the same value, or Repeats::kAbsent.
 void FirstInOther(const std::vector<long double>& values, const std::vector<std::uint32_t>& order,
                   const std::vector<long double>& other,
                   const std::vector<std::uint32_t>& other_order, std::vector<std::uint32_t>& out) {
@@ -171,7 +169,7 @@ void FirstInOther(const std::vector<long double>& values, const std::vector<std:
   for (const std::uint32_t p : order) {
     while (q < other_order.size() && other[other_order[q]] < values[p]) ++q;
     const bool held = q < other_order.size() && !(values[p] < other[other_order[q]]);
-    out[p] = held ? other_order[q] : kNone;
+    out[p] = held ? other_order[q] : Repeats::kAbsent;
   }
 }
 

@@ -32,6 +32,8 @@ bool TameBeforeScaling(long double number);
 // column of B holding y), so each question is a look-up in per-position tables.
 class Repeats {
  public:
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;  // a value the other side lacks
+
   Repeats() = default;  // nothing repeats: every pair counts
   // Builds the tables in the workspace; `a` and `b` the same object when the sides are.
   Repeats(const SideValues& a, const SideValues& b, SearchWorkspace& workspace);
@@ -46,7 +48,6 @@ class Repeats {
   }
 
  private:
-  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
   bool enabled_ = false;
   const std::uint32_t* first_a_ = nullptr;  // first row of A holding each row's value
   const std::uint32_t* first_b_ = nullptr;  // first column of B holding each column's value

@@ -63,7 +63,7 @@ struct SearchWorkspace {
   std::vector<detail::SortedKey> sorted_b;
   std::vector<std::uint32_t> hits;  // one row's matches, put back in B's loop order
   // For distinct pairs: per position, the first position on the same side holding the same
-  // value, and the first position on the other side holding it (or kNone).
+  // value, and the first position on the other side holding it (or Repeats::kAbsent).
   std::vector<std::uint32_t> first_a;
   std::vector<std::uint32_t> first_b;
   std::vector<std::uint32_t> a_in_b;
