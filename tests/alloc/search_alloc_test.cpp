@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/closest.h"
 #include "core/search.h"
 #include "core/series.h"
 
@@ -89,6 +90,19 @@ TEST(SearchWorkspace, SearchingAgainAllocatesNothing) {
     SearchPairs(r, store, workspace);
     EXPECT_EQ(allocations - before, 0) << r.wanted << " op " << r.operation << " tolerance "
                                        << r.tolerance;
+  }
+}
+
+// The ranked search allocates only the pairs it returns.
+TEST(SearchWorkspace, RankingAgainAllocatesOnlyTheAnswer) {
+  const std::vector<SearchRequest> requests = Requests();
+  SearchWorkspace workspace;
+  for (const SearchRequest& r : requests) SearchClosest(r, 10, r.distinct, workspace);
+  for (const SearchRequest& r : requests) {
+    const long before = allocations;
+    const ClosestResult result = SearchClosest(r, 10, r.distinct, workspace);
+    EXPECT_EQ(allocations - before, result.pairs.empty() ? 0 : 1)
+        << r.wanted << " op " << r.operation << " tolerance " << r.tolerance;
   }
 }
 
