@@ -320,8 +320,13 @@ class SortedRows {
 
   void Row(std::size_t row, long double a, const Repeats& repeats, ResultStore& store) {
     if (a < a_low_ || a > a_high_) return;
-    first_ = window_.low > 0 ? Seek<false>(keys_, first_, KeyAtMost(InverseAt(a, low_margin_))) : 0;
-    last_ = Seek<true>(keys_, last_, KeyAtLeast(InverseAt(a, high_margin_)));
+    // For the product both keys are r x (1 / A): two roundings, one division per row.
+    const long double reciprocal = operation_ == kProduct ? 1 / a : 0;
+    const auto inverse = [&](long double r) {
+      return operation_ == kProduct ? r * reciprocal : InverseAt(a, r);
+    };
+    first_ = window_.low > 0 ? Seek<false>(keys_, first_, KeyAtMost(inverse(low_margin_))) : 0;
+    last_ = Seek<true>(keys_, last_, KeyAtLeast(inverse(high_margin_)));
     const std::size_t first = first_, last = last_;
     if (first >= last) return;
     hits_.clear();
