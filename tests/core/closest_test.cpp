@@ -84,7 +84,7 @@ TEST(SearchClosest, MatchesThePlainLoopSortedByDistance) {
     const SearchRequest request = random.Request(a, b, separator);
     static const std::size_t counts[] = {1, 2, 3, 5, 10, 1000};
     const std::size_t count = counts[random.Int(0, 5)];
-    const bool only_distinct = request.distinct;
+    const bool only_distinct = random.Chance(0.4);
 
     const ClosestRun expected =
         RunClosest([&] { return reference::PlainSearchClosest(request, count, only_distinct); });

@@ -126,7 +126,6 @@ class RandomRequests {
     r.b = Side(b);
     r.tolerance = Tolerance();
     r.wanted = Wanted(r, separator);
-    r.distinct = Chance(0.3);
     return r;
   }
 

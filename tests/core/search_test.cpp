@@ -395,6 +395,8 @@ SearchRun RunSearch(const SearchRequest& request, Search search) {
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
   RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
+  int fewer = 0;       // distinct requests that left pairs out
+  int full_count = 0;  // the store's count for the request without distinct
   // One workspace for every trial: whatever a search leaves in it must not matter.
   SearchWorkspace workspace;
   const auto shipped = [&workspace](const SearchRequest& r, ResultStore& s) {
@@ -405,34 +407,45 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
     const CandidateList a = random.List(separator);
     const CandidateList b_own = random.List(separator);
     const CandidateList& b = random.Chance(0.3) ? a : b_own;
-    const SearchRequest request = random.Request(a, b, separator);
+    SearchRequest request = random.Request(a, b, separator);
 
-    const SearchRun expected = RunSearch(request, reference::PlainSearchPairs);
-    const SearchRun actual = RunSearch(request, shipped);
-    const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
-                             "' op " + std::to_string(request.operation) + " tolerance " +
-                             std::to_string(request.tolerance) +
-                             (request.distinct ? " distinct" : "");
-    ASSERT_EQ(actual.fault, expected.fault) << what;
-    if (!expected.fault) {
-      ASSERT_EQ(actual.outcome, expected.outcome) << what;
+    // Every third request again with distinct pairs only.
+    for (const bool distinct : {false, true}) {
+      if (distinct && trial % 3 != 0) break;
+      request.distinct = distinct;
+      const SearchRun expected = RunSearch(request, reference::PlainSearchPairs);
+      const SearchRun actual = RunSearch(request, shipped);
+      const std::string what = "trial " + std::to_string(trial) + " wanted '" +
+                               request.wanted + "' op " + std::to_string(request.operation) +
+                               " tolerance " + std::to_string(request.tolerance) +
+                               (distinct ? " distinct" : "");
+      ASSERT_EQ(actual.fault, expected.fault) << what;
+      if (!expected.fault) {
+        ASSERT_EQ(actual.outcome, expected.outcome) << what;
+      }
+      ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
+      const ResultStore& x = actual.store;
+      const ResultStore& y = expected.store;
+      for (int n = 0; n < y.ResultCount; ++n) {
+        ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
+      }
+      if (distinct) {
+        fewer += expected.store.ResultCount < full_count;
+        continue;
+      }
+      full_count = expected.store.ResultCount;
+      found += expected.store.ResultCount > 0;
+      full += expected.store.ResultCount == kResultCapacity;
+      faults += expected.fault.has_value();
     }
-    ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
-    const ResultStore& x = actual.store;
-    const ResultStore& y = expected.store;
-    for (int n = 0; n < y.ResultCount; ++n) {
-      ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
-    }
-    found += expected.store.ResultCount > 0;
-    full += expected.store.ResultCount == kResultCapacity;
-    faults += expected.fault.has_value();
   }
   // The generator must reach the interesting cases, or the comparison proves little.
   EXPECT_GT(found, 400);
   EXPECT_GT(full, 20);
   EXPECT_GT(faults, 100);
+  EXPECT_GT(fewer, 300);
 }
 
 }  // namespace
