@@ -1,16 +1,20 @@
 // The pair search on E192 over all seven prefixes on both sides (4032 values a side,
 // about 16 million pairs): the plain loop, which converts B's text for every pair, against
-// the shipped search.
+// the shipped search, in the same run; each case reports both times and their ratio.
+//   build/bin/search_bench
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "core/closest.h"
 #include "core/number_text.h"
 #include "core/prefix.h"
+#include "tests/support/reference_closest.h"
 #include "core/search.h"
 #include "core/series.h"
 #include "core/text_lines.h"
@@ -53,23 +57,35 @@ SearchRequest Request(const benchmark::State& state) {
   return r;
 }
 
-template <class Search>
-void RunSearch(benchmark::State& state, Search search) {
-  const SearchRequest request = Request(state);
-  ResultStore store;
-  for (auto _ : state) {
-    search(request, store);
-    benchmark::DoNotOptimize(store.ResultCount);
-  }
-  state.SetLabel("wanted " + request.wanted + ", " + std::to_string(store.ResultCount) +
-                 " stored");
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
 }
 
-void Shipped(benchmark::State& state) {
-  RunSearch(state, [](const SearchRequest& r, ResultStore& s) { return SearchPairs(r, s); });
-}
-void PlainLoop(benchmark::State& state) {
-  RunSearch(state, testing_support::PlainSearchPairs);
+// One case: the plain loop timed once, then the shipped search (reusing its workspace, as
+// the programs do) timed by the benchmark; both in the same run, so the ratio compares like
+// with like. Wall-clock times, the user's view.
+void Search(benchmark::State& state) {
+  const SearchRequest request = Request(state);
+  ResultStore store;
+  const auto plain_start = std::chrono::steady_clock::now();
+  testing_support::PlainSearchPairs(request, store);
+  const double plain = Seconds(std::chrono::steady_clock::now() - plain_start);
+  const int plain_count = store.ResultCount;
+
+  SearchWorkspace workspace;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    SearchPairs(request, store, workspace);
+    benchmark::DoNotOptimize(store.ResultCount);
+  }
+  const double shipped =
+      Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
+  if (store.ResultCount != plain_count) state.SkipWithError("the two searches disagree");
+  state.counters["plain_ms"] = plain * 1e3;
+  state.counters["shipped_us"] = shipped * 1e6;
+  state.counters["ratio"] = plain / shipped;
+  state.SetLabel("wanted " + request.wanted + ", " + std::to_string(store.ResultCount) +
+                 " stored");
 }
 
 // Arguments: operation (0 product, 1 parallel, 2 sum), tolerance, 0 many matches / 1 none.
@@ -79,8 +95,44 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->ArgsProduct({{0, 1, 2}, {0}, {0}});
   b->ArgNames({"op", "tol", "none"});
 }
-BENCHMARK(Shipped)->Apply(Cases)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Search)->Apply(Cases)->Unit(benchmark::kMicrosecond);
+
+// The ten nearest distinct pairs for 10k in parallel within 1 %, over the same ranges: the
+// ranked search against the shipped plain search of the same request and against the plain
+// ranked loop (every pair, every match kept and sorted), all in the same run.
+void Closest(benchmark::State& state) {
+  const CandidateList& list = E192();
+  SearchRequest request;
+  request.operation = Operation::ProductOverSum;
+  request.tolerance = 1;
+  request.wanted = "10k";
+  request.a = request.b = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
+  SearchWorkspace workspace;
+  ResultStore store;
+  const auto timed = [](auto run, int times) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < times; ++n) run();
+    return Seconds(std::chrono::steady_clock::now() - start) / times;
+  };
+  const double plain = timed([&] { testing_support::PlainSearchClosest(request, 10, true); }, 1);
+  SearchPairs(request, store, workspace);
+  const double search = timed([&] { SearchPairs(request, store, workspace); }, 200);
+  ClosestResult result;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    result = SearchClosest(request, 10, true, workspace);
+    benchmark::DoNotOptimize(result.pairs.data());
+  }
+  const double closest =
+      Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
+  state.counters["closest_us"] = closest * 1e6;
+  state.counters["search_us"] = search * 1e6;
+  state.counters["closest_per_search"] = closest / search;
+  state.counters["plain_ranked_ms"] = plain * 1e3;
+  state.counters["ratio"] = plain / closest;
+  state.SetLabel(std::to_string(result.pairs.size()) + " nearest distinct pairs");
+}
+BENCHMARK(Closest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brelune

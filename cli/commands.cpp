@@ -171,9 +171,10 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
+  SearchWorkspace workspace;
 
   if (options.closest > 0) {
-    ClosestResult closest = SearchClosest(request, options.closest, options.distinct);
+    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, workspace);
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);
     WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
@@ -181,7 +182,7 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   }
 
   auto store = std::make_unique<ResultStore>();
-  if (const auto status = Unfound(SearchPairs(request, *store), options, out, err)) return *status;
+  if (const auto status = Unfound(SearchPairs(request, *store, workspace), options, out, err)) return *status;
 
   SortByResultat(*store);
   ResultColumn sort_column = ResultColumn::Resultat;

@@ -31,7 +31,11 @@ bool NearerTo(long double v, long double x, long double y);
 // equal those of a pair met earlier in loop order is left out. Faults are raised as the
 // plain loop over every pair would raise them (the first one in loop order), whatever was
 // found before it. Outcome Rejected for a rejected suffix, NoMatch when nothing lies in
-// the window.
+// the window. The request's own `distinct` counts as well.
 ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct);
+// The same, working in `workspace` (only the returned pairs are allocated once it has
+// served a search of the same size).
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct,
+                            SearchWorkspace& workspace);
 
 }  // namespace brelune

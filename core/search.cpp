@@ -28,10 +28,11 @@ namespace {
 // Each candidate text is converted at most once per search, whichever side reads it.
 class ConversionCache {
  public:
-  ConversionCache(const CandidateList* list, char separator)
-      : list_(list), separator_(separator), slots_(list ? list->size() : 0) {}
-
-  const CandidateList* list() const { return list_; }
+  ConversionCache(const CandidateList* list, char separator,
+                  std::vector<detail::ConvertedText>& slots)
+      : list_(list), separator_(separator), slots_(slots) {
+    slots_.assign(list ? list->size() : 0, detail::ConvertedText{});
+  }
 
   // The text's value, or nullopt with `fault` set to the conversion's message. An index
   // outside the list reads as the empty text.
@@ -39,30 +40,21 @@ class ConversionCache {
     if (index < 0 || static_cast<std::size_t>(index) >= slots_.size()) {
       return Read(std::string_view(), fault);
     }
-    Slot& slot = slots_[static_cast<std::size_t>(index)];
-    if (slot.state == Slot::kEmpty) {
+    detail::ConvertedText& slot = slots_[static_cast<std::size_t>(index)];
+    if (slot.state == detail::ConvertedText::kEmpty) {
       std::string message;
       const auto value = Read((*list_)[static_cast<std::size_t>(index)], message);
-      if (value) {
-        slot.state = Slot::kValue, slot.value = *value;
-      } else {
-        slot.state = Slot::kFault, slot.fault = std::move(message);
-      }
+      slot.state = value ? detail::ConvertedText::kValue : detail::ConvertedText::kFault;
+      if (value) slot.value = *value;
     }
-    if (slot.state == Slot::kFault) {
-      fault = slot.fault;
-      return std::nullopt;
+    if (slot.state == detail::ConvertedText::kFault) {
+      // Converted again for its message: the search stops at this fault anyway.
+      return Read((*list_)[static_cast<std::size_t>(index)], fault);
     }
     return slot.value;
   }
 
  private:
-  struct Slot {
-    enum State : unsigned char { kEmpty, kValue, kFault } state = kEmpty;
-    long double value = 0;
-    std::string fault;
-  };
-
   std::optional<long double> Read(std::string_view text, std::string& fault) const {
     try {
       return ReadNumber(text, separator_);
@@ -74,7 +66,7 @@ class ConversionCache {
 
   const CandidateList* list_;
   char separator_;
-  std::vector<Slot> slots_;
+  std::vector<detail::ConvertedText>& slots_;
 };
 
 bool UnitLoopRuns(const SideRange& side) {
@@ -82,17 +74,26 @@ bool UnitLoopRuns(const SideRange& side) {
          side.unit_high < kPrefixCount;
 }
 
+constexpr std::size_t kNoZero = static_cast<std::size_t>(-1);
+
 // Beyond this a number times a unit factor might overflow.
 constexpr long double kScalesSafely = 1e4920L;
 
 // One side's values in loop order (prefix, then candidate), up to its first fault: the
 // conversion error of a text or the overflow of text x factor. Each text is converted once.
-detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
-  detail::SideValues out;
+// `numbers` is scratch space.
+void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long double>& numbers,
+                 detail::SideValues& out) {
+  out.values.clear();
+  out.fault.reset();
+  out.first_zero = 0;
+  out.block = 0;
   out.tame = true;
-  if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return out;
-  std::vector<long double> numbers;
+  out.lowest = out.highest = 0;
+  if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return;
+  numbers.clear();
   std::optional<std::string> conversion_fault;
+  std::size_t zero = kNoZero;
   bool scales_safely = true;
   long double lowest = 0, highest = 0;
   for (std::int64_t j = side.candidate_low; j <= side.candidate_high; ++j) {
@@ -104,6 +105,7 @@ detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
     }
     if (numbers.empty() || *number < lowest) lowest = *number;
     if (numbers.empty() || *number > highest) highest = *number;
+    if (*number == 0 && zero == kNoZero) zero = numbers.size();
     numbers.push_back(*number);
     out.tame = out.tame && detail::TameBeforeScaling(*number);
     scales_safely = scales_safely && std::fabs(*number) <= kScalesSafely;
@@ -117,25 +119,28 @@ detail::SideValues CollectSide(const SideRange& side, ConversionCache& cache) {
       const long double factor = UnitFactor[i];
       for (const long double number : numbers) *value++ = number * factor;
     }
+    out.block = numbers.size();
   } else {
     for (int i = side.unit_low; i <= last_unit; ++i) {
       for (const long double number : numbers) {
         const long double value = number * UnitFactor[i];
         if (std::isinf(value)) {
           out.fault = std::string(msg::kOverflow);
-          return out;
+          return;
         }
         out.values.push_back(value);
       }
     }
   }
+  // The first prefix's values come first: a zero number gives its first zero there, and on
+  // a tame side no other number gives one (the scan reads it only for tame sides).
+  out.first_zero = std::min(zero, out.values.size());
   if (out.tame && !out.values.empty()) {
     // Rounding is monotonic and tame values are not negative: the extremes are these.
     out.lowest = lowest * UnitFactor[side.unit_low];
     out.highest = highest * UnitFactor[last_unit];
   }
   out.fault = std::move(conversion_fault);
-  return out;
 }
 
 bool SameSide(const SideRange& x, const SideRange& y) {
@@ -147,35 +152,61 @@ bool SameSide(const SideRange& x, const SideRange& y) {
 }  // namespace
 
 SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store) {
+  SearchWorkspace workspace;
+  return SearchPairs(request, store, workspace);
+}
+
+SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace) {
   store.ResultCount = 0;
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
   if (wanted.rejected) return SearchOutcome::Rejected;
-  return SearchPairs(wanted.value, request, store);
+  return SearchPairs(wanted.value, request, store, workspace);
 }
 
 SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store) {
+  SearchWorkspace workspace;
+  return SearchPairs(wanted, request, store, workspace);
+}
+
+SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace) {
   store.ResultCount = 0;
   const ToleranceWindow window = MakeToleranceWindow(wanted, request.tolerance);
+  detail::CollectSides(request, workspace);
+  detail::ScanPairs(request.operation, window, workspace.side_a,
+                    detail::SideB(request, workspace), request.distinct, store, workspace);
+  return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
+}
 
-  ConversionCache cache_a(request.a.candidates, request.separator);
+namespace detail {
+
+void CollectSides(const SearchRequest& request, SearchWorkspace& workspace) {
+  ConversionCache cache_a(request.a.candidates, request.separator, workspace.converted_a);
   std::optional<ConversionCache> own_cache_b;
   ConversionCache* cache_b = &cache_a;
   if (request.b.candidates != request.a.candidates) {
-    own_cache_b.emplace(request.b.candidates, request.separator);
+    own_cache_b.emplace(request.b.candidates, request.separator, workspace.converted_b);
     cache_b = &*own_cache_b;
   }
-  const detail::SideValues side_a = CollectSide(request.a, cache_a);
+  CollectSide(request.a, cache_a, workspace.numbers, workspace.side_a);
   // Side B is only read once side A has produced a value; collecting it has no effect of
   // its own, so only its fault's position matters (handled by the scan). Both sides on the
   // same list and ranges, the usual case, share one collection.
-  if (SameSide(request.a, request.b)) {
-    detail::ScanPairs(request.operation, window, side_a, side_a, store);
-  } else {
-    const detail::SideValues side_b =
-        side_a.values.empty() ? detail::SideValues{} : CollectSide(request.b, *cache_b);
-    detail::ScanPairs(request.operation, window, side_a, side_b, store);
+  workspace.side_b.values.clear();
+  workspace.side_b.fault.reset();
+  workspace.side_b.tame = false;
+  workspace.side_b.first_zero = 0;
+  workspace.side_b.block = 0;
+  if (!SameSide(request.a, request.b) && !workspace.side_a.values.empty()) {
+    CollectSide(request.b, *cache_b, workspace.numbers, workspace.side_b);
   }
-  return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
+
+const SideValues& SideB(const SearchRequest& request, const SearchWorkspace& workspace) {
+  return SameSide(request.a, request.b) ? workspace.side_a : workspace.side_b;
+}
+
+}  // namespace detail
 
 }  // namespace brelune

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/combine.h"
+#include "core/search_workspace.h"
 #include "core/series.h"
 
 namespace brelune {
@@ -46,7 +47,9 @@ struct SearchRequest {
   SideRange a;
   SideRange b;
   char separator = '.';
-  // Leaves out a pair whose two values, in either order, equal those of a pair met earlier in loop order.
+  // Leave out a pair whose two values, in either order, equal those of a pair met earlier
+  // in loop order (2.2k + 4.7k and 4.7k + 2.2k count once); the store then fills with
+  // distinct pairs only.
   bool distinct = false;
 };
 
@@ -58,10 +61,16 @@ enum class SearchOutcome { Rejected, NoMatch, Found };
 // convert once the loops reach it, and for floating-point faults; the store then keeps
 // exactly what the plain loop would have stored before the fault.
 SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store);
+// The same, working in `workspace`: once it has served a search of the same size, the
+// search makes no heap allocation (unless it raises an error).
+SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace);
 
 // The same search for a wanted value already read (in base units; request.wanted is not
 // looked at), for a caller that must act between reading the wanted value and reading the
 // tolerance. Empties the store; the outcome is NoMatch or Found; errors as above.
 SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store);
+SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store,
+                          SearchWorkspace& workspace);
 
 }  // namespace brelune

@@ -1,10 +1,13 @@
 // The pair search on requests decoded from the bytes, against the plain loop: the same
 // outcome, the same store bit for bit, the same first error. Every stored value then goes
-// through the prefix display, which may only give a text or raise its error.
+// through the prefix display, which may only give a text or raise its error. The ranked
+// search on the same request against the plain ranked loop: the same outcome, the same
+// pairs in the same order bit for bit, the same first error.
 //
 // Layout, read from the front (missing bytes read as 0):
 //   flags      bit 0 "," as separator, bit 1 side B reads side A's list, bits 2-3 how the
-//              wanted text is made, bit 4 side A's list written under the other separator
+//              wanted text is made, bit 4 side A's list written under the other separator,
+//              bit 5 distinct pairs only
 //   operation  byte % 5 - 1
 //   tolerance  byte: below 200 it is byte - 100, else one of a few extreme values
 //   list A     then list B unless shared: a count byte (255: no list at all, else % 13),
@@ -14,6 +17,7 @@
 //   wanted     by mode: 0 a length and raw bytes; 1 a number and a suffix from small sets;
 //              2 and 3 the combination of two values the sides can produce (a unit and a
 //              candidate index each), written with a precision of 3 + byte % 16
+//   count      the ranked search's number of pairs: 1 + byte % 12
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -24,9 +28,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/closest.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/prefix.h"
+#include "tests/support/reference_closest.h"
 #include "core/search.h"
 #include "core/series.h"
 #include "tests/support/reference_search.h"
@@ -179,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SearchRequest request;
   request.separator = separator;
+  request.distinct = flags & 32;
   // -1 .. 3: the two products, and the sum under three item indexes.
   const int operation = in.Next() % 5 - 1;
   request.operation = operation == 0   ? Operation::Product
@@ -213,9 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Spoil(expected_store, 1.5L);
   Spoil(actual_store, -2.5L);
   const Run expected = RunSearch(testing_support::PlainSearchPairs, request, expected_store);
-  const Run actual = RunSearch(
-      [](const SearchRequest& r, ResultStore& s) { return SearchPairs(r, s); }, request,
-      actual_store);
+  // One workspace for every input: whatever a search leaves in it must not matter.
+  static SearchWorkspace workspace;
+  const auto shipped = [](const SearchRequest& r, ResultStore& s) {
+    return SearchPairs(r, s, workspace);
+  };
+  const Run actual = RunSearch(shipped, request, actual_store);
 
   Check(actual.fault == expected.fault);
   Check(actual.outcome == expected.outcome);
@@ -229,6 +239,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Display(actual_store.ResultValA[n], separator);
     Display(actual_store.ResultValB[n], separator);
     Display(actual_store.ResultValue[n], separator);
+  }
+
+  const std::size_t ranked_count = 1 + in.Next() % 12;
+  std::optional<ClosestResult> expected_ranked, actual_ranked;
+  std::optional<std::string> expected_fault, actual_fault;
+  try {
+    expected_ranked = testing_support::PlainSearchClosest(request, ranked_count, request.distinct);
+  } catch (const Error& e) {
+    expected_fault = e.what();
+  }
+  try {
+    actual_ranked = SearchClosest(request, ranked_count, request.distinct, workspace);
+  } catch (const Error& e) {
+    actual_fault = e.what();
+  }
+  Check(actual_fault == expected_fault);
+  if (expected_ranked) {
+    Check(actual_ranked->outcome == expected_ranked->outcome);
+    Check(actual_ranked->pairs.size() == expected_ranked->pairs.size());
+    for (std::size_t n = 0; n < expected_ranked->pairs.size(); ++n) {
+      const RankedPair& x = actual_ranked->pairs[n];
+      const RankedPair& y = expected_ranked->pairs[n];
+      Check(SameBits(x.a, y.a) && SameBits(x.b, y.b) && SameBits(x.value, y.value));
+    }
   }
   return 0;
 }

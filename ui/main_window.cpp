@@ -158,7 +158,7 @@ void MainWindow::LabelRunCalulClick() {
   request.a = side_a_.Range(workspace_.candidatesA);
   request.b = side_b_.Range(workspace_.candidatesB);
 
-  if (SearchPairs(wanted.value, request, store) != SearchOutcome::Found) {
+  if (SearchPairs(wanted.value, request, store, workspace_.search) != SearchOutcome::Found) {
     dialogs_.ShowMessage(this, QStringLiteral("       Aucun r\u00e9sultat      "));
     return;
   }

@@ -117,9 +117,8 @@ TEST(ClosestPairs, DocumentedExample) {
             "10.31k    15k    33k    +3.13%\n");
 }
 
-// Left for when the plain scan honours the distinct flag: the store then holds each pair of
-// values once, in the orientation met first.
-TEST(DistinctSearch, DISABLED_PlainSearchStoresEachPairOnce) {
+// The store holds each pair of values once, in the orientation met first.
+TEST(DistinctSearch, PlainSearchStoresEachPairOnce) {
   const auto run = RunCli(SumExample({"--distinct", "--format", "tsv"}));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, Lines({"-Resultat-\tVal A\tVal B", "517\t47\t470", "492\t22\t470",

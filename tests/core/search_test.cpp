@@ -19,6 +19,7 @@
 #include "core/wanted_value.h"
 #include "core/prefix.h"
 #include "tests/support/error_message.h"
+#include "tests/support/random_requests.h"
 #include "tests/support/reference_search.h"
 
 namespace brelune {
@@ -207,6 +208,43 @@ TEST(SearchPairs, SmallCases) {
   }
 }
 
+TEST(SearchPairs, DistinctLeavesOutPairsMetEarlierInEitherOrder) {
+  const CandidateList list = ListOf({100, 220, 470});  // 1 2.2 4.7 10 22 47 100 220 470
+  const CandidateList twice = {"2", "3", "2", "3"};
+  const CandidateList three = {"3"};
+  struct Case {
+    const char* name;
+    SearchRequest request;
+    std::vector<std::array<long double, 2>> pairs;  // (A, B) in store order
+  } cases[] = {
+      {"the sum example keeps each pair once, in its first order",
+       Request("500", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix)),
+       {{1, 470}, {2.2L, 470}, {4.7L, 470}, {10, 470}, {22, 470}, {47, 470}}},
+      {"repeated values on both sides",
+       Request("5", 0, kSum, Whole(twice, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{2, 3}}},
+      {"a pair of equal values is its own reverse",
+       Request("6", 0, kSum, Whole(twice, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{3, 3}}},
+      {"the reversed pair counts only when it comes earlier",
+       Request("5", 0, kSum, Whole(three, kNoPrefix), Whole(twice, kNoPrefix)),
+       {{3, 2}}},
+      {"A's later row meets the reverse of an earlier one",
+       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 0, 1, &twice}, {kNoPrefix, kNoPrefix, 0, 1, &twice}),
+       {{2, 3}}},
+  };
+  for (auto& c : cases) {
+    c.request.distinct = true;
+    ResultStore store;
+    SearchPairs(c.request, store);
+    ASSERT_EQ(store.ResultCount, static_cast<int>(c.pairs.size())) << c.name;
+    for (int n = 0; n < store.ResultCount; ++n) {
+      EXPECT_EQ(store.ResultValA[n], c.pairs[n][0]) << c.name << " #" << n;
+      EXPECT_EQ(store.ResultValB[n], c.pairs[n][1]) << c.name << " #" << n;
+    }
+  }
+}
+
 TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
   CandidateList list;
   for (int v = 1; v <= 40; ++v) list.push_back(std::to_string(v));
@@ -355,191 +393,61 @@ SearchRun RunSearch(const SearchRequest& request, Search search) {
   return run;
 }
 
-class RandomRequests {
- public:
-  explicit RandomRequests(std::uint64_t seed) : rng_(seed) {}
-
-  // A small series, sometimes with zeros and repeats, sometimes with texts no series file
-  // would give (negative, huge, tiny, not numbers at all).
-  CandidateList List(char separator) {
-    if (Chance(0.04)) return {};
-    if (Chance(0.08)) {
-      static const char* odd[] = {"-1", "1e4000", "1e-4000", "abc", "", " 5 ", "1e4932",
-                                  "-0", "2.5", "0", "1e2000", "3", "-4.7", "1e-2000"};
-      CandidateList list;
-      const int n = Int(1, 5);
-      for (int i = 0; i < n; ++i) {
-        std::string text = odd[Int(0, std::size(odd) - 1)];
-        for (char& ch : text) {
-          if (ch == '.') ch = separator;
-        }
-        list.push_back(text);
-      }
-      return list;
-    }
-    if (Chance(0.12)) return NeighbourList(separator);
-    static const std::uint16_t pool[] = {0, 1, 10, 47, 100, 120, 150, 220, 330, 470,
-                                         499, 500, 976, 999, 1000, 1005, 9995, 65535};
-    SeriesTable table;
-    const int n = Int(1, 5);
-    for (int i = 0; i < n; ++i) {
-      table.values[table.count++] = Chance(0.7) ? pool[Int(0, std::size(pool) - 1)]
-                                                : static_cast<std::uint16_t>(Int(0, 65535));
-    }
-    return BuildCandidateList(table, separator);
-  }
-
-  SideRange Side(const CandidateList& list) {
-    SideRange side;
-    side.candidates = &list;
-    const int size = static_cast<int>(list.size());
-    if (Chance(0.2)) return {0, 6, 0, size - 1, &list};
-    if (Chance(0.85)) {
-      side.unit_low = Int(0, 6);
-      side.unit_high = Chance(0.2) ? side.unit_low : Int(side.unit_low, 6);
-    } else {
-      side.unit_low = Int(-1, 7);
-      side.unit_high = Int(-1, 7);
-    }
-    if (Chance(0.85) && size > 0) {
-      side.candidate_low = Int(0, size - 1);
-      side.candidate_high = Int(side.candidate_low, size - 1);
-    } else {
-      side.candidate_low = Int(-1, size + 1);
-      side.candidate_high = Int(-1, size + 1);
-    }
-    return side;
-  }
-
-  std::int32_t Tolerance() {
-    static const std::int32_t picks[] = {0, 1, 2, 5, 10, 10, 20, 50, 100, 1000, -10,
-                                         2147483647, std::numeric_limits<std::int32_t>::min()};
-    return Chance(0.9) ? picks[Int(0, std::size(picks) - 1)] : Int(-200, 200);
-  }
-
-  // Wanted texts near the combinations the lists give, exact combinations (for the window's
-  // edges), and the odd ones: rejected suffixes, empty, unconvertible, overflowing.
-  std::string Wanted(const SearchRequest& r, char separator) {
-    const double pick = Real();
-    if (pick < 0.1) {
-      static const char* odd[] = {"", "47nF", "100U", "1K", "abcm", "1e4930", "1e4932k",
-                                  "-5k", "0", ".k", "1e-4000", "100\u00B5", "5\xB5"};
-      std::string text = odd[Int(0, std::size(odd) - 1)];
-      for (char& ch : text) {
-        if (ch == '.') ch = separator;
-      }
-      return text;
-    }
-    // A combination of one A and one B value the request may reach.
-    const long double a = SomeValue(r.a, separator);
-    const long double b = SomeValue(r.b, separator);
-    long double v;
-    try {
-      v = Combine(r.operation, a, b);
-    } catch (const Error&) {
-      v = 1;
-    }
-    if (pick < 0.5) {
-      std::string text = WriteExact(v);
-      for (char& ch : text) {
-        if (ch == '.') ch = separator;
-      }
-      return text;
-    }
-    static const char* suffixes[] = {"p", "n", "u", "\u00B5", "m", "", "k", "M"};
-    static const long double scales[] = {1e12L, 1e9L, 1e6L, 1e6L, 1e3L, 1, 1e-3L, 1e-6L};
-    const int s = Int(0, 7);
-    return WriteGeneral(v * scales[s], Int(1, 6), separator) + suffixes[s];
-  }
-
-  SearchRequest Request(const CandidateList& a, const CandidateList& b, char separator) {
-    SearchRequest r;
-    r.separator = separator;
-    static const Operation operations[] = {kProduct, kProduct, kProductOverSum, kProductOverSum, kSum, kSum, kSum, kSum};
-    r.operation = operations[Int(0, std::size(operations) - 1)];
-    r.a = Side(a);
-    r.b = Side(b);
-    r.tolerance = Tolerance();
-    r.wanted = Wanted(r, separator);
-    return r;
-  }
-
-  // Values a few units in the last place apart, so the window's edges fall between
-  // neighbours that the sorted search has to tell apart exactly.
-  CandidateList NeighbourList(char separator) {
-    static const long double bases[] = {1, 4.7L, 10, 22, 0.33L, 470, 999.5L};
-    long double v = bases[Int(0, std::size(bases) - 1)];
-    const int n = Int(2, 8);
-    for (int i = Int(0, 4); i > 0; --i) v = std::nextafter(v, 0.0L);
-    CandidateList list;
-    for (int i = 0; i < n; ++i) {
-      std::string text = WriteExact(v);
-      for (char& ch : text) {
-        if (ch == '.') ch = separator;
-      }
-      list.push_back(text);
-      v = std::nextafter(v, 1e9L);
-    }
-    if (Chance(0.5)) std::shuffle(list.begin(), list.end(), rng_);
-    return list;
-  }
-
-  bool Chance(double p) { return Real() < p; }
-  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-
- private:
-  double Real() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
-
-  long double SomeValue(const SideRange& side, char separator) {
-    const auto& list = *side.candidates;
-    if (list.empty()) return 1;
-    try {
-      return ReadNumber(list[Int(0, list.size() - 1)], separator) * UnitFactor[Int(0, 6)];
-    } catch (const Error&) {
-      return 1;
-    }
-  }
-
-  std::mt19937_64 rng_;
-};
 
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
   RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
+  int fewer = 0;       // distinct requests that left pairs out
+  int full_count = 0;  // the store's count for the request without distinct
+  // One workspace for every trial: whatever a search leaves in it must not matter.
+  SearchWorkspace workspace;
+  const auto shipped = [&workspace](const SearchRequest& r, ResultStore& s) {
+    return SearchPairs(r, s, workspace);
+  };
   for (int trial = 0; trial < 20000; ++trial) {
     const char separator = random.Chance(0.8) ? '.' : ',';
     const CandidateList a = random.List(separator);
     const CandidateList b_own = random.List(separator);
     const CandidateList& b = random.Chance(0.3) ? a : b_own;
-    const SearchRequest request = random.Request(a, b, separator);
+    SearchRequest request = random.Request(a, b, separator);
 
-    const SearchRun expected = RunSearch(request, testing_support::PlainSearchPairs);
-    const SearchRun actual = RunSearch(
-        request, [](const SearchRequest& r, ResultStore& store) { return SearchPairs(r, store); });
-    const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
-                             "' op " + std::to_string(static_cast<int>(request.operation)) +
-                             " tolerance " +
-                             std::to_string(request.tolerance);
-    ASSERT_EQ(actual.fault, expected.fault) << what;
-    if (!expected.fault) {
-      ASSERT_EQ(actual.outcome, expected.outcome) << what;
+    // Every third request again with distinct pairs only.
+    for (const bool distinct : {false, true}) {
+      if (distinct && trial % 3 != 0) break;
+      request.distinct = distinct;
+      const SearchRun expected = RunSearch(request, testing_support::PlainSearchPairs);
+      const SearchRun actual = RunSearch(request, shipped);
+      const std::string what = "trial " + std::to_string(trial) + " wanted '" +
+                               request.wanted + "' op " + std::to_string(static_cast<int>(request.operation)) +
+                               " tolerance " + std::to_string(request.tolerance) +
+                               (distinct ? " distinct" : "");
+      ASSERT_EQ(actual.fault, expected.fault) << what;
+      if (!expected.fault) {
+        ASSERT_EQ(actual.outcome, expected.outcome) << what;
+      }
+      ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
+      const ResultStore& x = actual.store;
+      const ResultStore& y = expected.store;
+      for (int n = 0; n < y.ResultCount; ++n) {
+        ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
+      }
+      if (distinct) {
+        fewer += expected.store.ResultCount < full_count;
+        continue;
+      }
+      full_count = expected.store.ResultCount;
+      found += expected.store.ResultCount > 0;
+      full += expected.store.ResultCount == kResultCapacity;
+      faults += expected.fault.has_value();
     }
-    ASSERT_EQ(actual.store.ResultCount, expected.store.ResultCount) << what;
-    const ResultStore& x = actual.store;
-    const ResultStore& y = expected.store;
-    for (int n = 0; n < y.ResultCount; ++n) {
-      ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
-      ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
-    }
-    found += expected.store.ResultCount > 0;
-    full += expected.store.ResultCount == kResultCapacity;
-    faults += expected.fault.has_value();
   }
   // The generator must reach the interesting cases, or the comparison proves little.
   EXPECT_GT(found, 400);
   EXPECT_GT(full, 20);
   EXPECT_GT(faults, 100);
+  EXPECT_GT(fewer, 300);
 }
 
 }  // namespace

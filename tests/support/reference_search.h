@@ -4,7 +4,10 @@
 // every pair, every combination computed and checked in loop order. Slow, and meant to be:
 // it is the yardstick the shipped search is compared against.
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -46,6 +49,7 @@ inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore&
 
   const SideRange& sa = request.a;
   const SideRange& sb = request.b;
+  std::set<std::pair<long double, long double>> met;  // with distinct: the value pairs seen
   if (UnitLoopRuns(sa)) {
     for (int i = sa.unit_low; i <= sa.unit_high; ++i) {
       for (std::int64_t j = sa.candidate_low; j <= sa.candidate_high; ++j) {
@@ -57,7 +61,8 @@ inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore&
             const long double b = CheckedMul(ReadNumber(CandidateText(sb, l), request.separator),
                                              UnitFactor[k]);
             const long double r = PlainCombine(request.operation, a, b);
-            if (low <= r && r <= high && store.ResultCount < kResultCapacity) {
+            if (low <= r && r <= high && store.ResultCount < kResultCapacity &&
+                !(request.distinct && !met.insert(std::minmax(a, b)).second)) {
               store.ResultValA[store.ResultCount] = a;
               store.ResultValB[store.ResultCount] = b;
               store.ResultValue[store.ResultCount] = r;
