@@ -16,6 +16,8 @@
 namespace brelune::testing_cli {
 
 inline const std::string kFixtures = BRELUNE_FIXTURES;
+// A folder holding one series of 100, 220 and 470.
+inline const std::string kTrois = kFixtures + "/trois";
 
 struct CliRun {
   int status = -1;  // the exit status; 128 + signal when the program was killed
@@ -123,6 +125,39 @@ inline void ExpectRuns(const std::vector<RunCase>& cases) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// The sum example: one file of 100, 220 and 470 on both sides, no prefix, wanted 500,
+// window [450, 550]; `more` options follow.
+inline std::vector<std::string> SumExample(const std::vector<std::string>& more) {
+  std::vector<std::string> args = {"--liste", kTrois, "search", "500",
+                                   "--operation", "sum", "--a-units", "1", "--b-units", "1"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Lines of output, each ended by a line break.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+// A command-line mistake: exit 64, nothing on standard output, a message saying `says`.
+struct MistakeCase {
+  std::vector<std::string> args;
+  std::string says;
+};
+
+inline void ExpectMistakes(const std::vector<MistakeCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(0, 14), "brelune-cli : ");
   }
 }
 

@@ -8,22 +8,6 @@
 namespace brelune::testing_cli {
 namespace {
 
-const std::string kTrois = kFixtures + "/trois";
-
-// The sum example: 100, 220 and 470 on both sides, no prefix, wanted 500, window [450, 550].
-std::vector<std::string> SumExample(std::vector<std::string> more) {
-  std::vector<std::string> args = {"--liste", kTrois, "search", "500", "--operation", "sum",
-                                   "--a-units", "1", "--b-units", "1"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
-
 TEST(ClosestPairs, NearestFirstThenAsHeaderPressesOrderThem) {
   struct Case {
     std::vector<std::string> more;
@@ -181,12 +165,8 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
 }
 
 TEST(ClosestPairs, CommandLineMistakes) {
-  struct UsageCase {
-    std::vector<std::string> args;
-    std::string says;
-  };
   const std::string count = "nombre de paires incorrect : ";
-  const std::vector<UsageCase> cases = {
+  const std::vector<MistakeCase> cases = {
       {{"search", "1k", "--closest", "0"}, count + "'0' (un entier de 1 \u00E0 1000000)"},
       {{"search", "1k", "--closest", "1000001"}, count + "'1000001'"},
       {{"search", "1k", "--closest", "99999999999999999999999"},
@@ -217,13 +197,7 @@ TEST(ClosestPairs, CommandLineMistakes) {
       {{"search", "1k", "--closest", "3", "--sort", "deviation"},
        "cl\u00E9 de tri inconnue : 'deviation'"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto run = RunCli(c.args);
-    EXPECT_EQ(run.status, 64);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-  }
+  ExpectMistakes(cases);
 }
 
 }  // namespace

@@ -117,11 +117,7 @@ TEST(CandidatesCommand, UsesTheUsersCommaUnlessTheSeparatorIsGiven) {
 }
 
 TEST(Usage, MistakesSayWhatWasWrong) {
-  struct UsageCase {
-    std::vector<std::string> args;
-    std::string says;
-  };
-  const std::vector<UsageCase> cases = {
+  const std::vector<MistakeCase> cases = {
       {{}, "commande manquante"},
       {{"frobnicate"}, "commande inconnue : 'frobnicate'"},
       {{"\xFF\xFE"}, "commande inconnue : '\\xFF\\xFE'"},
@@ -158,14 +154,7 @@ TEST(Usage, MistakesSayWhatWasWrong) {
       {{"--separator", ",", "search", "1k", "--a-values", "1.2:100"},
        "valeur absente de la liste de E12.lst : '1.2:100'"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto run = RunCli(c.args);
-    EXPECT_EQ(run.status, 64);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.substr(0, 14), "brelune-cli : ");
-  }
+  ExpectMistakes(cases);
 }
 
 TEST(Usage, HelpExplainsWithExamples) {

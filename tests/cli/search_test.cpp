@@ -11,22 +11,6 @@
 namespace brelune::testing_cli {
 namespace {
 
-const std::string kTrois = kFixtures + "/trois";
-
-// The sum example: one file of 100, 220 and 470 on both sides, no prefix, wanted 500.
-std::vector<std::string> SumExample(std::vector<std::string> more) {
-  std::vector<std::string> args = {"--liste", kTrois, "search", "500", "--operation", "sum",
-                                   "--a-units", "1", "--b-units", "1"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-std::string Tsv(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const auto& row : rows) text += row + "\n";
-  return text;
-}
-
 const std::vector<std::string> kByValue = {
     "517\t47\t470",     "517\t470\t47",     "492\t22\t470",   "492\t470\t22",
     "480\t10\t470",     "480\t470\t10",     "474.7\t4.7\t470", "474.7\t470\t4.7",
@@ -66,7 +50,7 @@ TEST(SearchCommand, SumExampleInEveryOrdering) {
     SCOPED_TRACE(testing::PrintToString(c.more));
     const auto run = RunCli(SumExample(c.more));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Tsv(c.lines));
+    EXPECT_EQ(run.out, Lines(c.lines));
     EXPECT_EQ(run.err, "");
   }
 }
@@ -96,7 +80,7 @@ TEST(SearchCommand, TakesTheSeparatorFromTheUsersLocale) {
 }
 
 TEST(SearchCommand, OptionsStandBeforeOrAfterTheWantedValue) {
-  const auto expected = Tsv(WithHeader("-Resultat-\tVal A\tVal B", kByValue));
+  const auto expected = Lines(WithHeader("-Resultat-\tVal A\tVal B", kByValue));
   for (const std::vector<std::string>& args : {
            std::vector<std::string>{"--liste", kTrois, "search", "--operation", "sum",
                                     "--a-units=1", "--b-units", "1", "--format", "tsv", "500"},
