@@ -163,6 +163,7 @@ void MainWindow::LabelRunCalulClick() {
     return;
   }
   if (results_window_ == nullptr) return;
+  results_window_->SetWantedValue(wanted.value);
   results_window_->SortByResultat();
   results_window_->ShowForNewCalculation();
 }

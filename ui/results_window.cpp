@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/deviation.h"
 #include "core/ordering.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
@@ -67,9 +68,17 @@ void ResultsWindow::FillGridResultat() {
     for (int c = 0; c < kResultColumnCount; ++c) {
       grid_->SetCell(c, n + 1, QString::fromStdString(row[c]));
     }
+    grid_->SetRowHint(n + 1, DeviationHint(store.ResultValue[n]));
   }
   if (grid_->Row() < 1) grid_->SetCurrentCell(0, 1);
   grid_->setUpdatesEnabled(true);
+}
+
+QString ResultsWindow::DeviationHint(long double result) const {
+  const std::string deviation = FormatDeviation(result, wanted_value_, workspace_.separator);
+  // A wanted value of 0 has no deviation: "-" alone, no percent.
+  const QString percent = deviation == "-" ? QString() : QStringLiteral(" %");
+  return QStringLiteral("\u00c9cart : ") + QString::fromStdString(deviation) + percent;
 }
 
 void ResultsWindow::ShowForNewCalculation() {

@@ -16,7 +16,8 @@ class StringGrid;
 
 // The results window: the matches of the last calculation as a three-column grid
 // (combined value, value A, value B), re-ordered by a press in the header row. It can be
-// made taller or shorter, never wider or narrower.
+// made taller or shorter, never wider or narrower. Ctrl+C copies the whole grid; a result
+// row's tooltip gives its deviation from the wanted value.
 //
 // Glossary: each control's design name, kept as its Qt object name, and its member.
 //   FormResultat    this window
@@ -34,6 +35,8 @@ class ResultsWindow : public QDialog {
 
   ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
 
+  // The wanted value of the calculation whose rows come next, for the rows' tooltips.
+  void SetWantedValue(long double value) { wanted_value_ = value; }
   // Orders the whole result store by the combined value, writes the header captions for
   // it and rewrites every data row.
   void SortByResultat();
@@ -58,8 +61,11 @@ class ResultsWindow : public QDialog {
   // Re-orders the whole store by `column`, writes the header captions for it and rewrites
   // every data row.
   void SortBy(ResultColumn column);
-  // Writes the store's entries into the data rows; nothing when the store is empty.
+  // Writes the store's entries into the data rows, each with its deviation as tooltip;
+  // nothing when the store is empty.
   void FillGridResultat();
+  // "Écart : +0,83 %": how far `result` lies from the wanted value.
+  QString DeviationHint(long double result) const;
   // Once the frame is known, shrinks the client area so that the outer size stays.
   void FitToFrame();
   // Whether the platform is only now reporting a size the fitting asked for.
@@ -70,6 +76,7 @@ class ResultsWindow : public QDialog {
   Dialogs& dialogs_;
   StringGrid* grid_;
   ResultColumn sort_column_ = ResultColumn::Resultat;
+  long double wanted_value_ = 0;
   FrameKnown frame_known_;
   // The frame the client area was fitted to; none before.
   QMargins frame_;

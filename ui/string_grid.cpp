@@ -1,5 +1,8 @@
 #include "ui/string_grid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QItemSelectionModel>
@@ -95,6 +98,34 @@ void StringGrid::SetCell(int col, int row, const QString& text) {
   }
 }
 
+void StringGrid::SetRowHint(int row, const QString& text) {
+  if (row < 1) return;
+  for (int col = 0; col < columnCount(); ++col) {
+    if (item(row - 1, col) == nullptr) SetCell(col, row, QString());
+    item(row - 1, col)->setToolTip(text);
+  }
+}
+
+QString StringGrid::TabSeparatedLines() const {
+  int rows = RowCount();
+  const auto empty = [this](int row) {
+    for (int col = 0; col < columnCount(); ++col) {
+      if (!Cell(col, row).isEmpty()) return false;
+    }
+    return true;
+  };
+  while (rows > 0 && empty(rows - 1)) --rows;
+  QString lines;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columnCount(); ++col) {
+      if (col > 0) lines += u'\t';
+      lines += Cell(col, row);
+    }
+    lines += u'\n';
+  }
+  return lines;
+}
+
 int StringGrid::Col() const { return currentColumn(); }
 
 int StringGrid::Row() const {
@@ -121,6 +152,15 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double click is a press like the first.
   mousePressEvent(event);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(TabSeparatedLines());
+    event->accept();
+    return;
+  }
+  QTableWidget::keyPressEvent(event);
 }
 
 void StringGrid::keyboardSearch(const QString&) {}

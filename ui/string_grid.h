@@ -22,6 +22,11 @@ class StringGrid : public QTableWidget {
 
   QString Cell(int col, int row) const;
   void SetCell(int col, int row, const QString& text);
+  // The tooltip over every cell of data row `row`; rows added later have none.
+  void SetRowHint(int row, const QString& text);
+  // Every row's texts, header first, as tab-separated lines each ending in "\n", without
+  // the empty rows at the bottom.
+  QString TabSeparatedLines() const;
 
   // The current cell in grid rows (row 1 is the first data row); -1 when there is none.
   int Col() const;
@@ -36,6 +41,9 @@ class StringGrid : public QTableWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Copy puts the whole grid on the clipboard, not the current cell, so the rows paste
+  // into a spreadsheet; the current cell stays.
+  void keyPressEvent(QKeyEvent* event) override;
   // Only clicks and arrow keys move the current cell: typing a character finds nothing.
   void keyboardSearch(const QString& search) override;
   // The current cell stays marked whatever the modifier keys (Ctrl+click unmarks nothing).

@@ -1,9 +1,12 @@
 // The results window on real calculations: header presses, the row count rule through
 // size changes, the outer size and place, the fixed width, the ordering column starting
-// again for each calculation.
+// again for each calculation; Ctrl+C and the deviation tooltips.
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <memory>
 
@@ -76,6 +79,17 @@ void CheckRowsFollowTheStore(const Windows& w, int column) {
 
 QPoint Current(const StringGrid* grid) { return QPoint(grid->Col(), grid->Row()); }
 
+// The tooltip the grid gives over a cell; empty when there is none.
+QString HintAt(const StringGrid* grid, int col, int row) {
+  return grid->model()->index(row - 1, col).data(Qt::ToolTipRole).toString();
+}
+
+// Makes the results window `height` pixels tall.
+void MakeTall(ResultsWindow* results, int height) {
+  results->resize(ResultsWindow::kWidth, height);
+  QTRY_COMPARE(results->height(), height);
+}
+
 }  // namespace
 
 class ResultsWindowTest : public QObject {
@@ -97,6 +111,10 @@ class ResultsWindowTest : public QObject {
   void widthStays222();
   void sortColumnStartsAgainForANewCalculation();
   void closingReturnsToTheMainWindow();
+  void copyTakesTheWholeGrid();
+  void rowHintsFollowTheRows();
+  void rowHintIsTheDeviation_data();
+  void rowHintIsTheDeviation();
 
  private:
   std::unique_ptr<SeriesDir> dir_;
@@ -342,6 +360,100 @@ void ResultsWindowTest::closingReturnsToTheMainWindow() {
   w.dialogs.while_results_shown = {};
   ClickAt(w.form.get(), CentreIn(w.form.get(), w.c.LabelRunCalul));
   QCOMPARE(w.c.FormResultat->frameGeometry(), QRect(120, 80, 222, 244));
+}
+
+void ResultsWindowTest::copyTakesTheWholeGrid() {
+  Windows& w = *w_;
+  Calculate(w, 1, 1);
+  ResultsWindow* results = w.c.FormResultat;
+  StringGrid* grid = w.c.GridResultat;
+  MakeTall(results, 400);
+  QVERIFY(grid->RowCount() > 5);
+  PressGrid(grid, Qt::LeftButton, 150, 18 * 3 + 5);
+  QGuiApplication::clipboard()->setText("earlier");
+
+  QTest::keySequence(grid, QKeySequence::Copy);
+
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QString("-Resultat-\tVal A\tVal B\n"
+                   "2.2\t1.1\t1.1\n2.1\t1\t1.1\n2.1\t1.1\t1\n2\t1\t1\n"));
+  QCOMPARE(Current(grid), QPoint(2, 3));
+
+  // Re-ordered by value A, with empty rows below again: the copy follows.
+  PressGrid(grid, Qt::LeftButton, 100, 5);
+  MakeTall(results, 300);
+  QVERIFY(grid->RowCount() > 5);
+  QTest::keySequence(grid, QKeySequence::Copy);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QString("Resultat\t-Val A-\tVal B\n"
+                   "2.2\t1.1\t1.1\n2.1\t1.1\t1\n2.1\t1\t1.1\n2\t1\t1\n"));
+  QCOMPARE(Current(grid), QPoint(1, 1));
+}
+
+void ResultsWindowTest::rowHintsFollowTheRows() {
+  Windows& w = *w_;
+  Calculate(w, 1, 1);
+  ResultsWindow* results = w.c.FormResultat;
+  StringGrid* grid = w.c.GridResultat;
+  // Wanted 2.5: each row's deviation, known by its combination.
+  const QMap<QString, QString> hints = {{"2.2", "\u00c9cart : -12.00 %"},
+                                        {"2.1", "\u00c9cart : -16.00 %"},
+                                        {"2", "\u00c9cart : -20.00 %"}};
+  const auto check_rows = [&] {
+    for (int row = 1; row <= 4; ++row) {
+      const QString expected = hints.value(grid->Cell(0, row));
+      QVERIFY(!expected.isEmpty());
+      for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(grid, col, row), expected);
+    }
+  };
+  check_rows();
+  // Shown over the cell when asked for, as the pointer resting there asks.
+  const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+  QHelpEvent help(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+  QApplication::sendEvent(grid->viewport(), &help);
+  QCOMPARE(QToolTip::text(), hints["2.2"]);
+  QToolTip::hideText();
+
+  PressGrid(grid, Qt::LeftButton, 100, 5);
+  QCOMPARE(grid->Cell(1, 2), QString("1.1"));
+  check_rows();
+
+  MakeTall(results, 400);
+  QVERIFY(grid->RowCount() > 5);
+  for (int row = 5; row < grid->RowCount(); ++row) {
+    for (int col = 0; col < 3; ++col) QVERIFY(HintAt(grid, col, row).isEmpty());
+  }
+}
+
+void ResultsWindowTest::rowHintIsTheDeviation_data() {
+  QTest::addColumn<char>("separator");
+  QTest::addColumn<double>("wanted");
+  QTest::addColumn<double>("result");
+  QTest::addColumn<QString>("hint");
+  QTest::newRow("above, point") << '.' << 10000.0 << 10083.0 << "\u00c9cart : +0.83 %";
+  QTest::newRow("above, comma") << ',' << 10000.0 << 10083.0 << "\u00c9cart : +0,83 %";
+  QTest::newRow("below, comma") << ',' << 10000.0 << 9880.0 << "\u00c9cart : -1,20 %";
+  QTest::newRow("exact, comma") << ',' << 10000.0 << 10000.0 << "\u00c9cart : 0,00 %";
+  QTest::newRow("wanted 0: no deviation") << ',' << 0.0 << 0.5 << "\u00c9cart : -";
+}
+
+void ResultsWindowTest::rowHintIsTheDeviation() {
+  QFETCH(char, separator);
+  QFETCH(double, wanted);
+  QFETCH(double, result);
+  QFETCH(QString, hint);
+  Windows& w = *w_;
+  w.workspace.separator = separator;
+  ResultStore& store = w.workspace.results;
+  store.ResultValue[0] = store.ResultValA[0] = result;
+  store.ResultValB[0] = 0;
+  store.ResultCount = 1;
+  ResultsWindow* results = w.c.FormResultat;
+
+  results->SetWantedValue(wanted);
+  results->SortByResultat();
+
+  for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(w.c.GridResultat, col, 1), hint);
 }
 
 QTEST_MAIN(ResultsWindowTest)
