@@ -174,10 +174,13 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  SearchWorkspace workspace;
+  // Let go once the search is done: the rows written next then reuse its memory rather than
+  // growing the heap.
+  auto workspace = std::make_unique<SearchWorkspace>();
 
   if (options.closest > 0) {
-    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, workspace);
+    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, *workspace);
+    workspace.reset();
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);
     WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
@@ -185,7 +188,9 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   }
 
   auto store = std::make_unique<ResultStore>();
-  if (const auto status = Unfound(SearchPairs(request, *store, workspace), options, out, err)) return *status;
+  const SearchOutcome outcome = SearchPairs(request, *store, *workspace);
+  workspace.reset();
+  if (const auto status = Unfound(outcome, options, out, err)) return *status;
 
   SortByResultat(*store);
   ResultColumn sort_column = ResultColumn::Resultat;
