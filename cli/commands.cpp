@@ -159,7 +159,10 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   const auto name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
 
   const CandidateList list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
-  const CandidateList list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
+  // Both sides on one series share its list: loaded, converted and scaled once.
+  std::optional<CandidateList> own_list_b;
+  if (name_b != name_a) own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
+  const CandidateList& list_b = own_list_b ? *own_list_b : list_a;
 
   SearchRequest request;
   request.wanted = options.operand;
@@ -171,10 +174,13 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  SearchWorkspace workspace;
+  // Let go once the search is done: the rows written next then reuse its memory rather than
+  // growing the heap.
+  auto workspace = std::make_unique<SearchWorkspace>();
 
   if (options.closest > 0) {
-    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, workspace);
+    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, *workspace);
+    workspace.reset();
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);
     WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
@@ -182,7 +188,9 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   }
 
   auto store = std::make_unique<ResultStore>();
-  if (const auto status = Unfound(SearchPairs(request, *store, workspace), options, out, err)) return *status;
+  const SearchOutcome outcome = SearchPairs(request, *store, *workspace);
+  workspace.reset();
+  if (const auto status = Unfound(outcome, options, out, err)) return *status;
 
   SortByResultat(*store);
   ResultColumn sort_column = ResultColumn::Resultat;
@@ -192,17 +200,10 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
     SortBy(*store, column);
     sort_column = column;
   }
-  if (!options.deviation) {
-    WriteResults(out, options.format, *store, sort_column, setting.separator);
-    return kExitFound;
-  }
-  std::vector<RankedPair> pairs;
-  for (std::size_t n = 0; n < static_cast<std::size_t>(store->ResultCount); ++n) {
-    pairs.push_back({store->ResultValA[n], store->ResultValB[n], store->ResultValue[n]});
-  }
+  std::optional<long double> wanted;
   // Accepted by the search just now, so read again without fault.
-  const long double wanted = ParseWantedValue(options.operand, setting.separator).value;
-  WritePairs(out, options.format, pairs, sort_column, setting.separator, wanted);
+  if (options.deviation) wanted = ParseWantedValue(options.operand, setting.separator).value;
+  WriteResults(out, options.format, *store, sort_column, setting.separator, wanted);
   return kExitFound;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstddef>
 #include <vector>
 
 #include "core/deviation.h"
@@ -12,41 +14,127 @@
 namespace brelune::cli {
 namespace {
 
-using Row = std::vector<std::string>;
-
 // Terminal columns taken by UTF-8 text: "µ" is two bytes but one column.
-std::size_t Columns(const std::string& text) {
+std::size_t Columns(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
 }
 
-// Left-aligned like the results window's cells, two spaces apart, nothing trailing.
-void WriteTable(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
-  const std::size_t last = header.size() - 1;
-  std::vector<std::size_t> width(last);
-  for (std::size_t c = 0; c < last; ++c) width[c] = Columns(header[c]);
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(row[c]));
+// A table's texts, header row first, kept in one string rather than a string per cell: a
+// full search writes thousands of cells.
+class Cells {
+ public:
+  Cells(std::size_t columns, std::size_t rows) : columns_(columns) {
+    ends_.reserve(columns * rows);
+    text_.reserve(columns * rows * 8);
   }
-  auto line = [&](const Row& row) {
-    for (std::size_t c = 0; c < last; ++c) {
-      out << row[c] << std::string(width[c] - Columns(row[c]) + 2, ' ');
+  void Add(std::string_view cell) {
+    text_ += cell;
+    ends_.push_back(text_.size());
+  }
+  std::size_t columns() const { return columns_; }
+  std::size_t rows() const { return ends_.size() / columns_; }
+  std::string_view operator()(std::size_t row, std::size_t column) const {
+    const std::size_t n = row * columns_ + column;
+    const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
+    return std::string_view(text_).substr(begin, ends_[n] - begin);
+  }
+
+ private:
+  std::size_t columns_;
+  std::string text_;
+  std::vector<std::size_t> ends_;  // where each cell ends in text_
+};
+
+// Text handed to the stream in large pieces: a stream call per cell costs more than the cell.
+class Writer {
+ public:
+  explicit Writer(std::ostream& out) : out_(out) { text_.reserve(kPiece); }
+  Writer& operator<<(std::string_view text) {
+    Room(text.size());
+    text_ += text;
+    return *this;
+  }
+  Writer& operator<<(char c) {
+    Room(1);
+    text_ += c;
+    return *this;
+  }
+  Writer& operator<<(std::size_t value) {
+    char digits[24];
+    return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  }
+  void Spaces(std::size_t count) {
+    Room(count);
+    text_.append(count, ' ');
+  }
+  // Text with JSON's quotes and escapes.
+  void Json(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    Room(6 * text.size() + 2);  // every character escaped at worst
+    text_ += '"';
+    for (const char c : text) {
+      if (c == '"' || c == '\\') {
+        text_ += '\\';
+        text_ += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        text_ += "\\u00";
+        text_ += kHex[(c >> 4) & 0xF];
+        text_ += kHex[c & 0xF];
+      } else {
+        text_ += c;
+      }
     }
-    out << row[last] << '\n';
-  };
-  line(header);
-  for (const auto& row : rows) line(row);
+    text_ += '"';
+  }
+  void Flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  // Hands what is gathered to the stream first when `count` more bytes would not fit.
+  void Room(std::size_t count) {
+    if (text_.size() + count > kPiece) Flush();
+  }
+
+  static constexpr std::size_t kPiece = std::size_t{1} << 14;
+  std::ostream& out_;
+  std::string text_;
+};
+
+// Left-aligned like the results window's cells, two spaces apart, nothing trailing.
+void WriteTable(std::ostream& out, const Cells& cells) {
+  const std::size_t last = cells.columns() - 1;
+  std::vector<std::size_t> width(last);
+  for (std::size_t r = 0; r < cells.rows(); ++r) {
+    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(cells(r, c)));
+  }
+  Writer w(out);
+  for (std::size_t r = 0; r < cells.rows(); ++r) {
+    for (std::size_t c = 0; c < last; ++c) {
+      w << cells(r, c);
+      w.Spaces(width[c] - Columns(cells(r, c)) + 2);
+    }
+    w << cells(r, last) << '\n';
+  }
+  w.Flush();
 }
 
-void WriteTsv(std::ostream& out, const Row& header, const std::vector<Row>& rows) {
-  auto line = [&](const Row& row) {
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      out << row[c] << (c + 1 < row.size() ? '\t' : '\n');
+void WriteTsv(std::ostream& out, const Cells& cells) {
+  Writer w(out);
+  for (std::size_t r = 0; r < cells.rows(); ++r) {
+    for (std::size_t c = 0; c < cells.columns(); ++c) {
+      w << cells(r, c) << (c + 1 < cells.columns() ? '\t' : '\n');
     }
-  };
-  line(header);
-  for (const auto& row : rows) line(row);
+  }
+  w.Flush();
+}
+
+void WriteRows(std::ostream& out, Format format, const Cells& cells) {
+  if (format == Format::Table) WriteTable(out, cells);
+  if (format == Format::Tsv) WriteTsv(out, cells);
 }
 
 // The deviation cell: the percentage with its sign, "-" against a wanted value of 0.
@@ -56,105 +144,111 @@ std::string DeviationCell(long double value, long double wanted, char separator)
   return text;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[(c >> 4) & 0xF];
-      out += kHex[c & 0xF];
-    } else {
-      out += c;
-    }
+void WriteJsonStart(Writer& w, const Cells& cells) {
+  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << cells.rows() - 1 << ",\n  \"headers\": [";
+  for (std::size_t c = 0; c < cells.columns(); ++c) {
+    if (c > 0) w << ", ";
+    w.Json(cells(0, c));
   }
-  return out + "\"";
-}
-
-void WriteJsonStart(std::ostream& out, std::size_t count, const Row& header) {
-  out << "{\n  \"outcome\": \"found\",\n  \"count\": " << count << ",\n  \"headers\": [";
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    out << (c > 0 ? ", " : "") << JsonString(header[c]);
-  }
-  out << "],\n  \"rows\": [\n";
+  w << "],\n  \"rows\": [\n";
 }
 
 // Exact values as strings: a JSON number would be read back as a mere double.
-void WriteJson(std::ostream& out, const Row& header, const std::vector<RankedPair>& pairs,
-               const std::vector<Row>& rows) {
-  WriteJsonStart(out, rows.size(), header);
-  for (std::size_t n = 0; n < rows.size(); ++n) {
-    out << "    {\"value\": " << JsonString(rows[n][0]) << ", \"a\": " << JsonString(rows[n][1])
-        << ", \"b\": " << JsonString(rows[n][2]);
-    if (rows[n].size() > 3) out << ", \"deviation\": " << JsonString(rows[n][3]);
-    out << ", \"value_exact\": " << JsonString(WriteExact(pairs[n].value))
-        << ", \"a_exact\": " << JsonString(WriteExact(pairs[n].a))
-        << ", \"b_exact\": " << JsonString(WriteExact(pairs[n].b)) << "}"
-        << (n + 1 < rows.size() ? ",\n" : "\n");
+template <typename PairAt>
+void WriteJson(std::ostream& out, const Cells& cells, PairAt pair_at) {
+  Writer w(out);
+  WriteJsonStart(w, cells);
+  const std::size_t count = cells.rows() - 1;
+  for (std::size_t n = 0; n < count; ++n) {
+    const RankedPair pair = pair_at(n);
+    w << "    {\"value\": ";
+    w.Json(cells(n + 1, 0));
+    w << ", \"a\": ";
+    w.Json(cells(n + 1, 1));
+    w << ", \"b\": ";
+    w.Json(cells(n + 1, 2));
+    if (cells.columns() > 3) {
+      w << ", \"deviation\": ";
+      w.Json(cells(n + 1, 3));
+    }
+    w << ", \"value_exact\": ";
+    w.Json(WriteExact(pair.value));
+    w << ", \"a_exact\": ";
+    w.Json(WriteExact(pair.a));
+    w << ", \"b_exact\": ";
+    w.Json(WriteExact(pair.b));
+    w << (n + 1 < count ? "},\n" : "}\n");
   }
-  out << "  ]\n}\n";
+  w << "  ]\n}\n";
+  w.Flush();
 }
 
-void WriteRows(std::ostream& out, Format format, const Row& header, const std::vector<Row>& rows) {
-  if (format == Format::Table) WriteTable(out, header, rows);
-  if (format == Format::Tsv) WriteTsv(out, header, rows);
+// The `count` pairs given by pair_at(0..count-1), every cell written before any output.
+template <typename PairAt>
+void WritePairsOf(std::ostream& out, Format format, std::size_t count, PairAt pair_at,
+                  OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
+  std::array<std::string, kResultColumnCount> header = {"Resultat", "Val A", "Val B"};
+  if (sort_column) header = HeaderCaptions(*sort_column);
+  Cells cells(header.size() + (wanted ? 1 : 0), count + 1);
+  for (const auto& caption : header) cells.Add(caption);
+  if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
+  for (std::size_t n = 0; n < count; ++n) {
+    const RankedPair pair = pair_at(n);
+    cells.Add(FormatWithPrefix(pair.value, separator));
+    cells.Add(FormatWithPrefix(pair.a, separator));
+    cells.Add(FormatWithPrefix(pair.b, separator));
+    if (wanted) cells.Add(DeviationCell(pair.value, *wanted, separator));
+  }
+  if (format == Format::Json) {
+    WriteJson(out, cells, pair_at);
+  } else {
+    WriteRows(out, format, cells);
+  }
 }
 
 }  // namespace
 
 void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
-                  char separator) {
-  std::vector<RankedPair> pairs;
-  pairs.reserve(static_cast<std::size_t>(store.ResultCount));
-  for (std::size_t n = 0; n < static_cast<std::size_t>(store.ResultCount); ++n) {
-    pairs.push_back({store.ResultValA[n], store.ResultValB[n], store.ResultValue[n]});
-  }
-  WritePairs(out, format, pairs, sort_column, separator, std::nullopt);
+                  char separator, std::optional<long double> wanted) {
+  const auto pair_at = [&store](std::size_t n) {
+    return RankedPair{store.ResultValA[n], store.ResultValB[n], store.ResultValue[n]};
+  };
+  WritePairsOf(out, format, static_cast<std::size_t>(store.ResultCount), pair_at, sort_column,
+               separator, wanted);
 }
 
 void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
                 OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
-  Row header = {"Resultat", "Val A", "Val B"};
-  if (sort_column) {
-    const auto captions = HeaderCaptions(*sort_column);
-    header.assign(captions.begin(), captions.end());
-  }
-  if (wanted) header.push_back(sort_column ? "Écart" : "-Écart-");
-  std::vector<Row> rows;
-  rows.reserve(pairs.size());
-  for (const auto& pair : pairs) {
-    rows.push_back({FormatWithPrefix(pair.value, separator), FormatWithPrefix(pair.a, separator),
-                    FormatWithPrefix(pair.b, separator)});
-    if (wanted) rows.back().push_back(DeviationCell(pair.value, *wanted, separator));
-  }
-  if (format == Format::Json) {
-    WriteJson(out, header, pairs, rows);
-  } else {
-    WriteRows(out, format, header, rows);
-  }
+  WritePairsOf(out, format, pairs.size(), [&pairs](std::size_t n) { return pairs[n]; },
+               sort_column, separator, wanted);
 }
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator) {
-  const Row header = {"Valeur", "Écart"};
-  std::vector<Row> rows;
+  Cells cells(2, values.size() + 1);
+  cells.Add("Valeur");
+  cells.Add("Écart");
   for (const long double value : values) {
-    rows.push_back({FormatWithPrefix(value, separator), DeviationCell(value, wanted, separator)});
+    cells.Add(FormatWithPrefix(value, separator));
+    cells.Add(DeviationCell(value, wanted, separator));
   }
   if (format != Format::Json) {
-    WriteRows(out, format, header, rows);
+    WriteRows(out, format, cells);
     return;
   }
-  WriteJsonStart(out, rows.size(), header);
-  for (std::size_t n = 0; n < rows.size(); ++n) {
-    out << "    {\"value\": " << JsonString(rows[n][0]) << ", \"deviation\": "
-        << JsonString(rows[n][1]) << ", \"value_exact\": " << JsonString(WriteExact(values[n]))
-        << "}" << (n + 1 < rows.size() ? ",\n" : "\n");
+  Writer w(out);
+  WriteJsonStart(w, cells);
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    w << "    {\"value\": ";
+    w.Json(cells(n + 1, 0));
+    w << ", \"deviation\": ";
+    w.Json(cells(n + 1, 1));
+    w << ", \"value_exact\": ";
+    w.Json(WriteExact(values[n]));
+    w << (n + 1 < values.size() ? "},\n" : "}\n");
   }
-  out << "  ]\n}\n";
+  w << "  ]\n}\n";
+  w.Flush();
 }
 
 std::string Printable(std::string_view text) {
@@ -207,7 +301,11 @@ std::string Printable(std::string_view text) {
 }
 
 void WriteEmptyJson(std::ostream& out, const std::string& outcome) {
-  out << "{\n  \"outcome\": " << JsonString(outcome) << ",\n  \"count\": 0,\n  \"rows\": []\n}\n";
+  Writer w(out);
+  w << "{\n  \"outcome\": ";
+  w.Json(outcome);
+  w << ",\n  \"count\": 0,\n  \"rows\": []\n}\n";
+  w.Flush();
 }
 
 }  // namespace brelune::cli

@@ -12,9 +12,10 @@
 
 namespace brelune::cli {
 
-// The ordered store as a table: the header captions of `sort_column`, then one row per entry.
+// The ordered store as a table: the header captions of `sort_column`, then one row per entry;
+// with `wanted`, the deviation column as in WritePairs.
 void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
-                  char separator);
+                  char separator, std::optional<long double> wanted);
 
 // The column the rows are ordered by: one of the result columns, or, when empty, the
 // deviation column that follows them.

@@ -52,6 +52,11 @@ namespace detail {
 enum class Expansion { kShipped, kBigIntegers };
 std::string WriteGeneral(long double value, int precision, char separator, Expansion expansion);
 
+// WriteGeneral(RoundTwoDecimals(value), 15, separator), as displays show values. The
+// shipped way writes the rounded hundredths straight as decimals wherever that gives the
+// same digits (fewer than 1e15 of them); the other way always expands.
+std::string WriteTwoDecimals(long double value, char separator, Expansion expansion);
+
 // Whether the expansion of `value` to `digits` significant digits (1..21) takes the
 // fixed-size way.
 bool ExpandsWithFixedLimbs(long double value, int digits);

@@ -19,11 +19,26 @@ void SortDescendingBy(ResultStore& store, const std::array<long double, kResultC
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&key](std::size_t x, std::size_t y) { return key[y] < key[x]; });
-  const ResultStore before = store;
-  for (std::size_t n = 0; n < count; ++n) {
-    store.ResultValA[n] = before.ResultValA[order[n]];
-    store.ResultValB[n] = before.ResultValB[order[n]];
-    store.ResultValue[n] = before.ResultValue[order[n]];
+  // Entry n takes entry order[n]'s place, moved along the cycles of the permutation rather
+  // than through a copy of the store: a place done points to itself.
+  for (std::size_t start = 0; start < count; ++start) {
+    if (order[start] == start) continue;
+    const long double a = store.ResultValA[start];
+    const long double b = store.ResultValB[start];
+    const long double value = store.ResultValue[start];
+    std::size_t n = start;
+    while (order[n] != start) {
+      const std::size_t from = order[n];
+      store.ResultValA[n] = store.ResultValA[from];
+      store.ResultValB[n] = store.ResultValB[from];
+      store.ResultValue[n] = store.ResultValue[from];
+      order[n] = n;
+      n = from;
+    }
+    store.ResultValA[n] = a;
+    store.ResultValB[n] = b;
+    store.ResultValue[n] = value;
+    order[n] = n;
   }
 }
 

@@ -384,6 +384,7 @@ class SortedRows {
     const std::vector<long double>& b = side.values;
     const auto by_key = [](const SortedKey& x, const SortedKey& y) { return x.key < y.key; };
     keys_.clear();
+    keys_.reserve(b.size());
     const std::size_t block = side.block;
     if (block == 0 || b.size() % block != 0) {
       for (std::size_t k = 0; k < b.size(); ++k) {

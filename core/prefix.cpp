@@ -45,7 +45,7 @@ std::string FormatWithPrefix(long double x, char separator, Expansion expansion)
     scale = kScaleMega, prefix = Prefix::Mega;
   }
   const long double scaled = prefix == Prefix::None ? x : CheckedMul(x, scale);
-  std::string text = detail::WriteGeneral(RoundTwoDecimals(scaled), 15, separator, expansion);
+  std::string text = detail::WriteTwoDecimals(scaled, separator, expansion);
   text += UnitPrefix[PrefixIndex(prefix)];
   return text;
 }

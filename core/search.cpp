@@ -92,6 +92,13 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
   out.lowest = out.highest = 0;
   if (!UnitLoopRuns(side) || side.unit_high < side.unit_low) return;
   numbers.clear();
+  {
+    // Room for the range's texts within the list; the others read as empty texts and stop it.
+    const std::int64_t listed = side.candidates ? static_cast<std::int64_t>(side.candidates->size()) : 0;
+    const std::int64_t first = std::max<std::int64_t>(side.candidate_low, 0);
+    const std::int64_t last = std::min<std::int64_t>(side.candidate_high, listed - 1);
+    if (last >= first) numbers.reserve(static_cast<std::size_t>(last - first + 1));
+  }
   std::optional<std::string> conversion_fault;
   std::size_t zero = kNoZero;
   bool scales_safely = true;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "core/error.h"
 #include "core/prefix.h"
 
@@ -82,6 +87,55 @@ TEST(FormatWithPrefix, UsesTheGivenSeparator) {
   EXPECT_EQ(FormatWithPrefix(4700.0L, ','), "4,7k");
   EXPECT_EQ(FormatWithPrefix(474.7L, ','), "474,7");
   EXPECT_EQ(FormatWithPrefix(4000.0L, ','), "4k");
+}
+
+// The shipped way writes the rounded hundredths straight as decimals below 1e15 of them;
+// the digits must be those of the full expansion: for every E192 value under every prefix
+// and their parallel combinations, around each power of ten, at the 1e15 edge, at random
+// magnitudes, both signs and both separators.
+TEST(FormatWithPrefix, PlainHundredthsAreTheExpandedDigits) {
+  std::vector<long double> values;
+  std::vector<long double> series;
+  for (int i = 0; i < 192; ++i) {
+    series.push_back(std::round(100.0L * std::pow(10.0L, i / 192.0L)));
+  }
+  for (const long double factor : UnitFactor) {
+    for (const long double v : series) {
+      values.push_back(v * factor);
+      values.push_back(v * 0.01L * factor);
+      const long double other = series[(static_cast<std::size_t>(v) * 7) % series.size()] * factor;
+      values.push_back(v * other / (v + other));
+    }
+  }
+  for (int e = -14; e <= 20; ++e) {
+    const long double p = std::pow(10.0L, static_cast<long double>(e));
+    for (const long double x : {p, std::nextafter(p, 0.0L), std::nextafter(p, 2 * p),
+                                p * (1 - 0.005L), p * (1 + 0.005L), p * 0.995L, p * 0.99499999L}) {
+      values.push_back(x);
+    }
+  }
+  // Scaled under "M", 1e15 hundredths are 1e19.
+  for (const long double edge : {1e19L, 9.99999999999999e18L, 9.999999999999995e18L, 1.000000000000001e19L}) {
+    values.push_back(edge);
+    values.push_back(std::nextafter(edge, 0.0L));
+    values.push_back(std::nextafter(edge, 2 * edge));
+  }
+  std::mt19937_64 rng(4747);
+  std::uniform_real_distribution<double> exponent(-15.0, 19.0);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::pow(10.0L, static_cast<long double>(exponent(rng))));
+  }
+  for (const long double x : values) {
+    for (const long double signed_x : {x, -x}) {
+      // Negative values fall under "p": beyond 1e4 their hundredths leave the 64-bit range.
+      if (signed_x < -1e4L) continue;
+      for (const char separator : {'.', ','}) {
+        ASSERT_EQ(detail::FormatWithPrefix(signed_x, separator, detail::Expansion::kShipped),
+                  detail::FormatWithPrefix(signed_x, separator, detail::Expansion::kBigIntegers))
+            << static_cast<double>(signed_x);
+      }
+    }
+  }
 }
 
 TEST(FormatWithPrefix, TooLargeToRoundThroughDoubleIsAnError) {
