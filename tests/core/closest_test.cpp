@@ -66,7 +66,7 @@ TEST(NearerTo, DecidesOnTheExactDifferences) {
 // anywhere: a bad text or an overflowing one is put into a list at a random place, so some
 // come after the N-th nearest pair was met.
 TEST(SearchClosest, MatchesThePlainLoopSortedByDistance) {
-  RandomRequests random(20261215);
+  testing_support::RandomRequests random(20261215);
   SearchWorkspace workspace;
   int found = 0, cut = 0, faults = 0, distinct = 0;
   for (int trial = 0; trial < 6000; ++trial) {

@@ -395,7 +395,7 @@ SearchRun RunSearch(const SearchRequest& request, Search search) {
 
 
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
-  RandomRequests random(20240601);
+  testing_support::RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
   int fewer = 0;       // distinct requests that left pairs out
   int full_count = 0;  // the store's count for the request without distinct

@@ -18,7 +18,7 @@
 #include "core/search.h"
 #include "core/series.h"
 
-namespace brelune {
+namespace brelune::testing_support {
 
 class RandomRequests {
  public:
@@ -168,4 +168,4 @@ class RandomRequests {
   std::mt19937_64 rng_;
 };
 
-}  // namespace brelune
+}  // namespace brelune::testing_support
