@@ -14,25 +14,12 @@
 #include "core/number_text.h"
 #include "core/prefix.h"
 #include "core/series.h"
-#include "core/text_lines.h"
+#include "bench/e192.h"
 
 namespace brelune {
 namespace {
 
-const SeriesTable& E192Table() {
-  static const SeriesTable table = [] {
-    std::ifstream in(BRELUNE_E192, std::ios::binary);
-    if (!in) {
-      std::cerr << "cannot open " << BRELUNE_E192 << "\n";
-      std::exit(1);
-    }
-    SeriesTable t;
-    for (const std::string& line : ReadLines(in, kSeriesCapacity))
-      t.values[t.count++] = static_cast<std::uint16_t>(ReadInteger(line));
-    return t;
-  }();
-  return table;
-}
+using bench::E192Table;
 
 // The candidate values: each series value divided by 100 and by 10 (the whole values are
 // written as integers).

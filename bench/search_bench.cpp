@@ -17,25 +17,14 @@
 #include "tests/support/reference_closest.h"
 #include "core/search.h"
 #include "core/series.h"
-#include "core/text_lines.h"
+#include "bench/e192.h"
 #include "tests/support/reference_search.h"
 
 namespace brelune {
 namespace {
 
 const CandidateList& E192() {
-  static const CandidateList list = [] {
-    std::ifstream in(BRELUNE_E192, std::ios::binary);
-    if (!in) {
-      std::cerr << "cannot open " << BRELUNE_E192 << "\n";
-      std::exit(1);
-    }
-    SeriesTable table;
-    for (const std::string& line : ReadLines(in, kSeriesCapacity)) {
-      table.values[table.count++] = static_cast<std::uint16_t>(ReadInteger(line));
-    }
-    return BuildCandidateList(table, '.');
-  }();
+  static const CandidateList list = BuildCandidateList(bench::E192Table(), '.');
   return list;
 }
 
