@@ -96,6 +96,7 @@ void Closest(benchmark::State& state) {
   request.tolerance = 1;
   request.wanted = "10k";
   request.a = request.b = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
+  request.distinct = true;
   SearchWorkspace workspace;
   ResultStore store;
   const auto timed = [](auto run, int times) {
@@ -103,13 +104,13 @@ void Closest(benchmark::State& state) {
     for (int n = 0; n < times; ++n) run();
     return Seconds(std::chrono::steady_clock::now() - start) / times;
   };
-  const double plain = timed([&] { testing_support::PlainSearchClosest(request, 10, true); }, 1);
+  const double plain = timed([&] { testing_support::PlainSearchClosest(request, 10); }, 1);
   SearchPairs(request, store, workspace);
   const double search = timed([&] { SearchPairs(request, store, workspace); }, 200);
   ClosestResult result;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    result = SearchClosest(request, 10, true, workspace);
+    result = SearchClosest(request, 10, workspace);
     benchmark::DoNotOptimize(result.pairs.data());
   }
   const double closest =

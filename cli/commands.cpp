@@ -179,7 +179,7 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   auto workspace = std::make_unique<SearchWorkspace>();
 
   if (options.closest > 0) {
-    ClosestResult closest = SearchClosest(request, options.closest, options.distinct, *workspace);
+    ClosestResult closest = SearchClosest(request, options.closest, *workspace);
     workspace.reset();
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);

@@ -33,12 +33,12 @@ bool NearerTo(long double v, long double x, long double y) {
   return dx.hi < dy.hi || (dx.hi == dy.hi && dx.lo < dy.lo);
 }
 
-ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct) {
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count) {
   SearchWorkspace workspace;
-  return SearchClosest(request, count, distinct, workspace);
+  return SearchClosest(request, count, workspace);
 }
 
-ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct,
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
                             SearchWorkspace& workspace) {
   ClosestResult result;
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
@@ -52,7 +52,7 @@ ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, boo
   const detail::SideValues& a = workspace.side_a;
   const detail::SideValues& b = detail::SideB(request, workspace);
   detail::RankPairs(request.operation, window, wanted.value, a, b, count,
-                    distinct || request.distinct, workspace);
+                    request.distinct, workspace);
   if (workspace.ranked.empty()) return result;
   result.outcome = SearchOutcome::Found;
   result.pairs.reserve(workspace.ranked.size());

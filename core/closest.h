@@ -27,15 +27,15 @@ bool NearerTo(long double v, long double x, long double y);
 
 // Among every pair the plain loop meets (no cap), the `count` pairs (1..kMaxClosest) whose
 // combination lies in the tolerance window nearest the wanted value, nearest first; equal
-// distances keep loop order. With `distinct`, a pair whose two values, in either order,
-// equal those of a pair met earlier in loop order is left out. Faults are raised as the
-// plain loop over every pair would raise them (the first one in loop order), whatever was
-// found before it. Outcome Rejected for a rejected suffix, NoMatch when nothing lies in
-// the window. The request's own `distinct` counts as well.
-ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct);
+// distances keep loop order. With the request's `distinct`, a pair whose two values, in
+// either order, equal those of a pair met earlier in loop order is left out. Faults are
+// raised as the plain loop over every pair would raise them (the first one in loop order),
+// whatever was found before it. Outcome Rejected for a rejected suffix, NoMatch when
+// nothing lies in the window.
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count);
 // The same, working in `workspace` (only the returned pairs are allocated once it has
 // served a search of the same size).
-ClosestResult SearchClosest(const SearchRequest& request, std::size_t count, bool distinct,
+ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
                             SearchWorkspace& workspace);
 
 }  // namespace brelune

@@ -245,12 +245,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<ClosestResult> expected_ranked, actual_ranked;
   std::optional<std::string> expected_fault, actual_fault;
   try {
-    expected_ranked = testing_support::PlainSearchClosest(request, ranked_count, request.distinct);
+    expected_ranked = testing_support::PlainSearchClosest(request, ranked_count);
   } catch (const Error& e) {
     expected_fault = e.what();
   }
   try {
-    actual_ranked = SearchClosest(request, ranked_count, request.distinct, workspace);
+    actual_ranked = SearchClosest(request, ranked_count, workspace);
   } catch (const Error& e) {
     actual_fault = e.what();
   }

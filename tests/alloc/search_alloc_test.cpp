@@ -97,10 +97,10 @@ TEST(SearchWorkspace, SearchingAgainAllocatesNothing) {
 TEST(SearchWorkspace, RankingAgainAllocatesOnlyTheAnswer) {
   const std::vector<SearchRequest> requests = Requests();
   SearchWorkspace workspace;
-  for (const SearchRequest& r : requests) SearchClosest(r, 10, r.distinct, workspace);
+  for (const SearchRequest& r : requests) SearchClosest(r, 10, workspace);
   for (const SearchRequest& r : requests) {
     const long before = allocations;
-    const ClosestResult result = SearchClosest(r, 10, r.distinct, workspace);
+    const ClosestResult result = SearchClosest(r, 10, workspace);
     EXPECT_EQ(allocations - before, result.pairs.empty() ? 0 : 1)
         << r.wanted << " op " << static_cast<int>(r.operation) << " tolerance " << r.tolerance;
   }

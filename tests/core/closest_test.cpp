@@ -81,15 +81,16 @@ TEST(SearchClosest, MatchesThePlainLoopSortedByDistance) {
       }
     }
     const CandidateList& b = random.Chance(0.4) ? a : b_own;
-    const SearchRequest request = random.Request(a, b, separator);
+    SearchRequest request = random.Request(a, b, separator);
     static const std::size_t counts[] = {1, 2, 3, 5, 10, 1000};
     const std::size_t count = counts[random.Int(0, 5)];
     const bool only_distinct = random.Chance(0.4);
+    request.distinct = only_distinct;
 
     const ClosestRun expected =
-        RunClosest([&] { return testing_support::PlainSearchClosest(request, count, only_distinct); });
+        RunClosest([&] { return testing_support::PlainSearchClosest(request, count); });
     const ClosestRun actual =
-        RunClosest([&] { return SearchClosest(request, count, only_distinct, workspace); });
+        RunClosest([&] { return SearchClosest(request, count, workspace); });
     ExpectSame(actual, expected,
                "trial " + std::to_string(trial) + " wanted '" + request.wanted + "' op " +
                    std::to_string(static_cast<int>(request.operation)) + " tolerance " +
@@ -134,10 +135,11 @@ TEST(SearchClosest, WideRangesMatchThePlainLoop) {
         request.operation = operation;
         request.a = all;
         request.b = operation == Operation::Sum ? some : all;
+        request.distinct = only_distinct;
         for (const std::size_t count : {1u, 10u, 400u}) {
           const ClosestRun expected =
-              RunClosest([&] { return testing_support::PlainSearchClosest(request, count, only_distinct); });
-          const ClosestRun actual = RunClosest([&] { return SearchClosest(request, count, only_distinct); });
+              RunClosest([&] { return testing_support::PlainSearchClosest(request, count); });
+          const ClosestRun actual = RunClosest([&] { return SearchClosest(request, count); });
           ExpectSame(actual, expected,
                      std::string(1, separator) + " op " + std::to_string(static_cast<int>(operation)) + " count " +
                          std::to_string(count) + (only_distinct ? " distinct" : ""));
@@ -155,7 +157,8 @@ TEST(SearchClosest, TwelveValueSeriesTenNearestDistinctParallelPairs) {
   request.tolerance = 5;
   request.operation = Operation::ProductOverSum;
   request.a = request.b = {5, 5, 0, static_cast<int>(list.size()) - 1, &list};
-  const ClosestResult result = SearchClosest(request, 10, true);
+  request.distinct = true;
+  const ClosestResult result = SearchClosest(request, 10);
   ASSERT_EQ(result.outcome, SearchOutcome::Found);
   ASSERT_EQ(result.pairs.size(), 10u);
   for (std::size_t n = 1; n < result.pairs.size(); ++n) {

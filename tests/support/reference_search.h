@@ -38,41 +38,51 @@ inline long double PlainCombine(Operation operation, long double a, long double 
   return CheckedAdd(a, b);
 }
 
-inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore& store) {
-  store.ResultCount = 0;
-  const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
-  if (wanted.rejected) return SearchOutcome::Rejected;
+// Every pair the plain loop meets whose combination lies in the tolerance window around
+// `wanted`, handed in loop order to visit(a, b, combination); with the request's distinct,
+// only the first pair of each two values, in either order. Faults are raised where the loop
+// meets them.
+template <class Visit>
+void PlainWalk(const SearchRequest& request, long double wanted, Visit&& visit) {
   const long double t = static_cast<long double>(request.tolerance);
-  const long double spread = CheckedMul(CheckedMul(t, wanted.value), 0.01L);
-  const long double low = CheckedSub(wanted.value, spread);
-  const long double high = CheckedAdd(wanted.value, spread);
+  const long double spread = CheckedMul(CheckedMul(t, wanted), 0.01L);
+  const long double low = CheckedSub(wanted, spread);
+  const long double high = CheckedAdd(wanted, spread);
 
   const SideRange& sa = request.a;
   const SideRange& sb = request.b;
   std::set<std::pair<long double, long double>> met;  // with distinct: the value pairs seen
-  if (UnitLoopRuns(sa)) {
-    for (int i = sa.unit_low; i <= sa.unit_high; ++i) {
-      for (std::int64_t j = sa.candidate_low; j <= sa.candidate_high; ++j) {
-        const long double a =
-            CheckedMul(ReadNumber(CandidateText(sa, j), request.separator), UnitFactor[i]);
-        if (!UnitLoopRuns(sb)) continue;
-        for (int k = sb.unit_low; k <= sb.unit_high; ++k) {
-          for (std::int64_t l = sb.candidate_low; l <= sb.candidate_high; ++l) {
-            const long double b = CheckedMul(ReadNumber(CandidateText(sb, l), request.separator),
-                                             UnitFactor[k]);
-            const long double r = PlainCombine(request.operation, a, b);
-            if (low <= r && r <= high && store.ResultCount < kResultCapacity &&
-                !(request.distinct && !met.insert(std::minmax(a, b)).second)) {
-              store.ResultValA[store.ResultCount] = a;
-              store.ResultValB[store.ResultCount] = b;
-              store.ResultValue[store.ResultCount] = r;
-              ++store.ResultCount;
-            }
-          }
+  if (!UnitLoopRuns(sa)) return;
+  for (int i = sa.unit_low; i <= sa.unit_high; ++i) {
+    for (std::int64_t j = sa.candidate_low; j <= sa.candidate_high; ++j) {
+      const long double a =
+          CheckedMul(ReadNumber(CandidateText(sa, j), request.separator), UnitFactor[i]);
+      if (!UnitLoopRuns(sb)) continue;
+      for (int k = sb.unit_low; k <= sb.unit_high; ++k) {
+        for (std::int64_t l = sb.candidate_low; l <= sb.candidate_high; ++l) {
+          const long double b =
+              CheckedMul(ReadNumber(CandidateText(sb, l), request.separator), UnitFactor[k]);
+          const long double r = PlainCombine(request.operation, a, b);
+          if (!(low <= r && r <= high)) continue;
+          if (request.distinct && !met.insert(std::minmax(a, b)).second) continue;
+          visit(a, b, r);
         }
       }
     }
   }
+}
+
+inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore& store) {
+  store.ResultCount = 0;
+  const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
+  if (wanted.rejected) return SearchOutcome::Rejected;
+  PlainWalk(request, wanted.value, [&store](long double a, long double b, long double r) {
+    if (store.ResultCount >= kResultCapacity) return;
+    store.ResultValA[store.ResultCount] = a;
+    store.ResultValB[store.ResultCount] = b;
+    store.ResultValue[store.ResultCount] = r;
+    ++store.ResultCount;
+  });
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 
