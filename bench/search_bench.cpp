@@ -111,7 +111,7 @@ void Closest(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     result = SearchClosest(request, 10, workspace);
-    benchmark::DoNotOptimize(result.pairs.data());
+    benchmark::DoNotOptimize(result.matches.data());
   }
   const double closest =
       Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
@@ -120,7 +120,7 @@ void Closest(benchmark::State& state) {
   state.counters["closest_per_search"] = closest / search;
   state.counters["plain_ranked_ms"] = plain * 1e3;
   state.counters["ratio"] = plain / closest;
-  state.SetLabel(std::to_string(result.pairs.size()) + " nearest distinct pairs");
+  state.SetLabel(std::to_string(result.matches.size()) + " nearest distinct pairs");
 }
 BENCHMARK(Closest)->Unit(benchmark::kMicrosecond);
 

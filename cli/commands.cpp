@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cli/output.h"
@@ -137,15 +138,11 @@ std::optional<int> Unfound(SearchOutcome outcome, const Options& options, std::o
 // Header presses on the given columns in turn, each a stable descending sort; a press on
 // the column already ordering the rows changes nothing, as in the window. Gives the
 // column the rows end up ordered by.
-OrderingColumn PressHeaders(std::vector<RankedPair>& pairs, OrderingColumn sort_column,
+OrderingColumn PressHeaders(std::span<Match> rows, OrderingColumn sort_column,
                             const std::vector<ResultColumn>& columns) {
   for (const ResultColumn column : columns) {
     if (column == sort_column) continue;
-    auto key = [column](const RankedPair& p) {
-      return column == ResultColumn::ValA ? p.a : column == ResultColumn::ValB ? p.b : p.value;
-    };
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [&](const RankedPair& x, const RankedPair& y) { return key(y) < key(x); });
+    SortBy(rows, column);
     sort_column = column;
   }
   return sort_column;
@@ -182,8 +179,11 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
     ClosestResult closest = SearchClosest(request, options.closest, *workspace);
     workspace.reset();
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
-    const OrderingColumn sort_column = PressHeaders(closest.pairs, kByDeviation, options.sort_columns);
-    WritePairs(out, options.format, closest.pairs, sort_column, setting.separator, closest.wanted);
+    // Ranked nearest first, under the deviation column.
+    const OrderingColumn sort_column =
+        PressHeaders(closest.matches, kByDeviation, options.sort_columns);
+    WriteMatches(out, options.format, closest.matches, sort_column, setting.separator,
+                 closest.wanted);
     return kExitFound;
   }
 
@@ -192,18 +192,14 @@ int Search(const Setting& setting, const Options& options, std::ostream& out, st
   workspace.reset();
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
 
-  SortByResultat(*store);
-  ResultColumn sort_column = ResultColumn::Resultat;
-  for (const ResultColumn column : options.sort_columns) {
-    // A press on the column already ordering the rows changes nothing, as in the window.
-    if (column == sort_column) continue;
-    SortBy(*store, column);
-    sort_column = column;
-  }
+  // Ordered by the combination first, as the window shows a new calculation.
+  SortBy(*store, ResultColumn::Resultat);
+  const OrderingColumn sort_column =
+      PressHeaders(store->Rows(), ResultColumn::Resultat, options.sort_columns);
   std::optional<long double> wanted;
   // Accepted by the search just now, so read again without fault.
   if (options.deviation) wanted = ParseWantedValue(options.operand, setting.separator).value;
-  WriteResults(out, options.format, *store, sort_column, setting.separator, wanted);
+  WriteMatches(out, options.format, store->Rows(), sort_column, setting.separator, wanted);
   return kExitFound;
 }
 

@@ -65,10 +65,13 @@ char ParseSeparator(const std::string& text) {
 }
 
 Operation ParseOperation(const std::string& text) {
-  if (text == "product") return Operation::Product;
-  if (text == "parallel") return Operation::ProductOverSum;
-  if (text == "sum") return Operation::Sum;
-  throw UsageError("opération inconnue : " + Quoted(text) + " (product, parallel ou sum)");
+  if (const auto operation = OperationFromWord(text)) return *operation;
+  std::string words;  // "product, parallel ou sum"
+  for (std::size_t i = 0; i < kOperations.size(); ++i) {
+    if (i > 0) words += i + 1 < kOperations.size() ? ", " : " ou ";
+    words += kOperations[i]->word;
+  }
+  throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
 std::int32_t ParseTolerance(const std::string& text) {
@@ -184,16 +187,7 @@ bool LooksNegative(std::string_view arg) {
 }  // namespace
 
 std::optional<int> PrefixIndex(const std::string& word) {
-  // "1" stands for the empty prefix, which cannot be typed; Greek mu is taken for the micro sign.
-  static constexpr std::array<std::pair<std::string_view, int>, 9> kWords = {{
-      {"p", PrefixIndex(Prefix::Pico)}, {"n", PrefixIndex(Prefix::Nano)},
-      {"u", PrefixIndex(Prefix::Micro)}, {"\u00B5", PrefixIndex(Prefix::Micro)},
-      {"\u03BC", PrefixIndex(Prefix::Micro)}, {"m", PrefixIndex(Prefix::Milli)},
-      {"1", PrefixIndex(Prefix::None)}, {"k", PrefixIndex(Prefix::Kilo)},
-      {"M", PrefixIndex(Prefix::Mega)}}};
-  for (const auto& [text, index] : kWords) {
-    if (word == text) return index;
-  }
+  if (const auto prefix = PrefixSpelledAs(word, kUnitWord)) return brelune::PrefixIndex(*prefix);
   return std::nullopt;
 }
 

@@ -153,74 +153,58 @@ void WriteJsonStart(Writer& w, const Cells& cells) {
   w << "],\n  \"rows\": [\n";
 }
 
+// JSON's name for each part of a match, in the order of Match::parts.
+constexpr std::array<std::string_view, 2> kPartNames = {"a", "b"};
+
 // Exact values as strings: a JSON number would be read back as a mere double.
-template <typename PairAt>
-void WriteJson(std::ostream& out, const Cells& cells, PairAt pair_at) {
+void WriteJson(std::ostream& out, const Cells& cells, std::span<const Match> matches) {
   Writer w(out);
   WriteJsonStart(w, cells);
-  const std::size_t count = cells.rows() - 1;
+  const std::size_t count = matches.size();
   for (std::size_t n = 0; n < count; ++n) {
-    const RankedPair pair = pair_at(n);
+    const Match& match = matches[n];
+    const auto parts = match.Parts();
     w << "    {\"value\": ";
     w.Json(cells(n + 1, 0));
-    w << ", \"a\": ";
-    w.Json(cells(n + 1, 1));
-    w << ", \"b\": ";
-    w.Json(cells(n + 1, 2));
-    if (cells.columns() > 3) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      w << ", \"" << kPartNames[i] << "\": ";
+      w.Json(cells(n + 1, 1 + i));
+    }
+    if (cells.columns() > kResultColumnCount) {
       w << ", \"deviation\": ";
-      w.Json(cells(n + 1, 3));
+      w.Json(cells(n + 1, kResultColumnCount));
     }
     w << ", \"value_exact\": ";
-    w.Json(WriteExact(pair.value));
-    w << ", \"a_exact\": ";
-    w.Json(WriteExact(pair.a));
-    w << ", \"b_exact\": ";
-    w.Json(WriteExact(pair.b));
+    w.Json(WriteExact(match.value));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      w << ", \"" << kPartNames[i] << "_exact\": ";
+      w.Json(WriteExact(parts[i]));
+    }
     w << (n + 1 < count ? "},\n" : "}\n");
   }
   w << "  ]\n}\n";
   w.Flush();
 }
 
-// The `count` pairs given by pair_at(0..count-1), every cell written before any output.
-template <typename PairAt>
-void WritePairsOf(std::ostream& out, Format format, std::size_t count, PairAt pair_at,
+}  // namespace
+
+// Every cell is written before any output.
+void WriteMatches(std::ostream& out, Format format, std::span<const Match> matches,
                   OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
   std::array<std::string, kResultColumnCount> header = {"Resultat", "Val A", "Val B"};
   if (sort_column) header = HeaderCaptions(*sort_column);
-  Cells cells(header.size() + (wanted ? 1 : 0), count + 1);
+  Cells cells(header.size() + (wanted ? 1 : 0), matches.size() + 1);
   for (const auto& caption : header) cells.Add(caption);
   if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
-  for (std::size_t n = 0; n < count; ++n) {
-    const RankedPair pair = pair_at(n);
-    cells.Add(FormatWithPrefix(pair.value, separator));
-    cells.Add(FormatWithPrefix(pair.a, separator));
-    cells.Add(FormatWithPrefix(pair.b, separator));
-    if (wanted) cells.Add(DeviationCell(pair.value, *wanted, separator));
+  for (const Match& match : matches) {
+    for (const std::string& text : ResultRow(match, separator)) cells.Add(text);
+    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
   }
   if (format == Format::Json) {
-    WriteJson(out, cells, pair_at);
+    WriteJson(out, cells, matches);
   } else {
     WriteRows(out, format, cells);
   }
-}
-
-}  // namespace
-
-void WriteResults(std::ostream& out, Format format, const ResultStore& store, ResultColumn sort_column,
-                  char separator, std::optional<long double> wanted) {
-  const auto pair_at = [&store](std::size_t n) {
-    return RankedPair{store.ResultValA[n], store.ResultValB[n], store.ResultValue[n]};
-  };
-  WritePairsOf(out, format, static_cast<std::size_t>(store.ResultCount), pair_at, sort_column,
-               separator, wanted);
-}
-
-void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>& pairs,
-                OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
-  WritePairsOf(out, format, pairs.size(), [&pairs](std::size_t n) { return pairs[n]; },
-               sort_column, separator, wanted);
 }
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,

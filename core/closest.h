@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/match.h"
+#include "core/nearer_to.h"
 #include "core/search.h"
 
 // The pairs nearest the wanted value, over the whole ranges rather than the first 1000 found.
@@ -10,30 +12,21 @@ namespace brelune {
 
 inline constexpr std::size_t kMaxClosest = 1000000;
 
-struct RankedPair {
-  long double a = 0;
-  long double b = 0;
-  long double value = 0;  // the combination of a and b
-};
-
 struct ClosestResult {
   SearchOutcome outcome = SearchOutcome::NoMatch;
-  long double wanted = 0;         // the wanted value V, in base units, when not rejected
-  std::vector<RankedPair> pairs;  // nearest first
+  long double wanted = 0;      // the wanted value V, in base units, when not rejected
+  std::vector<Match> matches;  // nearest first
 };
-
-// Whether |x - v| < |y - v|, decided exactly (no rounding of the differences).
-bool NearerTo(long double v, long double x, long double y);
 
 // Among every pair the plain loop meets (no cap), the `count` pairs (1..kMaxClosest) whose
 // combination lies in the tolerance window nearest the wanted value, nearest first; equal
-// distances keep loop order. With the request's `distinct`, a pair whose two values, in
-// either order, equal those of a pair met earlier in loop order is left out. Faults are
-// raised as the plain loop over every pair would raise them (the first one in loop order),
-// whatever was found before it. Outcome Rejected for a rejected suffix, NoMatch when
-// nothing lies in the window.
+// distances keep loop order. With the request's `distinct`, a pair that repeats the two
+// values of a pair met earlier in loop order (in either order for a symmetric operation)
+// is left out. Faults are raised as the plain loop over every pair would raise them (the
+// first one in loop order), whatever was found before it. Outcome Rejected for a rejected
+// suffix, NoMatch when nothing lies in the window.
 ClosestResult SearchClosest(const SearchRequest& request, std::size_t count);
-// The same, working in `workspace` (only the returned pairs are allocated once it has
+// The same, working in `workspace` (only the returned matches are allocated once it has
 // served a search of the same size).
 ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
                             SearchWorkspace& workspace);

@@ -1,52 +1,37 @@
 #include "core/prefix.h"
 
+#include <cstddef>
+
 #include "core/checked_float.h"
-#include "core/number_text.h"
+#include "core/two_decimals.h"
 
 namespace brelune {
 namespace {
 
-// Thresholds are the double constants widened; 1, 1000 and 1e6 are exact either way.
-constexpr long double kBelowNano = static_cast<long double>(1e-9);
-constexpr long double kBelowMicro = static_cast<long double>(1e-6);
-constexpr long double kBelowMilli = static_cast<long double>(1e-3);
-
-// The four small-prefix scales are reciprocals of the double constants, rounded once to
-// extended; the two large ones are the extended values nearest 0.001 and 0.000001.
-constexpr long double kScalePico = 1.0L / static_cast<long double>(1e-12);
-constexpr long double kScaleNano = 1.0L / static_cast<long double>(1e-9);
-constexpr long double kScaleMicro = 1.0L / static_cast<long double>(1e-6);
-constexpr long double kScaleMilli = 1.0L / static_cast<long double>(1e-3);
-constexpr long double kScaleKilo = 0.001L;
-constexpr long double kScaleMega = 0.000001L;
+// What a value under each prefix is multiplied by to be shown: the reciprocal of the
+// factor rounded once to extended (for k and M the extended values nearest 0.001 and
+// 0.000001, as 1000 and 1e6 are exact).
+constexpr std::array<long double, kPrefixCount> kDisplayScale = [] {
+  std::array<long double, kPrefixCount> scales{};
+  for (std::size_t i = 0; i < scales.size(); ++i) scales[i] = 1.0L / kPrefixes[i].factor;
+  return scales;
+}();
+static_assert(kDisplayScale[PrefixIndex(Prefix::Kilo)] == 0.001L &&
+              kDisplayScale[PrefixIndex(Prefix::Mega)] == 0.000001L);
 
 }  // namespace
 
 namespace detail {
 
 std::string FormatWithPrefix(long double x, char separator, Expansion expansion) {
-  long double scale = 1.0L;
-  Prefix prefix = Prefix::None;
-  // Strict comparisons: a value exactly on a threshold takes the larger prefix, and zero
-  // and negative values land under "p".
-  if (x < kBelowNano) {
-    scale = kScalePico, prefix = Prefix::Pico;
-  } else if (x < kBelowMicro) {
-    scale = kScaleNano, prefix = Prefix::Nano;
-  } else if (x < kBelowMilli) {
-    scale = kScaleMicro, prefix = Prefix::Micro;
-  } else if (x < 1.0L) {
-    scale = kScaleMilli, prefix = Prefix::Milli;
-  } else if (x < 1000.0L) {
-    prefix = Prefix::None;
-  } else if (x < 1000000.0L) {
-    scale = kScaleKilo, prefix = Prefix::Kilo;
-  } else {
-    scale = kScaleMega, prefix = Prefix::Mega;
-  }
-  const long double scaled = prefix == Prefix::None ? x : CheckedMul(x, scale);
+  // Each prefix from nano up starts at its factor, the double constant widened (1, 1000
+  // and 1e6 are exact either way). Strict comparisons: a value exactly on a threshold takes
+  // the larger prefix, and zero, negative values and those below nano land under "p".
+  std::size_t i = 0;
+  while (i + 1 < kPrefixes.size() && !(x < kPrefixes[i + 1].factor)) ++i;
+  const long double scaled = kPrefixes[i].prefix == Prefix::None ? x : CheckedMul(x, kDisplayScale[i]);
   std::string text = detail::WriteTwoDecimals(scaled, separator, expansion);
-  text += UnitPrefix[PrefixIndex(prefix)];
+  text += kPrefixes[i].letter;
   return text;
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "core/combine.h"
+#include "core/match.h"
+#include "core/operation.h"
 #include "core/search_workspace.h"
 #include "core/series.h"
 
 namespace brelune {
-
-inline constexpr int kResultCapacity = 1000;
 
 // The closed interval the combination must fall in: V -/+ (T x V) x 0.01.
 struct ToleranceWindow {
@@ -19,14 +17,6 @@ struct ToleranceWindow {
 };
 // Raises the overflow error when T x V leaves the extended range.
 ToleranceWindow MakeToleranceWindow(long double wanted, std::int32_t tolerance);
-
-// Matches in loop order; slots at and beyond ResultCount are stale and never read.
-struct ResultStore {
-  std::array<long double, kResultCapacity> ResultValA{};
-  std::array<long double, kResultCapacity> ResultValB{};
-  std::array<long double, kResultCapacity> ResultValue{};
-  std::int32_t ResultCount = 0;
-};
 
 // One side of a search: prefixes unit_low..unit_high (indexes into UnitFactor, see
 // PrefixIndex; -1, or any index outside 0..6, makes the side's unit loop empty) times candidates
@@ -47,9 +37,9 @@ struct SearchRequest {
   SideRange a;
   SideRange b;
   char separator = '.';
-  // Leave out a pair whose two values, in either order, equal those of a pair met earlier
-  // in loop order (2.2k + 4.7k and 4.7k + 2.2k count once); the store then fills with
-  // distinct pairs only.
+  // Leave out a pair whose two values equal those of a pair met earlier in loop order, in
+  // either order when the operation is symmetric (2.2k + 4.7k and 4.7k + 2.2k count once);
+  // the store then fills with distinct pairs only.
   bool distinct = false;
 };
 

@@ -1,39 +1,41 @@
 #include "core/wanted_value.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 
 #include "core/checked_float.h"
 #include "core/error.h"
-#include "core/number_text.h"
+#include "core/prefix.h"
+#include "core/read_number.h"
 
 namespace brelune {
 namespace {
 
 struct Suffix {
   bool recognised = false;
-  std::int64_t multiplier = 1;
-  std::int64_t divisor = 1;
+  int exponent = 0;        // of the prefix, 0 for none
   std::size_t length = 0;  // bytes to drop before the conversion
 };
-
-constexpr std::string_view kMicroSign = "\u00B5";
 
 // Only the last character counts. In UTF-8 the micro sign is two bytes; any other
 // non-ASCII ending (or a stray byte) is no suffix at all.
 Suffix ClassifyLast(std::string_view text) {
-  if (text.ends_with(kMicroSign)) return {true, 1, 1'000'000, kMicroSign.size()};
-  switch (text.back()) {
-    case 'p': case 'P': return {true, 1, 1'000'000'000'000, 1};
-    case 'n': case 'N': return {true, 1, 1'000'000'000, 1};
-    case 'u': return {true, 1, 1'000'000, 1};
-    case 'm': return {true, 1, 1'000, 1};
-    case 'k': return {true, 1'000, 1, 1};
-    case 'M': return {true, 1'000'000, 1, 1};
-    default: break;
+  for (const PrefixRow& row : kPrefixes) {
+    for (const PrefixSpelling& spelling : row.spellings) {
+      if ((spelling.uses & kAfterNumber) != 0 && text.ends_with(spelling.text)) {
+        return {true, row.exponent, spelling.text.size()};
+      }
+    }
   }
-  if (text.back() >= '0' && text.back() <= '9') return {true, 1, 1, 0};
+  if (text.back() >= '0' && text.back() <= '9') return {true, 0, 0};
   return {};
+}
+
+// 10^n, exact in extended for the prefixes' exponents (n <= 27).
+constexpr long double PowerOfTen(int n) {
+  long double p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
 }
 
 }  // namespace
@@ -45,9 +47,10 @@ WantedValue ParseWantedValue(std::string_view text, char separator) {
   const long double number =
       ReadNumber(text.substr(0, text.size() - suffix.length), separator);
   // Both scale numbers are exact in extended; multiplying first keeps 1e3k at 1e6 exactly.
-  const long double scaled =
-      CheckedMul(number, static_cast<long double>(suffix.multiplier));
-  return {false, CheckedDiv(scaled, static_cast<long double>(suffix.divisor))};
+  const long double multiplier = PowerOfTen(suffix.exponent > 0 ? suffix.exponent : 0);
+  const long double divisor = PowerOfTen(suffix.exponent < 0 ? -suffix.exponent : 0);
+  const long double scaled = CheckedMul(number, multiplier);
+  return {false, CheckedDiv(scaled, divisor)};
 }
 
 }  // namespace brelune

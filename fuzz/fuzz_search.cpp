@@ -160,9 +160,7 @@ void Check(bool ok) {
 
 // Stale slots must never matter: each store starts out full of different junk.
 void Spoil(ResultStore& store, long double junk) {
-  store.ResultValA.fill(junk);
-  store.ResultValB.fill(junk);
-  store.ResultValue.fill(junk);
+  store.entries.fill(Match{{junk, junk}, junk});
   store.ResultCount = 12345;
 }
 
@@ -233,12 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(actual_store.ResultCount == count && count >= 0 && count <= kResultCapacity);
   if (actual.outcome) Check((*actual.outcome == SearchOutcome::Found) == (count > 0));
   for (std::int32_t n = 0; n < count; ++n) {
-    Check(SameBits(actual_store.ResultValA[n], expected_store.ResultValA[n]));
-    Check(SameBits(actual_store.ResultValB[n], expected_store.ResultValB[n]));
-    Check(SameBits(actual_store.ResultValue[n], expected_store.ResultValue[n]));
-    Display(actual_store.ResultValA[n], separator);
-    Display(actual_store.ResultValB[n], separator);
-    Display(actual_store.ResultValue[n], separator);
+    Check(SameBits(actual_store.entries[n].a(), expected_store.entries[n].a()));
+    Check(SameBits(actual_store.entries[n].b(), expected_store.entries[n].b()));
+    Check(SameBits(actual_store.entries[n].value, expected_store.entries[n].value));
+    Display(actual_store.entries[n].a(), separator);
+    Display(actual_store.entries[n].b(), separator);
+    Display(actual_store.entries[n].value, separator);
   }
 
   const std::size_t ranked_count = 1 + in.Next() % 12;
@@ -257,11 +255,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(actual_fault == expected_fault);
   if (expected_ranked) {
     Check(actual_ranked->outcome == expected_ranked->outcome);
-    Check(actual_ranked->pairs.size() == expected_ranked->pairs.size());
-    for (std::size_t n = 0; n < expected_ranked->pairs.size(); ++n) {
-      const RankedPair& x = actual_ranked->pairs[n];
-      const RankedPair& y = expected_ranked->pairs[n];
-      Check(SameBits(x.a, y.a) && SameBits(x.b, y.b) && SameBits(x.value, y.value));
+    Check(actual_ranked->matches.size() == expected_ranked->matches.size());
+    for (std::size_t n = 0; n < expected_ranked->matches.size(); ++n) {
+      const Match& x = actual_ranked->matches[n];
+      const Match& y = expected_ranked->matches[n];
+      Check(SameBits(x.a(), y.a()) && SameBits(x.b(), y.b()) && SameBits(x.value, y.value));
     }
   }
   return 0;

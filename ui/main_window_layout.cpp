@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/operation.h"
 #include "core/prefix.h"
 #include "ui/classic_style.h"
 #include "ui/click_label.h"
@@ -138,9 +139,11 @@ void MainWindow::CreateControls() {
   sum_picture_ = MakePicture(this, "ImageRserie", DrawImageRserie(), false);
 
   operation_ = MakeSelector<DropDownList>(this, "ComboBoxTypeCalcul", QRect(97, 2, 225, 22));
-  operation_->addItems({QStringLiteral("ValA x ValB"),
-                        QStringLiteral("(ValA x ValB) / (ValA + ValB)"),
-                        QStringLiteral("ValA + ValB")});
+  QStringList captions;
+  for (const OperationRow* row : kOperations) {
+    captions << QString::fromUtf8(row->caption.data(), static_cast<qsizetype>(row->caption.size()));
+  }
+  operation_->addItems(captions);
 
   // Never shown: the core splits series files into lines itself.
   auto* memo = new QPlainTextEdit(this);

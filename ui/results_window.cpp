@@ -68,7 +68,7 @@ void ResultsWindow::FillGridResultat() {
     for (int c = 0; c < kResultColumnCount; ++c) {
       grid_->SetCell(c, n + 1, QString::fromStdString(row[c]));
     }
-    grid_->SetRowHint(n + 1, DeviationHint(store.ResultValue[n]));
+    grid_->SetRowHint(n + 1, DeviationHint(store.entries[static_cast<std::size_t>(n)].value));
   }
   if (grid_->Row() < 1) grid_->SetCurrentCell(0, 1);
   grid_->setUpdatesEnabled(true);

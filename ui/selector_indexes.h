@@ -2,17 +2,17 @@
 
 #include <optional>
 
-#include "core/combine.h"
+#include "core/operation.h"
 #include "core/ordering.h"
 
 // The windows' item and column indexes as the core's types: each conversion in one place.
 namespace brelune::ui {
 
-// The operation selector's item index: 0 the product, 1 the product over the sum, and any
-// other index, none selected (-1) included, the sum.
+// The operation selector's item index: the operation of that row of the table (0 the
+// product, 1 the product over the sum, 2 the sum), and any other index, none selected (-1)
+// included, the sum.
 inline Operation OperationAt(int item_index) {
-  if (item_index == 0) return Operation::Product;
-  if (item_index == 1) return Operation::ProductOverSum;
+  if (item_index >= 0 && item_index < kOperationCount) return static_cast<Operation>(item_index);
   return Operation::Sum;
 }
 

@@ -101,7 +101,7 @@ TEST(SearchWorkspace, RankingAgainAllocatesOnlyTheAnswer) {
   for (const SearchRequest& r : requests) {
     const long before = allocations;
     const ClosestResult result = SearchClosest(r, 10, workspace);
-    EXPECT_EQ(allocations - before, result.pairs.empty() ? 0 : 1)
+    EXPECT_EQ(allocations - before, result.matches.empty() ? 0 : 1)
         << r.wanted << " op " << static_cast<int>(r.operation) << " tolerance " << r.tolerance;
   }
 }

@@ -39,13 +39,13 @@ void ExpectSame(const ClosestRun& actual, const ClosestRun& expected, const std:
   ASSERT_EQ(actual.fault, expected.fault) << what;
   if (expected.fault) return;
   ASSERT_EQ(actual.result.outcome, expected.result.outcome) << what;
-  ASSERT_EQ(actual.result.pairs.size(), expected.result.pairs.size()) << what;
-  for (std::size_t n = 0; n < expected.result.pairs.size(); ++n) {
-    const RankedPair& x = actual.result.pairs[n];
-    const RankedPair& y = expected.result.pairs[n];
-    ASSERT_TRUE(SameBits(x.a, y.a) && SameBits(x.b, y.b) && SameBits(x.value, y.value))
-        << what << " #" << n << ": " << static_cast<double>(x.a) << " " << static_cast<double>(x.b)
-        << " instead of " << static_cast<double>(y.a) << " " << static_cast<double>(y.b);
+  ASSERT_EQ(actual.result.matches.size(), expected.result.matches.size()) << what;
+  for (std::size_t n = 0; n < expected.result.matches.size(); ++n) {
+    const Match& x = actual.result.matches[n];
+    const Match& y = expected.result.matches[n];
+    ASSERT_TRUE(SameBits(x.a(), y.a()) && SameBits(x.b(), y.b()) && SameBits(x.value, y.value))
+        << what << " #" << n << ": " << static_cast<double>(x.a()) << " " << static_cast<double>(x.b())
+        << " instead of " << static_cast<double>(y.a()) << " " << static_cast<double>(y.b());
   }
 }
 
@@ -98,7 +98,7 @@ TEST(SearchClosest, MatchesThePlainLoopSortedByDistance) {
                    (only_distinct ? " distinct" : ""));
     if (HasFatalFailure()) return;
     found += expected.result.outcome == SearchOutcome::Found;
-    cut += expected.result.pairs.size() == count && count > 1;
+    cut += expected.result.matches.size() == count && count > 1;
     faults += expected.fault.has_value();
     distinct += only_distinct && expected.result.outcome == SearchOutcome::Found;
   }
@@ -143,7 +143,7 @@ TEST(SearchClosest, WideRangesMatchThePlainLoop) {
           ExpectSame(actual, expected,
                      std::string(1, separator) + " op " + std::to_string(static_cast<int>(operation)) + " count " +
                          std::to_string(count) + (only_distinct ? " distinct" : ""));
-          EXPECT_EQ(expected.result.pairs.size(), count);
+          EXPECT_EQ(expected.result.matches.size(), count);
         }
       }
     }
@@ -160,12 +160,12 @@ TEST(SearchClosest, TwelveValueSeriesTenNearestDistinctParallelPairs) {
   request.distinct = true;
   const ClosestResult result = SearchClosest(request, 10);
   ASSERT_EQ(result.outcome, SearchOutcome::Found);
-  ASSERT_EQ(result.pairs.size(), 10u);
-  for (std::size_t n = 1; n < result.pairs.size(); ++n) {
-    EXPECT_FALSE(NearerTo(10000, result.pairs[n].value, result.pairs[n - 1].value)) << n;
+  ASSERT_EQ(result.matches.size(), 10u);
+  for (std::size_t n = 1; n < result.matches.size(); ++n) {
+    EXPECT_FALSE(NearerTo(10000, result.matches[n].value, result.matches[n - 1].value)) << n;
     for (std::size_t m = 0; m < n; ++m) {
-      const bool same = result.pairs[n].a == result.pairs[m].a && result.pairs[n].b == result.pairs[m].b;
-      const bool reversed = result.pairs[n].a == result.pairs[m].b && result.pairs[n].b == result.pairs[m].a;
+      const bool same = result.matches[n].a() == result.matches[m].a() && result.matches[n].b() == result.matches[m].b();
+      const bool reversed = result.matches[n].a() == result.matches[m].b() && result.matches[n].b() == result.matches[m].a();
       EXPECT_FALSE(same || reversed) << n << " repeats " << m;
     }
   }

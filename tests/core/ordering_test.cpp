@@ -17,12 +17,7 @@ using Row = std::array<std::string, 3>;
 
 ResultStore StoreOf(const std::vector<std::array<long double, 3>>& entries) {  // (A, B, R)
   ResultStore store;
-  for (const auto& e : entries) {
-    store.ResultValA[store.ResultCount] = e[0];
-    store.ResultValB[store.ResultCount] = e[1];
-    store.ResultValue[store.ResultCount] = e[2];
-    ++store.ResultCount;
-  }
+  for (const auto& e : entries) store.entries[static_cast<std::size_t>(store.ResultCount++)] = {{e[0], e[1]}, e[2]};
   return store;
 }
 
@@ -34,29 +29,26 @@ std::vector<Row> Rows(const ResultStore& store) {
 
 // The plain ordering: ResultCount - 1 passes of adjacent swaps of entries in the wrong order.
 void BubblePasses(ResultStore& store, ResultColumn column) {
-  auto& key = column == ResultColumn::Resultat ? store.ResultValue
-              : column == ResultColumn::ValA   ? store.ResultValA
-                                               : store.ResultValB;
+  auto key = [&store, column](int n) {
+    const Match& m = store.entries[static_cast<std::size_t>(n)];
+    return column == ResultColumn::Resultat ? m.value : column == ResultColumn::ValA ? m.a() : m.b();
+  };
   for (int pass = 0; pass < store.ResultCount - 1; ++pass) {
     for (int j = 1; j < store.ResultCount; ++j) {
-      if (key[j - 1] < key[j]) {
-        std::swap(store.ResultValA[j - 1], store.ResultValA[j]);
-        std::swap(store.ResultValB[j - 1], store.ResultValB[j]);
-        std::swap(store.ResultValue[j - 1], store.ResultValue[j]);
-      }
+      if (key(j - 1) < key(j)) std::swap(store.entries[j - 1], store.entries[j]);
     }
   }
 }
 
 TEST(Ordering, EqualKeysKeepTheOrderThePreviousSortLeft) {
   ResultStore store = StoreOf({{1000, 2000, 3000}, {2000, 1000, 3000}, {1000, 1000, 2000}});
-  SortByResultat(store);
+  SortBy(store, ResultColumn::Resultat);
   EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
                                            {"2k", "1k", "1k"}}));
-  SortByValA(store);
+  SortBy(store, ResultColumn::ValA);
   EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "2k", "1k"}, {"3k", "1k", "2k"},
                                            {"2k", "1k", "1k"}}));
-  SortByValB(store);
+  SortBy(store, ResultColumn::ValB);
   EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
                                            {"2k", "1k", "1k"}}));
 }
@@ -75,7 +67,7 @@ TEST(Ordering, SumExampleRowsByResultThenByValueA) {
   ResultStore store;
   ASSERT_EQ(SearchPairs(request, store), SearchOutcome::Found);
 
-  SortByResultat(store);
+  SortBy(store, ResultColumn::Resultat);
   EXPECT_EQ(Rows(store), (std::vector<Row>{
                              {"517", "47", "470"},   {"517", "470", "47"},
                              {"492", "22", "470"},   {"492", "470", "22"},
@@ -84,7 +76,7 @@ TEST(Ordering, SumExampleRowsByResultThenByValueA) {
                              {"472.2", "2.2", "470"}, {"472.2", "470", "2.2"},
                              {"471", "1", "470"},    {"471", "470", "1"},
                          }));
-  SortByValA(store);
+  SortBy(store, ResultColumn::ValA);
   EXPECT_EQ(Rows(store), (std::vector<Row>{
                              {"517", "470", "47"},   {"492", "470", "22"},
                              {"480", "470", "10"},   {"474.7", "470", "4.7"},
@@ -100,9 +92,10 @@ TEST(Ordering, SameOrderAsTheBubblePassesOnAFullStore) {
   std::uniform_int_distribution<int> few(0, 9);  // many equal keys
   ResultStore store;
   for (int n = 0; n < kResultCapacity; ++n) {
-    store.ResultValA[n] = few(rng);
-    store.ResultValB[n] = few(rng);
-    store.ResultValue[n] = n;  // tells the entries apart
+    Match& m = store.entries[static_cast<std::size_t>(n)];
+    m.parts[0] = few(rng);
+    m.parts[1] = few(rng);
+    m.value = n;  // tells the entries apart
   }
   store.ResultCount = kResultCapacity;
   ResultStore expected = store;
@@ -111,21 +104,23 @@ TEST(Ordering, SameOrderAsTheBubblePassesOnAFullStore) {
     SortBy(store, column);
     BubblePasses(expected, column);
     for (int n = 0; n < kResultCapacity; ++n) {
-      ASSERT_EQ(store.ResultValue[n], expected.ResultValue[n]) << "column " << static_cast<int>(column) << " #" << n;
-      ASSERT_EQ(store.ResultValA[n], expected.ResultValA[n]);
-      ASSERT_EQ(store.ResultValB[n], expected.ResultValB[n]);
+      const Match& x = store.entries[static_cast<std::size_t>(n)];
+      const Match& y = expected.entries[static_cast<std::size_t>(n)];
+      ASSERT_EQ(x.value, y.value) << "column " << static_cast<int>(column) << " #" << n;
+      ASSERT_EQ(x.a(), y.a());
+      ASSERT_EQ(x.b(), y.b());
     }
   }
 }
 
 TEST(Ordering, SmallCountsLeaveTheStoreAlone) {
   ResultStore one = StoreOf({{1, 2, 3}});
-  SortByResultat(one);
+  SortBy(one, ResultColumn::Resultat);
   EXPECT_EQ(Rows(one), (std::vector<Row>{{"3", "1", "2"}}));
   ResultStore none;
-  none.ResultValue[0] = 1, none.ResultValue[1] = 2;  // stale slots beyond the count
-  SortByResultat(none);
-  EXPECT_EQ(none.ResultValue[0], 1);
+  none.entries[0].value = 1, none.entries[1].value = 2;  // stale slots beyond the count
+  SortBy(none, ResultColumn::Resultat);
+  EXPECT_EQ(none.entries[0].value, 1);
 }
 
 TEST(Ordering, HeaderCaptionsMarkTheOrderingColumn) {

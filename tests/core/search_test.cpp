@@ -124,9 +124,9 @@ TEST(SearchPairs, SumExampleStoresTwelvePairsInLoopOrder) {
   }};
   ASSERT_EQ(store.ResultCount, 12);
   for (int n = 0; n < 12; ++n) {
-    EXPECT_EQ(store.ResultValA[n], pairs[n][0]) << n;
-    EXPECT_EQ(store.ResultValB[n], pairs[n][1]) << n;
-    EXPECT_EQ(store.ResultValue[n], pairs[n][0] + pairs[n][1]) << n;
+    EXPECT_EQ(store.entries[n].a(), pairs[n][0]) << n;
+    EXPECT_EQ(store.entries[n].b(), pairs[n][1]) << n;
+    EXPECT_EQ(store.entries[n].value, pairs[n][0] + pairs[n][1]) << n;
   }
 }
 
@@ -137,7 +137,7 @@ TEST(SearchPairs, ParallelExampleKeepsOnlyPairsInsideTheWindow) {
             SearchOutcome::Found);
   auto stored = [&](long double a, long double b) {
     for (int n = 0; n < store.ResultCount; ++n) {
-      if (store.ResultValA[n] == a && store.ResultValB[n] == b) return true;
+      if (store.entries[n].a() == a && store.entries[n].b() == b) return true;
     }
     return false;
   };
@@ -146,8 +146,8 @@ TEST(SearchPairs, ParallelExampleKeepsOnlyPairsInsideTheWindow) {
   EXPECT_TRUE(stored(15000, 27000));    // about 9.64k
   EXPECT_TRUE(stored(27000, 15000));    // both orders are kept
   for (int n = 0; n < store.ResultCount; ++n) {
-    EXPECT_GE(store.ResultValue[n], 9500.0L);
-    EXPECT_LE(store.ResultValue[n], 10500.0L);
+    EXPECT_GE(store.entries[n].value, 9500.0L);
+    EXPECT_LE(store.entries[n].value, 10500.0L);
   }
 }
 
@@ -201,9 +201,9 @@ TEST(SearchPairs, SmallCases) {
     EXPECT_EQ(SearchPairs(c.request, store), c.outcome) << c.name;
     ASSERT_EQ(store.ResultCount, static_cast<int>(c.entries.size())) << c.name;
     for (int n = 0; n < store.ResultCount; ++n) {
-      EXPECT_EQ(store.ResultValA[n], c.entries[n][0]) << c.name << " #" << n;
-      EXPECT_EQ(store.ResultValB[n], c.entries[n][1]) << c.name << " #" << n;
-      EXPECT_EQ(store.ResultValue[n], c.entries[n][2]) << c.name << " #" << n;
+      EXPECT_EQ(store.entries[n].a(), c.entries[n][0]) << c.name << " #" << n;
+      EXPECT_EQ(store.entries[n].b(), c.entries[n][1]) << c.name << " #" << n;
+      EXPECT_EQ(store.entries[n].value, c.entries[n][2]) << c.name << " #" << n;
     }
   }
 }
@@ -239,8 +239,8 @@ TEST(SearchPairs, DistinctLeavesOutPairsMetEarlierInEitherOrder) {
     SearchPairs(c.request, store);
     ASSERT_EQ(store.ResultCount, static_cast<int>(c.pairs.size())) << c.name;
     for (int n = 0; n < store.ResultCount; ++n) {
-      EXPECT_EQ(store.ResultValA[n], c.pairs[n][0]) << c.name << " #" << n;
-      EXPECT_EQ(store.ResultValB[n], c.pairs[n][1]) << c.name << " #" << n;
+      EXPECT_EQ(store.entries[n].a(), c.pairs[n][0]) << c.name << " #" << n;
+      EXPECT_EQ(store.entries[n].b(), c.pairs[n][1]) << c.name << " #" << n;
     }
   }
 }
@@ -255,8 +255,8 @@ TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
             SearchOutcome::Found);
   ASSERT_EQ(store.ResultCount, kResultCapacity);
   for (int n = 0; n < kResultCapacity; ++n) {
-    ASSERT_EQ(store.ResultValA[n], n / 40 + 1) << n;
-    ASSERT_EQ(store.ResultValB[n], n % 40 + 1) << n;
+    ASSERT_EQ(store.entries[n].a(), n / 40 + 1) << n;
+    ASSERT_EQ(store.entries[n].b(), n % 40 + 1) << n;
   }
 }
 
@@ -285,7 +285,7 @@ TEST(SearchPairs, AWantedValueAlreadyReadTakesThePlaceOfTheText) {
   store.ResultCount = 5;
   ASSERT_EQ(SearchPairs(1000.0L, request, store), SearchOutcome::Found);
   ASSERT_GT(store.ResultCount, 0);
-  for (int n = 0; n < store.ResultCount; ++n) EXPECT_EQ(store.ResultValue[n], 1000.0L);
+  for (int n = 0; n < store.ResultCount; ++n) EXPECT_EQ(store.entries[n].value, 1000.0L);
 
   // Both entry points store the same pairs for the same value, and both empty the store.
   for (const char* wanted : {"1k", "1e30"}) {
@@ -298,8 +298,8 @@ TEST(SearchPairs, AWantedValueAlreadyReadTakesThePlaceOfTheText) {
     EXPECT_EQ(SearchPairs(value, request, from_value), outcome) << wanted;
     ASSERT_EQ(from_value.ResultCount, from_text.ResultCount) << wanted;
     for (int n = 0; n < from_text.ResultCount; ++n) {
-      EXPECT_EQ(from_value.ResultValA[n], from_text.ResultValA[n]);
-      EXPECT_EQ(from_value.ResultValB[n], from_text.ResultValB[n]);
+      EXPECT_EQ(from_value.entries[n].a(), from_text.entries[n].a());
+      EXPECT_EQ(from_value.entries[n].b(), from_text.entries[n].b());
     }
   }
 }
@@ -429,9 +429,9 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
       const ResultStore& x = actual.store;
       const ResultStore& y = expected.store;
       for (int n = 0; n < y.ResultCount; ++n) {
-        ASSERT_TRUE(SameBits(x.ResultValA[n], y.ResultValA[n])) << what << " #" << n;
-        ASSERT_TRUE(SameBits(x.ResultValB[n], y.ResultValB[n])) << what << " #" << n;
-        ASSERT_TRUE(SameBits(x.ResultValue[n], y.ResultValue[n])) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.entries[n].a(), y.entries[n].a())) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.entries[n].b(), y.entries[n].b())) << what << " #" << n;
+        ASSERT_TRUE(SameBits(x.entries[n].value, y.entries[n].value)) << what << " #" << n;
       }
       if (distinct) {
         fewer += expected.store.ResultCount < full_count;

@@ -21,17 +21,17 @@ inline ClosestResult PlainSearchClosest(const SearchRequest& request, std::size_
     return result;
   }
   result.wanted = wanted.value;
-  std::vector<RankedPair> matches;
+  std::vector<Match> matches;
   PlainWalk(request, wanted.value, [&matches](long double a, long double b, long double r) {
-    matches.push_back({a, b, r});
+    matches.push_back({{a, b}, r});
   });
   if (matches.empty()) return result;
   result.outcome = SearchOutcome::Found;
-  std::stable_sort(matches.begin(), matches.end(), [&](const RankedPair& x, const RankedPair& y) {
+  std::stable_sort(matches.begin(), matches.end(), [&](const Match& x, const Match& y) {
     return NearerTo(wanted.value, x.value, y.value);
   });
   if (matches.size() > count) matches.resize(count);
-  result.pairs = std::move(matches);
+  result.matches = std::move(matches);
   return result;
 }
 

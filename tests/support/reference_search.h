@@ -78,9 +78,7 @@ inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore&
   if (wanted.rejected) return SearchOutcome::Rejected;
   PlainWalk(request, wanted.value, [&store](long double a, long double b, long double r) {
     if (store.ResultCount >= kResultCapacity) return;
-    store.ResultValA[store.ResultCount] = a;
-    store.ResultValB[store.ResultCount] = b;
-    store.ResultValue[store.ResultCount] = r;
+    store.entries[static_cast<std::size_t>(store.ResultCount)] = Match{{a, b}, r};
     ++store.ResultCount;
   });
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;

@@ -69,11 +69,14 @@ void CheckRowsFollowTheStore(const Windows& w, int column) {
   for (int row = store.ResultCount + 1; row < grid->RowCount(); ++row) {
     for (int col = 0; col < 3; ++col) QVERIFY(grid->Cell(col, row).isEmpty());
   }
-  const auto& key = column == 0 ? store.ResultValue : column == 1 ? store.ResultValA : store.ResultValB;
+  const auto key = [&store, column](int n) {
+    const Match& m = store.entries[static_cast<std::size_t>(n)];
+    return column == 0 ? m.value : column == 1 ? m.a() : m.b();
+  };
   for (int n = 0; n < store.ResultCount; ++n) {
     const auto row = ResultRow(store, n, w.workspace.separator);
     for (int c = 0; c < 3; ++c) QCOMPARE(grid->Cell(c, n + 1), QString::fromStdString(row[c]));
-    if (n > 0) QVERIFY(key[n - 1] >= key[n]);
+    if (n > 0) QVERIFY(key(n - 1) >= key(n));
   }
 }
 
@@ -445,8 +448,7 @@ void ResultsWindowTest::rowHintIsTheDeviation() {
   Windows& w = *w_;
   w.workspace.separator = separator;
   ResultStore& store = w.workspace.results;
-  store.ResultValue[0] = store.ResultValA[0] = result;
-  store.ResultValB[0] = 0;
+  store.entries[0] = Match{{result, 0}, result};
   store.ResultCount = 1;
   ResultsWindow* results = w.c.FormResultat;
 

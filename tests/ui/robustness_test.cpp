@@ -567,11 +567,12 @@ class Monkey {
       if (grid->Cell(c, 0) != caption)
         return "header " + grid->Cell(c, 0) + " with column " + QString::number(column);
     }
-    const auto& key = column == 0   ? store.ResultValue
-                      : column == 1 ? store.ResultValA
-                                    : store.ResultValB;
+    const auto key = [&store, column](int i) {
+      const Match& m = store.entries[static_cast<std::size_t>(i)];
+      return column == 0 ? m.value : column == 1 ? m.a() : m.b();
+    };
     for (int i = 1; i < n; ++i) {
-      if (key[i - 1] < key[i]) return "the store is out of order at " + QString::number(i);
+      if (key(i - 1) < key(i)) return "the store is out of order at " + QString::number(i);
     }
     for (int row = n + 1; row < grid->RowCount(); ++row) {
       for (int c = 0; c < 3; ++c) {

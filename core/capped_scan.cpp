@@ -1,0 +1,13 @@
+#include "core/capped_scan.h"
+
+namespace brelune::detail {
+
+void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
+               const SideValues& b, bool distinct, ResultStore& store,
+               SearchWorkspace& workspace) {
+  WithRow(operation, [&]<const OperationRow& kRow>() {
+    ScanPairsWith<kRow>(window, a, b, distinct, store, workspace);
+  });
+}
+
+}  // namespace brelune::detail

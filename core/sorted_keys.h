@@ -1,0 +1,101 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "core/search_workspace.h"
+
+// A side's values rounded to double and sorted: what the scans seek their bounds in.
+// Rounding to double is monotonic, so comparing keys with bounds rounded the right way
+// decides the comparisons of the values themselves.
+namespace brelune::detail {
+
+// B's keys in ascending order (the order among equal keys does not matter), each with its
+// position in B's loop order.
+void SortKeys(const SideValues& side, std::vector<SortedKey>& keys);
+
+// A side's positions ordered by value, equal values (0 and -0 alike) by position; `keyed`
+// is scratch space.
+void OrderByValue(const SideValues& side, std::vector<SortedKey>& keyed,
+                  std::vector<std::uint32_t>& order);
+
+// The neighbouring doubles, by their bit patterns (no call into libm on the hot path).
+inline double NextDown(double d) {
+  if (d == 0) return -std::numeric_limits<double>::denorm_min();
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return std::bit_cast<double>(d > 0 ? bits - 1 : bits + 1);
+}
+inline double NextUp(double d) { return -NextDown(-d); }
+
+// The largest double not above x, and the smallest not below.
+inline double DoubleAtMost(long double x) {
+  const double d = static_cast<double>(x);
+  return static_cast<long double>(d) > x ? NextDown(d) : d;
+}
+inline double DoubleAtLeast(long double x) {
+  const double d = static_cast<double>(x);
+  return static_cast<long double>(d) < x ? NextUp(d) : d;
+}
+
+// A bound's key, rounded to nearest when that gives a normal double (off by at most 2^-53
+// of itself, which the scans' margin covers), else the safe way.
+inline double KeyAtMost(long double x) {
+  const double d = static_cast<double>(x);
+  return std::isnormal(d) ? d : DoubleAtMost(x);
+}
+inline double KeyAtLeast(long double x) {
+  const double d = static_cast<double>(x);
+  return std::isnormal(d) ? d : DoubleAtLeast(x);
+}
+
+// The first position whose key is not below x (kAbove: not at or below x), sought outward
+// from `hint`, the bound of the row before. Where A's rows ascend (a series within a prefix)
+// the bounds of neighbouring rows are neighbours, and this takes a comparison or two; where
+// the order breaks, the gallop and the bisection after it cost about what a bisection from
+// scratch does. The position found is the same either way, so the scans' exactness does
+// not depend on the hint.
+template <bool kAbove>
+std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x) {
+  const SortedKey* k = keys.data();
+  const std::size_t n = keys.size();
+  const auto before = [k, x](std::size_t p) { return kAbove ? k[p].key <= x : k[p].key < x; };
+  std::size_t lo = 0, hi = n;  // the position lies in [lo, hi]
+  if (hint > n) hint = n;
+  if (hint < n && before(hint)) {
+    lo = hint + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      const std::size_t probe = hint + step;
+      if (probe >= n) break;
+      if (!before(probe)) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else {
+    hi = hint;
+    for (std::size_t step = 1; step <= hint; step *= 2) {
+      const std::size_t probe = hint - step;
+      if (before(probe)) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+    }
+  }
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (before(mid)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+}  // namespace brelune::detail
