@@ -61,8 +61,13 @@ class CappedRows {
         b_(side_b.values),
         hits_(workspace.hits) {}
 
+  // Most rows of a wide side fail the first test: kept small so that it is inlined.
   void Row(std::size_t row, long double a, const Repeats& repeats, ResultStore& store) {
-    if (!bounds_.Admits(a)) return;
+    if (bounds_.Admits(a)) CheckRow(row, a, repeats, store);
+  }
+
+ private:
+  void CheckRow(std::size_t row, long double a, const Repeats& repeats, ResultStore& store) {
     const auto [first, last] = bounds_.Candidates(a);
     if (first >= last) return;
     const std::vector<SortedKey>& keys = bounds_.keys();
@@ -80,7 +85,6 @@ class CappedRows {
     }
   }
 
- private:
   RowBounds<kRow> bounds_;
   ToleranceWindow window_;
   const std::vector<long double>& b_;

@@ -24,7 +24,8 @@ constexpr std::array<Wide, kMaxExpansionDigits + 2> kPowersOfTen = [] {
   return p;
 }();
 
-// The general way: exact big-integer division, for every finite nonzero value.
+}  // namespace
+
 Expanded ExpandWithBigIntegers(long double value, int count) {
   int binary = 0;
   const long double fraction = std::frexp(std::fabs(value), &binary);
@@ -80,6 +81,8 @@ Expanded ExpandWithBigIntegers(long double value, int count) {
   return {static_cast<Wide>(quotient.BitsFrom(64)) << 64 | quotient.BitsFrom(0),
           static_cast<int>(k + 1)};
 }
+
+namespace {
 
 // The fast way, without big integers, for the binades where every step below fits fixed
 // limbs. With |value| = m x 2^e and s = count - 1 - k (k the decimal exponent estimate),
@@ -178,6 +181,8 @@ ExtendedBits BitsOf(long double value) {
   return bits;
 }
 
+}  // namespace
+
 std::optional<Expanded> ExpandWithFixedLimbs(long double value, int count) {
   const ExtendedBits bits = BitsOf(value);
   // Subnormals lie far outside the limbs' reach.
@@ -217,39 +222,9 @@ std::optional<Expanded> ExpandWithFixedLimbs(long double value, int count) {
   return Expanded{f.q, k + 1};
 }
 
-}  // namespace
-
-Expanded Expand(long double value, int count, Expansion way) {
-  if (way == Expansion::kShipped)
-    if (const auto fast = ExpandWithFixedLimbs(value, count)) return *fast;
-  return ExpandWithBigIntegers(value, count);
-}
-
 bool ExpandsWithFixedLimbs(long double value, int digits) {
   return std::isfinite(value) && value != 0 && digits >= 1 && digits <= kMaxExpansionDigits &&
          ExpandWithFixedLimbs(value, digits).has_value();
-}
-
-void WriteDigits(Wide digits, int count, char* out) {
-  static constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-      pairs[2 * i] = static_cast<char>('0' + i / 10);
-      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-  }();
-  int pos = count;
-  // Beyond 64 bits (21-digit expansions only), peel nine digits off first.
-  while ((digits >> 64) != 0) {
-    const Wide q = digits / 1000000000u;
-    auto chunk = static_cast<std::uint64_t>(digits - q * 1000000000u);
-    for (int i = 0; i < 9; ++i, chunk /= 10) out[--pos] = static_cast<char>('0' + chunk % 10);
-    digits = q;
-  }
-  auto rest = static_cast<std::uint64_t>(digits);
-  for (; pos >= 2; pos -= 2, rest /= 100) std::memcpy(out + pos - 2, &kPairs[2 * (rest % 100)], 2);
-  if (pos == 1) out[0] = static_cast<char>('0' + rest);
 }
 
 }  // namespace brelune::detail

@@ -1,6 +1,7 @@
 #include "core/prefix.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "core/checked_float.h"
 #include "core/two_decimals.h"
@@ -19,16 +20,23 @@ constexpr std::array<long double, kPrefixCount> kDisplayScale = [] {
 static_assert(kDisplayScale[PrefixIndex(Prefix::Kilo)] == 0.001L &&
               kDisplayScale[PrefixIndex(Prefix::Mega)] == 0.000001L);
 
+// The prefix a value is shown under: each prefix from nano up starts at its factor, the
+// double constant widened (1, 1000 and 1e6 are exact either way). Strict comparisons: a
+// value exactly on a threshold takes the larger prefix, and zero, negative values and those
+// below nano land under "p"; NaN under "M". The comparisons unfold against constants.
+template <std::size_t... I>
+std::size_t PrefixShownFor(long double x, std::index_sequence<I...>) {
+  std::size_t shown = kPrefixCount - 1;
+  (void)((x < kPrefixes[I + 1].factor ? (shown = I, true) : false) || ...);
+  return shown;
+}
+
 }  // namespace
 
 namespace detail {
 
 std::string FormatWithPrefix(long double x, char separator, Expansion expansion) {
-  // Each prefix from nano up starts at its factor, the double constant widened (1, 1000
-  // and 1e6 are exact either way). Strict comparisons: a value exactly on a threshold takes
-  // the larger prefix, and zero, negative values and those below nano land under "p".
-  std::size_t i = 0;
-  while (i + 1 < kPrefixes.size() && !(x < kPrefixes[i + 1].factor)) ++i;
+  const std::size_t i = PrefixShownFor(x, std::make_index_sequence<kPrefixCount - 1>());
   const long double scaled = kPrefixes[i].prefix == Prefix::None ? x : CheckedMul(x, kDisplayScale[i]);
   std::string text = detail::WriteTwoDecimals(scaled, separator, expansion);
   text += kPrefixes[i].letter;

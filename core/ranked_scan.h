@@ -108,8 +108,13 @@ class RankedRows {
       : bounds_(window, side_b, workspace.sorted_b), window_(window), wanted_(wanted),
         b_(side_b.values) {}
 
+  // Most rows of a wide side fail the first test: kept small so that it is inlined.
   void Rank(std::size_t row, long double a, const Repeats& repeats, Ranking& ranking) {
-    if (!bounds_.Admits(a)) return;
+    if (bounds_.Admits(a)) Walk(row, a, repeats, ranking);
+  }
+
+ private:
+  void Walk(std::size_t row, long double a, const Repeats& repeats, Ranking& ranking) {
     const std::size_t n = bounds_.keys().size();
     const std::size_t centre = bounds_.Crossing(a, wanted_);
     for (std::size_t p = centre; p < n; ++p) {
@@ -122,7 +127,6 @@ class RankedRows {
     }
   }
 
- private:
   static constexpr bool kRisesInB = kRow.in_b == Trend::Rising;
 
   // Offers one B, by its sorted position, and gives back the combination.

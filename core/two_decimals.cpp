@@ -46,15 +46,17 @@ std::string WriteHundredths(std::int64_t n, char separator) {
     digits[count++] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  std::string text;
-  if (n < 0) text += '-';
-  for (int i = count - 1; i >= 2; --i) text += digits[i];
+  // A sign, at most 20 digits and a separator.
+  char text[24];
+  int length = 0;
+  if (n < 0) text[length++] = '-';
+  for (int i = count - 1; i >= 2; --i) text[length++] = digits[i];
   const int last = digits[0] != '0' ? 0 : digits[1] != '0' ? 1 : 2;  // last fraction digit kept
   if (last < 2) {
-    text += separator;
-    for (int i = 1; i >= last; --i) text += digits[i];
+    text[length++] = separator;
+    for (int i = 1; i >= last; --i) text[length++] = digits[i];
   }
-  return text;
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace
