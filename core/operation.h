@@ -27,8 +27,8 @@ enum class Trend { Rising, Falling };
 
 // One operation. The scans rely on these promises for parts that are 0 or lie within
 // [1e-2000, 1e2000] (their "tame" values; any other value takes the plain loop):
-// - the combination is 0 or more, and strictly monotonic in each part while the other is
-//   positive, as `in_a` and `in_b` say;
+// - the combination is 0 or more, and monotonic in each part while the other is positive,
+//   as `in_a` and `in_b` say;
 // - scaling a part by t >= 1 scales the exact combination by a factor between 1/t and t;
 // - `raw` and the inverses are within 8 units in the last place (2^-64) of the exact values,
 //   and `raw` equals `checked` wherever `checked` raises nothing;

@@ -38,12 +38,13 @@ inline long double PlainCombine(Operation operation, long double a, long double 
   return CheckedAdd(a, b);
 }
 
-// Every pair the plain loop meets whose combination lies in the tolerance window around
-// `wanted`, handed in loop order to visit(a, b, combination); with the request's distinct,
-// only the first pair of each two values, in either order. Faults are raised where the loop
-// meets them.
-template <class Visit>
-void PlainWalk(const SearchRequest& request, long double wanted, Visit&& visit) {
+// Every pair the plain loop meets whose combination combine(a, b) (checked arithmetic) lies
+// in the tolerance window around `wanted`, handed in loop order to visit(a, b, combination);
+// with the request's distinct, only the first pair of each two values, in either order when
+// `either_order`, else in the same order. Faults are raised where the loop meets them.
+template <class Combine, class Visit>
+void PlainWalkWith(const SearchRequest& request, long double wanted, Combine&& combine,
+                   bool either_order, Visit&& visit) {
   const long double t = static_cast<long double>(request.tolerance);
   const long double spread = CheckedMul(CheckedMul(t, wanted), 0.01L);
   const long double low = CheckedSub(wanted, spread);
@@ -62,14 +63,26 @@ void PlainWalk(const SearchRequest& request, long double wanted, Visit&& visit) 
         for (std::int64_t l = sb.candidate_low; l <= sb.candidate_high; ++l) {
           const long double b =
               CheckedMul(ReadNumber(CandidateText(sb, l), request.separator), UnitFactor[k]);
-          const long double r = PlainCombine(request.operation, a, b);
+          const long double r = combine(a, b);
           if (!(low <= r && r <= high)) continue;
-          if (request.distinct && !met.insert(std::minmax(a, b)).second) continue;
+          std::pair<long double, long double> key(a, b);
+          if (either_order) key = std::minmax(a, b);
+          if (request.distinct && !met.insert(key).second) continue;
           visit(a, b, r);
         }
       }
     }
   }
+}
+
+// The walk for the request's operation: a pair and its reverse give the same value for
+// each of the three, so distinct pairs count them once.
+template <class Visit>
+void PlainWalk(const SearchRequest& request, long double wanted, Visit&& visit) {
+  PlainWalkWith(
+      request, wanted,
+      [&request](long double a, long double b) { return PlainCombine(request.operation, a, b); },
+      true, visit);
 }
 
 inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore& store) {
