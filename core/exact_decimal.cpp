@@ -69,6 +69,24 @@ Scaled ScaledEstimate(const ExactDecimal& a) {
   return s;
 }
 
+// The common case without frexp: a significand of one limb and a short exponent, each
+// step exact in its operands and rounded once. Nothing when it does not apply.
+std::optional<long double> DirectEstimate(const ExactDecimal& a) {
+  if (a.significand.LimbCount() > 1 || a.exponent > 54 || a.exponent < -54) return std::nullopt;
+  long double x = static_cast<long double>(a.significand.Limb(0));
+  std::int64_t k = a.exponent;
+  if (k > 27) {
+    x *= kExactPowers[27];
+    k -= 27;
+  } else if (k < -27) {
+    x /= kExactPowers[27];
+    k += 27;
+  }
+  x = k >= 0 ? x * kExactPowers[static_cast<std::size_t>(k)]
+             : x / kExactPowers[static_cast<std::size_t>(-k)];
+  return a.negative ? -x : x;
+}
+
 long double Compose(const Scaled& s) {
   const std::int64_t e = std::clamp<std::int64_t>(s.exponent, -40000, 40000);
   return std::ldexp(s.mantissa, static_cast<int>(e));
@@ -106,20 +124,31 @@ ExactDecimal ScaledByPowerOfTen(ExactDecimal a, std::int64_t shift) {
   return a;
 }
 
-ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b) {
-  if (a.IsZero()) return b;
+namespace {
+
+// a + b with b's sign taken as `b_negative`.
+ExactDecimal AddSigned(const ExactDecimal& a, const ExactDecimal& b, bool b_negative) {
   if (b.IsZero()) return a;
+  if (a.IsZero()) return ExactDecimal(b_negative, b.significand, b.exponent);
   ExactNatural x, y;
   std::int64_t exponent = 0;
   Align(a, b, x, y, exponent);
-  if (a.negative == b.negative) return ExactDecimal(a.negative, x + y, exponent);
+  if (a.negative == b_negative) return ExactDecimal(a.negative, x + y, exponent);
   const auto order = x <=> y;
   if (order == 0) return ExactDecimal();
   if (order > 0) return ExactDecimal(a.negative, x - y, exponent);
-  return ExactDecimal(b.negative, y - x, exponent);
+  return ExactDecimal(b_negative, y - x, exponent);
 }
 
-ExactDecimal operator-(const ExactDecimal& a, const ExactDecimal& b) { return a + (-b); }
+}  // namespace
+
+ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b) {
+  return AddSigned(a, b, b.negative);
+}
+
+ExactDecimal operator-(const ExactDecimal& a, const ExactDecimal& b) {
+  return AddSigned(a, b, !b.negative);
+}
 
 ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b) {
   return ExactDecimal(a.negative != b.negative, a.significand * b.significand,
@@ -160,7 +189,10 @@ ExactDecimal Normalized(ExactDecimal a) {
   return a;
 }
 
-long double ToLongDouble(const ExactDecimal& a) { return Compose(ScaledEstimate(a)); }
+long double ToLongDouble(const ExactDecimal& a) {
+  if (const std::optional<long double> x = DirectEstimate(a)) return *x;
+  return Compose(ScaledEstimate(a));
+}
 
 namespace detail {
 
@@ -168,8 +200,8 @@ TightEstimate EstimateTightly(const ExactDecimal& a) {
   if (a.IsZero()) return {true, 0.0L};
   // Past 54 decimal places either way the steps would add roundings; exact work decides.
   if (a.exponent > 54 || a.exponent < -54) return {};
-  const Scaled s = ScaledEstimate(a);
-  const long double value = Compose(s);
+  const std::optional<long double> direct = DirectEstimate(a);
+  const long double value = direct ? *direct : Compose(ScaledEstimate(a));
   const long double magnitude = std::fabs(value);
   if (!(magnitude >= LDBL_MIN && magnitude <= LDBL_MAX)) return {};
   return {true, value};

@@ -12,11 +12,27 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kTenTo19 = 10000000000000000000ull;
 constexpr std::uint64_t kFiveTo27 = 7450580596923828125ull;
 
-constexpr std::uint64_t SmallPowerOfTen(unsigned exponent) {
-  std::uint64_t p = 1;
-  for (unsigned i = 0; i < exponent; ++i) p *= 10;
-  return p;
-}
+constexpr std::uint64_t kSmallPowersOfTen[20] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull};
 
 }  // namespace
 
@@ -96,7 +112,7 @@ void ExactNatural::MultiplyAdd(std::uint64_t factor, std::uint64_t addend) {
 void ExactNatural::MultiplyByPowerOfTen(std::uint64_t exponent) {
   if (size_ == 0 || exponent == 0) return;
   if (exponent <= 19) {
-    MultiplyAdd(SmallPowerOfTen(static_cast<unsigned>(exponent)), 0);
+    MultiplyAdd(kSmallPowersOfTen[exponent], 0);
     return;
   }
   // 10^k = 5^k x 2^k: the fives in 64-bit steps, the twos as one shift.

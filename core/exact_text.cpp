@@ -119,9 +119,12 @@ int ExactPrefixIndex(const ExactRational& r, int guess) {
   return i;
 }
 
+// Where the prefixes n .. M begin, to within an ulp.
+constexpr std::array<long double, 6> kThresholds = {1e-9L, 1e-6L, 1e-3L, 1.0L, 1e3L, 1e6L};
+
 int GuessPrefixIndex(long double estimate) {
   int i = 0;
-  for (long double t = 1e-9L; i < 6 && estimate >= t; t *= 1000) ++i;
+  while (i < 6 && estimate >= kThresholds[static_cast<std::size_t>(i)]) ++i;
   return i;
 }
 
@@ -157,10 +160,8 @@ std::optional<std::string> EstimatedDisplay(const ExactRational& r, char separat
   const long double x = *estimate;
   int prefix = GuessPrefixIndex(x);
   // A threshold within the estimate's error leaves the choice to exact work.
-  for (int i = 1; i <= 6; ++i) {
-    const long double t = std::pow(10.0L, 3 * (i - 4));
+  for (const long double t : kThresholds)
     if (std::fabs(x - t) <= t * 0x1p-54L) return std::nullopt;
-  }
   for (int pass = 0; pass < 2; ++pass) {
     const int power = 2 - 3 * (prefix - 4);  // hundredths of the prefix's unit
     const long double scale = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
