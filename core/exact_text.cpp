@@ -327,7 +327,9 @@ std::optional<ExactRational> ReadExactValue(std::string_view text) {
     const bool exponent_negative = i < text.size() && text[i] == '-';
     if (exponent_negative) ++i;
     const std::string_view run = digits();
-    if (run.empty() || run.size() > 9) return std::nullopt;
+    // Exponents beyond six digits come from no value the program writes; refusing them
+    // keeps a hostile text from asking for a power of ten with millions of digits.
+    if (run.empty() || run.size() > 6) return std::nullopt;
     for (const char c : run) exponent = exponent * 10 + (c - '0');
     if (exponent_negative) exponent = -exponent;
   }

@@ -35,9 +35,9 @@ std::string FormatWithPrefixExact(const ExactRational& r, char separator);
 // the reduced fraction "p/q" ("1/3", "-47/3"). Always "." and no thousands separators.
 std::string WriteExactValue(const ExactRational& r);
 
-// Reads what WriteExactValue writes (a decimal with an optional "e" exponent, or
-// "integer/integer" with a nonzero denominator, either with a leading "-"). Nothing for
-// any other text.
+// Reads what WriteExactValue writes (a decimal with an optional "e" exponent of at most
+// six digits, or "integer/integer" with a nonzero denominator, either with a leading "-").
+// Nothing for any other text.
 std::optional<ExactRational> ReadExactValue(std::string_view text);
 
 }  // namespace brelune

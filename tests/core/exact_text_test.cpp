@@ -124,7 +124,7 @@ TEST(ExactText, MachineText) {
     ASSERT_TRUE(back.has_value()) << c.text;
     EXPECT_EQ(Cmp(ToQ(*back), ToQ(c.value)), 0) << c.text;
   }
-  for (const char* bad : {"", "-", "1/0", "1.", ".5", "1/2/3", "1e", "1 ", "+1", "1,5", "0x1"})
+  for (const char* bad : {"", "-", "1/0", "1.", ".5", "1/2/3", "1e", "1 ", "+1", "1,5", "0x1", "1e1234567"})
     EXPECT_FALSE(ReadExactValue(bad).has_value()) << bad;
 }
 
