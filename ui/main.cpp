@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/main_window.h"
-#include "ui/results_window.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
+#include "ui/main_window.h"
 #include "ui/settings.h"
 #include "ui/translations.h"
 
@@ -22,7 +21,6 @@ int main(int argc, char* argv[]) {
     auto workspace = std::make_unique<ui::Workspace>();
     const platform::DiskSeriesFolder folder(platform::DefaultSeriesFolder());
     ui::MainWindow main_window(*workspace, folder, dialogs);
-    main_window.SetResultsWindow(new ui::ResultsWindow(*workspace, dialogs, &main_window));
     main_window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
