@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -24,8 +25,9 @@ int main(int argc, char* argv[]) {
     main_window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
-    // The window never opened, or the loop ended on an error: say so and stop.
+    // The window never opened, or the loop ended on an error: say so, and end as a
+    // failure so that whoever started the program can tell.
     dialogs.ShowError(ui::ErrorDisplayText(error.what()));
-    return 0;
+    return EXIT_FAILURE;
   }
 }
