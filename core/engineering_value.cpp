@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/prefix.h"
 #include "core/wanted_value.h"
 
 namespace brelune {
@@ -22,18 +23,9 @@ struct Suffix {
 
 // The windows' suffix rule: only the last character counts.
 Suffix WindowSuffix(std::string_view text) {
-  if (text.ends_with(kMicroSign)) return {true, -6, kMicroSign.size()};
-  switch (text.back()) {
-    case 'p': case 'P': return {true, -12, 1};
-    case 'n': case 'N': return {true, -9, 1};
-    case 'u': return {true, -6, 1};
-    case 'm': return {true, -3, 1};
-    case 'k': return {true, 3, 1};
-    case 'M': return {true, 6, 1};
-    default: break;
-  }
-  if (IsDigit(text.back())) return {true, 0, 0};
-  return {};
+  const std::optional<PrefixEnding> ending = PrefixAtEnd(text);
+  if (!ending) return {};
+  return {true, PrefixExponent(ending->prefix), ending->length};
 }
 
 struct WindowReading {

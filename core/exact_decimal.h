@@ -63,7 +63,9 @@ std::optional<ExactDecimal> ReadExactNumber(std::string_view text, char separato
 ExactDecimal CandidateValue(std::string_view text, Prefix prefix, char separator);
 
 // The power of ten of a prefix: -12 for pico ... 6 for mega.
-constexpr std::int64_t PrefixExponent(Prefix prefix) { return 3 * (PrefixIndex(prefix) - 4); }
+constexpr std::int64_t PrefixExponent(Prefix prefix) {
+  return kPrefixes[static_cast<std::size_t>(PrefixIndex(prefix))].exponent;
+}
 
 namespace detail {
 // An estimate that is either within 2^-61 of the value, relatively, and a finite normal

@@ -64,12 +64,7 @@ long double ToLongDouble(const ExactRational& a) {
 
 std::optional<ExactRational> CombineExact(Operation operation, const ExactDecimal& a,
                                           const ExactDecimal& b) {
-  switch (operation) {
-    case Operation::Product: return ExactRational(a * b);
-    case Operation::ProductOverSum: return ExactRational::Quotient(a * b, a + b);
-    case Operation::Sum: break;
-  }
-  return ExactRational(a + b);
+  return RowOf(operation).exact(a, b);
 }
 
 std::optional<ExactRational> DividerRatio(const ExactRational& a, const ExactRational& b) {

@@ -43,8 +43,9 @@ bool operator==(const ExactRational& a, const ExactRational& b);
 // An estimate in extended, as ToLongDouble of a decimal: for ranking, not for answers.
 long double ToLongDouble(const ExactRational& a);
 
-// The exact value of a pair under an operation of the search: A x B, (A x B) / (A + B),
-// A + B. Nothing where the windows' arithmetic faults on division (0/0 for two zero parts).
+// The exact value of a pair under an operation of the search (its row's `exact`): A x B,
+// (A x B) / (A + B), A + B. Nothing where the windows' arithmetic faults on division (0/0
+// for two zero parts).
 std::optional<ExactRational> CombineExact(Operation operation, const ExactDecimal& a,
                                           const ExactDecimal& b);
 // A divider's ratio B / (A + B); nothing when A + B is zero.

@@ -109,8 +109,8 @@ std::optional<std::uint64_t> EstimatedRounding(long double x, long double error)
 // Prefix index (0 = p .. 6 = M) whose range [10^(3(i-4)), 10^(3(i-3))) holds r > 0, by the
 // exact value.
 int ExactPrefixIndex(const ExactRational& r, int guess) {
-  auto at_least = [&r](int index) {  // r >= 10^(3(index - 4))
-    const ExactDecimal threshold = ExactDecimal::PowerOfTen(3 * (index - 4));
+  auto at_least = [&r](int index) {  // r >= the prefix's power of ten
+    const ExactDecimal threshold = ExactDecimal::PowerOfTen(PrefixExponent(static_cast<Prefix>(index)));
     return r.numerator >= (r.OverOne() ? threshold : threshold * r.denominator);
   };
   int i = guess;
@@ -163,7 +163,8 @@ std::optional<std::string> EstimatedDisplay(const ExactRational& r, char separat
   for (const long double t : kThresholds)
     if (std::fabs(x - t) <= t * 0x1p-54L) return std::nullopt;
   for (int pass = 0; pass < 2; ++pass) {
-    const int power = 2 - 3 * (prefix - 4);  // hundredths of the prefix's unit
+    // hundredths of the prefix's unit
+    const auto power = static_cast<int>(2 - PrefixExponent(static_cast<Prefix>(prefix)));
     const long double scale = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
     const long double y = power < 0 ? x / scale : x * scale;
     const auto n = EstimatedRounding(y, y * 0x1p-55L);
@@ -215,10 +216,10 @@ std::string FormatWithPrefixExact(const ExactRational& r, char separator) {
   }
   if (std::optional<std::string> text = EstimatedDisplay(r, separator)) return std::move(*text);
   int prefix = ExactPrefixIndex(r, GuessPrefixIndex(ToLongDouble(r)));
-  Rounded rounded = RoundForDisplay(r, -3 * (prefix - 4));
+  Rounded rounded = RoundForDisplay(r, -PrefixExponent(static_cast<Prefix>(prefix)));
   if (prefix < 6 && rounded.dropped == 0 && rounded.hundredths >= ExactNatural(100000)) {
     ++prefix;
-    rounded = RoundForDisplay(r, -3 * (prefix - 4));
+    rounded = RoundForDisplay(r, -PrefixExponent(static_cast<Prefix>(prefix)));
   }
   return DisplayText(false, rounded, prefix, separator);
 }

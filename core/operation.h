@@ -14,6 +14,9 @@
 // read these facts; nothing else looks at which operation it is for its arithmetic.
 namespace brelune {
 
+struct ExactDecimal;
+struct ExactRational;
+
 // How a pair (A, B) combines into one value; its number is the item index in the window's
 // operation selector and the row's place in the table.
 enum class Operation {
@@ -45,6 +48,9 @@ struct OperationRow {
   long double (*checked)(long double a, long double b);
   // The same expression without the checks, for the scans' inner loops.
   long double (*raw)(long double a, long double b);
+  // The exact combination of exact parts (core/exact_rational.h), for the answers exact in
+  // decimals; nothing where `checked` faults on a division by zero.
+  std::optional<ExactRational> (*exact)(const ExactDecimal& a, const ExactDecimal& b);
 
   Trend in_a;
   Trend in_b;
@@ -69,6 +75,11 @@ struct OperationRow {
 };
 
 namespace operation_rows {
+
+// The exact formulas are in core/operation.cpp, where the exact types are complete.
+std::optional<ExactRational> ProductExact(const ExactDecimal& a, const ExactDecimal& b);
+std::optional<ExactRational> ParallelExact(const ExactDecimal& a, const ExactDecimal& b);
+std::optional<ExactRational> SumExact(const ExactDecimal& a, const ExactDecimal& b);
 
 inline long double ProductChecked(long double a, long double b) { return CheckedMul(a, b); }
 inline long double ProductRaw(long double a, long double b) { return a * b; }
@@ -96,7 +107,7 @@ inline long double SumBAt(long double a, long double, long double r) { return r 
 
 inline constexpr OperationRow kProductRow = {
     Operation::Product, "ValA x ValB", "product",
-    operation_rows::ProductChecked, operation_rows::ProductRaw,
+    operation_rows::ProductChecked, operation_rows::ProductRaw, operation_rows::ProductExact,
     Trend::Rising, Trend::Rising, true,
     operation_rows::Reciprocal, operation_rows::ProductBAt, nullptr,
     false, false, false,
@@ -104,7 +115,7 @@ inline constexpr OperationRow kProductRow = {
 
 inline constexpr OperationRow kProductOverSumRow = {
     Operation::ProductOverSum, "(ValA x ValB) / (ValA + ValB)", "parallel",
-    operation_rows::ParallelChecked, operation_rows::ParallelRaw,
+    operation_rows::ParallelChecked, operation_rows::ParallelRaw, operation_rows::ParallelExact,
     Trend::Rising, Trend::Rising, true,
     operation_rows::Itself, operation_rows::ParallelBAt, nullptr,
     true, false, false,
@@ -112,7 +123,7 @@ inline constexpr OperationRow kProductOverSumRow = {
 
 inline constexpr OperationRow kSumRow = {
     Operation::Sum, "ValA + ValB", "sum",
-    operation_rows::SumChecked, operation_rows::SumRaw,
+    operation_rows::SumChecked, operation_rows::SumRaw, operation_rows::SumExact,
     Trend::Rising, Trend::Rising, true,
     operation_rows::Itself, operation_rows::SumBAt, nullptr,
     false, false, false,

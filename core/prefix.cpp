@@ -45,6 +45,21 @@ std::string FormatWithPrefix(long double x, char separator, Expansion expansion)
 
 }  // namespace detail
 
+std::optional<PrefixEnding> PrefixAtEnd(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  // In UTF-8 the micro sign is two bytes; any other non-ASCII ending (or a stray byte) is
+  // no prefix at all.
+  for (const PrefixRow& row : kPrefixes) {
+    for (const PrefixSpelling& spelling : row.spellings) {
+      if ((spelling.uses & kAfterNumber) != 0 && text.ends_with(spelling.text)) {
+        return PrefixEnding{row.prefix, spelling.text.size()};
+      }
+    }
+  }
+  if (text.back() >= '0' && text.back() <= '9') return PrefixEnding{Prefix::None, 0};
+  return std::nullopt;
+}
+
 std::string FormatWithPrefix(long double x, char separator) {
   return detail::FormatWithPrefix(x, separator, detail::Expansion::kShipped);
 }

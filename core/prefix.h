@@ -82,6 +82,15 @@ constexpr std::optional<Prefix> PrefixSpelledAs(std::string_view text, PrefixUse
   return std::nullopt;
 }
 
+// The prefix a typed value ends with, as the windows read it: only the last character
+// counts, a spelling taken after a number (p P n N u µ m k M), or a digit for none (then
+// `length` is 0). Nothing for an empty text or any other ending.
+struct PrefixEnding {
+  Prefix prefix;
+  std::size_t length;  // the bytes the prefix takes at the end
+};
+std::optional<PrefixEnding> PrefixAtEnd(std::string_view text);
+
 // Engineering notation: the value scaled into its prefix range, rounded to two decimals,
 // written with up to 15 significant digits, then the prefix letter (4700 -> "4.7k").
 // Zero and negative values fall under "p". Raises Error when the value is too large to

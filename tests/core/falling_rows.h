@@ -5,8 +5,10 @@
 // operation needs it: B / (A + B), falling in A, and 1 + A / B, falling in B.
 
 #include <limits>
+#include <optional>
 
 #include "core/checked_float.h"
+#include "core/exact_rational.h"
 #include "core/operation.h"
 
 namespace brelune::testing_rows {
@@ -15,6 +17,9 @@ inline long double RatioChecked(long double a, long double b) {
   return CheckedDiv(b, CheckedAdd(a, b));
 }
 inline long double RatioRaw(long double a, long double b) { return b / (a + b); }
+inline std::optional<ExactRational> RatioExact(const ExactDecimal& a, const ExactDecimal& b) {
+  return DividerRatio(a, b);
+}
 inline long double Itself(long double a) { return a; }
 // Below 1 for every B: r >= 1 is never reached.
 inline long double RatioBAt(long double a, long double, long double r) {
@@ -27,6 +32,9 @@ inline long double GainChecked(long double a, long double b) {
   return CheckedAdd(1, CheckedDiv(a, b));
 }
 inline long double GainRaw(long double a, long double b) { return 1 + a / b; }
+inline std::optional<ExactRational> GainExact(const ExactDecimal& a, const ExactDecimal& b) {
+  return FeedbackGain(a, b);
+}
 // Above 1 for every B: r <= 1 is never reached.
 inline long double GainBAt(long double a, long double, long double r) {
   return r > 1 ? a / (r - 1) : std::numeric_limits<long double>::infinity();
@@ -36,18 +44,18 @@ inline long double GainAAt(long double b, long double r) { return (r - 1) * b; }
 
 // The operation number is unused by the scans; these rows are never looked up by it.
 inline constexpr OperationRow kRatioRow = {
-    Operation::Sum, "ValB / (ValA + ValB)", "ratio", RatioChecked, RatioRaw,
+    Operation::Sum, "ValB / (ValA + ValB)", "ratio", RatioChecked, RatioRaw, RatioExact,
     Trend::Falling, Trend::Rising, false, Itself, RatioBAt, RatioAAt,
     true, false, false,
 };
 // The same without the inverse in A: every row of A is tried.
 inline constexpr OperationRow kRatioUnboundedRow = {
-    Operation::Sum, "ValB / (ValA + ValB)", "ratio", RatioChecked, RatioRaw,
+    Operation::Sum, "ValB / (ValA + ValB)", "ratio", RatioChecked, RatioRaw, RatioExact,
     Trend::Falling, Trend::Rising, false, Itself, RatioBAt, nullptr,
     true, false, false,
 };
 inline constexpr OperationRow kGainRow = {
-    Operation::Sum, "1 + ValA / ValB", "gain", GainChecked, GainRaw,
+    Operation::Sum, "1 + ValA / ValB", "gain", GainChecked, GainRaw, GainExact,
     Trend::Rising, Trend::Falling, false, Itself, GainBAt, GainAAt,
     true, true, false,
 };

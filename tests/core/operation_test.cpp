@@ -9,7 +9,10 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/exact_decimal.h"
+#include "core/exact_rational.h"
 #include "core/operation.h"
+#include "core/read_number.h"
 #include "tests/core/falling_rows.h"
 #include "tests/support/error_message.h"
 
@@ -194,6 +197,23 @@ class FactChecker {
     if (a_at) Inverse(*a_at, r, row_.in_a, [&](const Real& x) { return F(x, Real(b)); });
   }
 
+  // The exact formula is the same operation: on decimal parts, its value lies within the
+  // roundings of the checked one, and it has no value exactly where a division faults.
+  void Exact(const std::string& a_text, const std::string& b_text) const {
+    SCOPED_TRACE(std::string(name_) + " A " + a_text + " B " + b_text);
+    const long double a = ReadNumber(a_text, '.'), b = ReadNumber(b_text, '.');
+    const ExactDecimal exact_a = *ReadExactNumber(a_text, '.');
+    const ExactDecimal exact_b = *ReadExactNumber(b_text, '.');
+    const std::optional<ExactRational> exact = row_.exact(exact_a, exact_b);
+    ASSERT_TRUE(exact.has_value());
+    const long double estimate = ToLongDouble(*exact), checked = row_.checked(a, b);
+    EXPECT_LE(std::fabs(estimate - checked), 0x1p-58L * std::fabs(checked));
+    const ExactDecimal zero;
+    EXPECT_EQ(!row_.exact(zero, zero).has_value(), row_.zeros_invalid);
+    EXPECT_EQ(!row_.exact(exact_a, zero).has_value(), row_.zero_b_divides);
+    EXPECT_EQ(!row_.exact(zero, exact_b).has_value(), row_.zero_a_divides);
+  }
+
   // Each zero rule, and no fault where none is stated.
   void Zeros(long double a, long double b) const {
     SCOPED_TRACE(Show(a, b));
@@ -278,6 +298,11 @@ TEST(OperationFacts, EveryRowKeepsThePromisesTheScansRelyOn) {
                                    a, b, Tame(rng)};
       for (const long double wanted : picks) check.Inverses(a, b, wanted);
       check.Zeros(a, b);
+      std::uniform_int_distribution<int> significand(1, 999999), exponent(-40, 40);
+      const auto decimal = [&] {
+        return std::to_string(significand(rng)) + "e" + std::to_string(exponent(rng));
+      };
+      check.Exact(decimal(), decimal());
       if (HasFatalFailure()) return;
     }
   }
