@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/options.h"
-#include "cli/output.h"
+#include "cli/text.h"
 #include "core/error.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   try {
     const cli::Options options = cli::ParseArguments(args);
     if (options.help) {
-      std::cout << cli::kHelpText;
+      std::cout << cli::HelpText();
       return cli::kExitFound;
     }
     return cli::RunCommand(options, std::cout, std::cerr);

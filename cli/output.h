@@ -32,10 +32,6 @@ void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>&
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator);
 
-// Text fit for a terminal: invalid UTF-8 bytes and control characters (C0, DEL, C1) become
-// \xHH, everything else is kept. Messages quote what the user typed or what a file held.
-std::string Printable(std::string_view text);
-
 // The JSON object for a search that ended without rows ("no_match" or "rejected").
 void WriteEmptyJson(std::ostream& out, const std::string& outcome);
 
