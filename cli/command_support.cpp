@@ -70,20 +70,15 @@ SideRange WholeRange(const SideOptions& side, const CandidateList& list) {
 
 std::optional<int> Unfound(SearchOutcome outcome, const Options& options, std::ostream& out,
                            std::ostream& err) {
-  switch (outcome) {
-    case SearchOutcome::Rejected:
-      if (options.format == Format::Json) WriteEmptyJson(out, "rejected");
-      err << "Erreur : " << Quoted(Printable(LastCharacter(options.operand)))
-          << " n'est pas un suffixe reconnu\n";
-      return kExitError;
-    case SearchOutcome::NoMatch:
-      if (options.format == Format::Json) WriteEmptyJson(out, "no_match");
-      err << "Aucun résultat\n";
-      return kExitNoMatch;
-    case SearchOutcome::Found:
-      break;
-  }
-  return std::nullopt;
+  if (outcome == SearchOutcome::Found) return std::nullopt;
+  const bool rejected = outcome == SearchOutcome::Rejected;
+  const std::string message =
+      rejected ? "Erreur : " + Quoted(Printable(LastCharacter(options.operand))) +
+                     " n'est pas un suffixe reconnu"
+               : "Aucun résultat";
+  if (options.format == Format::Json) WriteOutcomeJson(out, rejected ? "rejected" : "no_match", message);
+  err << message << '\n';
+  return rejected ? kExitError : kExitNoMatch;
 }
 
 }  // namespace brelune::cli

@@ -10,7 +10,8 @@ namespace {
 constexpr std::array kCommands = {
     CommandSpec{Command::Series, "series", "", "", "",
                 "les fichiers de série (*.lst) du dossier, un par ligne, dans l'ordre\n"
-                "où ils sont proposés (ordre alphabétique sans tenir compte de la casse)",
+                "où ils sont proposés (ordre alphabétique sans tenir compte de la casse) ;\n"
+                "caractères de contrôle et octets hors UTF-8 d'un nom écrits \\xHH",
                 "", nullptr, &RunSeries},
     CommandSpec{Command::Candidates, "candidates", "SERIE", "candidates attend le nom d'une série",
                 "",

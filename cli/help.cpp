@@ -19,8 +19,8 @@ constexpr std::string_view kTail = R"(Préfixes :
 Sortie de search : les en-têtes (la colonne de classement entre tirets : -Resultat-,
 -Val A-, -Val B-), puis une ligne par paire : valeur combinée, A, B, en notation
 ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires. En json : un objet
-avec outcome (found, no_match, rejected), count, headers et rows ; chaque ligne donne
-les trois textes et les trois valeurs exactes (value_exact, a_exact, b_exact).
+avec outcome (found), count, headers et rows ; chaque ligne donne les trois textes et
+les trois valeurs exactes (value_exact, a_exact, b_exact).
 Avec --closest ou --deviation, une quatrième colonne Écart : (combinaison - VALEUR) /
 VALEUR en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
 exact (+0.83%, -1.20%, 0.00% pour une valeur atteinte exactement, +0.00% pour un écart
@@ -39,6 +39,12 @@ Fichiers de série :
   série, déposer le fichier dans le dossier des séries, ou dans un dossier à soi donné
   par --liste.
 
+Fins sans résultat en json : avec --format json, search et nearest écrivent aussi aux
+codes 1 et 2 un seul objet, avec outcome (no_match, rejected pour un suffixe refusé,
+error pour une autre erreur), message (le message de la sortie d'erreur), count 0 et
+rows vide. Au code 64, rien sur la sortie standard, quel que soit le format ; au
+code 74, ce qui a pu y être écrit est incomplet.
+
 Codes de sortie :
   0   au moins une paire trouvée (et pour series, candidates ; pour nearest, une valeur)
   1   aucune paire (pour nearest, aucune valeur) : « Aucun résultat » sur la sortie
@@ -46,7 +52,11 @@ Codes de sortie :
   2   suffixe non reconnu (« Erreur » et le caractère refusé) ou erreur (dossier ou
       fichier illisible, ligne incorrecte, nombre incorrect, dépassement) sur la sortie
       d'erreur
-  64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus)
+  64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus,
+      tolérance négative)
+  74  écriture impossible sur la sortie standard (disque plein, sortie fermée, lecteur
+      parti, taille de fichier limitée) : « brelune-cli : erreur d'écriture : » et la
+      cause sur la sortie d'erreur
 
 Exemples :
   brelune-cli series

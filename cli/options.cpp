@@ -17,14 +17,16 @@ constexpr unsigned kAll = 0;
 constexpr unsigned kSearch = Bit(Command::Search);
 constexpr unsigned kNearest = Bit(Command::Nearest);
 
-// Ruling out digits, signs and exponent letters keeps every candidate text readable back.
+// One character that no number text can hold: not a digit, a sign, an exponent letter or a
+// prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
 char ParseSeparator(const std::string& text) {
+  constexpr std::string_view kNumberCharacters = "0123456789+-eEpPnNumkM";
   const auto c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  const bool usable = c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-                      c != 'e' && c != 'E';
+  const bool usable =
+      c > ' ' && c < 0x7F && kNumberCharacters.find(static_cast<char>(c)) == std::string_view::npos;
   if (!usable) {
     throw UsageError("séparateur décimal incorrect : " + Quoted(text) +
-                     " (un seul caractère, ni chiffre, ni signe, ni e)");
+                     " (un seul caractère, ni chiffre, ni signe, ni e, ni préfixe)");
   }
   return static_cast<char>(c);
 }
@@ -36,12 +38,18 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (product, parallel ou sum)");
 }
 
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
 std::int32_t ParseTolerance(const std::string& text) {
+  std::int32_t tolerance = -1;
   try {
-    return ReadInteger(text);
+    tolerance = ReadInteger(text);
   } catch (const Error&) {
-    throw UsageError("tolérance incorrecte : " + Quoted(text) + " (un nombre entier de pour cent)");
   }
+  if (tolerance < 0) {
+    throw UsageError("tolérance incorrecte : " + Quoted(text) +
+                     " (un nombre entier de pour cent, 0 ou plus)");
+  }
+  return tolerance;
 }
 
 Format ParseFormat(const std::string& text) {
@@ -113,7 +121,8 @@ constexpr std::array kOptions = {
                "dossier des fichiers de série (défaut : « liste » à côté du programme,\n"
                "sinon ../share/brelune/liste par rapport au programme)"},
     OptionSpec{"--separator", "", kAll, "C", [](Options& o, V v) { o.separator = ParseSeparator(v); },
-               "séparateur décimal des nombres lus et écrits, un caractère\n"
+               "séparateur décimal des nombres lus et écrits, un caractère qu'aucun\n"
+               "nombre ne contient : ni chiffre, ni signe, ni e, E, ni p P n N u m k M\n"
                "(défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)"},
     // Taken wherever it stands before "--", ahead of any other reading.
     OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; }, "cette aide"},
@@ -125,7 +134,8 @@ constexpr std::array kOptions = {
                "sum : A + B (résistances en série, condensateurs en parallèle)"},
     OptionSpec{"--tolerance", "", kSearch, "N",
                [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
-               "écart permis en pour cent, nombre entier tel que tapé (défaut 10)"},
+               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
+               "(défaut 10)"},
     OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
                "série du côté A (défaut : la première listée) ; --b de même pour B"},
     OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},

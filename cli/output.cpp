@@ -245,10 +245,12 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<long doubl
   w.Flush();
 }
 
-void WriteEmptyJson(std::ostream& out, const std::string& outcome) {
+void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
   Writer w(out);
   w << "{\n  \"outcome\": ";
   w.Json(outcome);
+  w << ",\n  \"message\": ";
+  w.Json(message);
   w << ",\n  \"count\": 0,\n  \"rows\": []\n}\n";
   w.Flush();
 }

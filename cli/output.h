@@ -32,7 +32,8 @@ void WritePairs(std::ostream& out, Format format, const std::vector<RankedPair>&
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator);
 
-// The JSON object for a search that ended without rows ("no_match" or "rejected").
-void WriteEmptyJson(std::ostream& out, const std::string& outcome);
+// The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
+// "rejected" or "error") and the message written to standard error.
+void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message);
 
 }  // namespace brelune::cli
