@@ -18,6 +18,12 @@
 //              2 and 3 the combination of two values the sides can produce (a unit and a
 //              candidate index each), written with a precision of 3 + byte % 16
 //   count      the ranked search's number of pairs: 1 + byte % 12
+//
+// The plain loops convert B's text again for every pair, so one input's cost grows with the
+// product of the ranges; before searching, ranges that would make the plain walk cost more
+// than a fixed budget are cut from their high ends (see KeepWithinBudget). That keeps every
+// input to milliseconds, so a loaded machine never runs into the time-out.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -27,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/closest.h"
 #include "core/error.h"
@@ -87,7 +94,14 @@ std::string WithSeparator(std::string_view text, char separator) {
   return s;
 }
 
-std::optional<CandidateList> DecodeList(Bytes& in, char separator) {
+// A list with, per entry, whether it converts slowly: only the odd texts with an exponent
+// (in the thousands, taking big integers) do.
+struct DecodedList {
+  CandidateList texts;
+  std::vector<bool> slow;
+};
+
+std::optional<DecodedList> DecodeList(Bytes& in, char separator) {
   const std::uint8_t count = in.Next();
   if (count == 255) return std::nullopt;
   SeriesTable table;
@@ -101,15 +115,19 @@ std::optional<CandidateList> DecodeList(Bytes& in, char separator) {
       table.values[i] = static_cast<std::uint16_t>(high << 8 | in.Next());
     }
   }
-  CandidateList list = BuildCandidateList(table, separator);
+  DecodedList list{BuildCandidateList(table, separator), {}};
+  list.slow.assign(list.texts.size(), false);
   for (int edits = in.Next() % 4; edits > 0; --edits) {
-    const std::size_t at = in.Next() % (list.size() + 1);
+    const std::size_t at = in.Next() % (list.texts.size() + 1);
     const std::string text =
         WithSeparator(kOddTexts[in.Next() % std::size(kOddTexts)], separator);
-    if (at == list.size()) {
-      list.push_back(text);
+    const bool slow = text.find('e') != std::string::npos;
+    if (at == list.texts.size()) {
+      list.texts.push_back(text);
+      list.slow.push_back(slow);
     } else {
-      list[at] = text;
+      list.texts[at] = text;
+      list.slow[at] = slow;
     }
   }
   return list;
@@ -121,6 +139,61 @@ void DecodeRange(Bytes& in, SideRange& side) {
   side.unit_high = in.Next() % 9 - 1;
   side.candidate_low = in.Next() % (n + 4) - 2;
   side.candidate_high = in.Next() % (n + 4) - 2;
+}
+
+// What the plain walk may cost for one input, counted in pairs (a few microseconds each
+// with the sanitizers, all four searches and the display together): enough for the store to
+// fill up (more than 1000 matches) while one input stays within tens of milliseconds.
+constexpr std::int64_t kWalkBudget = 5000;
+// A slow text's conversion: up to a millisecond or two, about 500 pairs.
+constexpr std::int64_t kSlowTextCost = 500;
+
+std::int64_t UnitCount(const SideRange& side) {
+  if (!testing_support::UnitLoopRuns(side)) return 0;
+  return std::max(0, side.unit_high - side.unit_low + 1);
+}
+
+std::int64_t CandidateCount(const SideRange& side) {
+  return std::max(0, side.candidate_high - side.candidate_low + 1);
+}
+
+// Per candidate of the range its conversion (and on side B the pair it makes): 1, or
+// kSlowTextCost for a slow text. An index outside the list reads as an empty text, which
+// fails at once.
+std::int64_t ConversionCost(const SideRange& side, const std::vector<bool>* slow_texts) {
+  std::int64_t cost = 0;
+  for (std::int64_t j = side.candidate_low; j <= side.candidate_high; ++j) {
+    const bool slow = slow_texts != nullptr && j >= 0 &&
+                      j < static_cast<std::int64_t>(slow_texts->size()) &&
+                      (*slow_texts)[static_cast<std::size_t>(j)];
+    cost += slow ? kSlowTextCost : 1;
+  }
+  return cost;
+}
+
+// What the plain walk costs when no fault stops it early: every A value converted, and for
+// each of them every B value converted and combined.
+std::int64_t WalkCost(const SearchRequest& request, const std::vector<bool>* slow_a,
+                      const std::vector<bool>* slow_b) {
+  const std::int64_t units_a = UnitCount(request.a);
+  const std::int64_t per_a = CandidateCount(request.a) * UnitCount(request.b) *
+                             ConversionCost(request.b, slow_b);
+  return units_a * (ConversionCost(request.a, slow_a) + per_a);
+}
+
+// Cuts the larger side's larger range by one from its high end until the walk fits the
+// budget. A side of one value and one prefix costs at most 2 x kSlowTextCost, within it.
+void KeepWithinBudget(SearchRequest& request, const std::vector<bool>* slow_a,
+                      const std::vector<bool>* slow_b) {
+  while (WalkCost(request, slow_a, slow_b) > kWalkBudget) {
+    const auto entries = [](const SideRange& s) { return UnitCount(s) * CandidateCount(s); };
+    SideRange& side = entries(request.a) >= entries(request.b) ? request.a : request.b;
+    if (CandidateCount(side) >= UnitCount(side)) {
+      --side.candidate_high;
+    } else {
+      --side.unit_high;
+    }
+  }
 }
 
 // A value side `side` could produce, for wanted values near real combinations.
@@ -197,10 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto list_a = DecodeList(in, flags & 16 ? (separator == '.' ? ',' : '.') : separator);
   const auto own_b = shared ? std::nullopt : DecodeList(in, separator);
   const auto& list_b = shared ? list_a : own_b;
-  request.a.candidates = list_a ? &*list_a : nullptr;
-  request.b.candidates = list_b ? &*list_b : nullptr;
+  request.a.candidates = list_a ? &list_a->texts : nullptr;
+  request.b.candidates = list_b ? &list_b->texts : nullptr;
   DecodeRange(in, request.a);
   DecodeRange(in, request.b);
+  KeepWithinBudget(request, list_a ? &list_a->slow : nullptr, list_b ? &list_b->slow : nullptr);
 
   if (wanted_mode == 1) {
     request.wanted = WithSeparator(kNumbers[in.Next() % std::size(kNumbers)], separator);

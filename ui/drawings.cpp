@@ -42,7 +42,7 @@ constexpr int kLow = 14;  // lower branch
 
 }  // namespace
 
-QPixmap DrawImageRC() {
+QPixmap DrawProductCircuit() {
   LineDrawing d;
   d.Line(0, kMid, 15, kMid);
   d.Resistor(15, kMid, 22);
@@ -52,7 +52,7 @@ QPixmap DrawImageRC() {
   return d.Done();
 }
 
-QPixmap DrawImageRpara() {
+QPixmap DrawParallelCircuit() {
   LineDrawing d;
   // Resistors in parallel.
   d.Line(0, kMid, 4, kMid);
@@ -73,7 +73,7 @@ QPixmap DrawImageRpara() {
   return d.Done();
 }
 
-QPixmap DrawImageRserie() {
+QPixmap DrawSumCircuit() {
   LineDrawing d;
   // Resistors in series.
   d.Line(0, kMid, 3, kMid);

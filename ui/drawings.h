@@ -10,12 +10,12 @@ namespace brelune::ui {
 inline constexpr int kPictureWidth = 79;
 inline constexpr int kPictureHeight = 22;
 
-// A resistor followed by a capacitor between two leads: A x B.
-QPixmap DrawImageRC();
-// Two resistors in parallel, then two capacitors in series: (A x B) / (A + B).
-QPixmap DrawImageRpara();
-// Two resistors in series, then two capacitors in parallel: A + B.
-QPixmap DrawImageRserie();
+// A resistor followed by a capacitor between two leads: A x B (the picture ImageRC).
+QPixmap DrawProductCircuit();
+// Two resistors in parallel, then two capacitors in series: (A x B) / (A + B) (ImageRpara).
+QPixmap DrawParallelCircuit();
+// Two resistors in series, then two capacitors in parallel: A + B (ImageRserie).
+QPixmap DrawSumCircuit();
 
 // A resistor with colour bands top right, a capacitor bottom left, the letters R and C
 // in grey relief; 16 colours on a transparent ground.

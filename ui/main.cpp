@@ -1,12 +1,12 @@
 #include <QApplication>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/main_window.h"
-#include "ui/results_window.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
+#include "ui/main_window.h"
 #include "ui/settings.h"
 #include "ui/translations.h"
 
@@ -22,12 +22,12 @@ int main(int argc, char* argv[]) {
     auto workspace = std::make_unique<ui::Workspace>();
     const platform::DiskSeriesFolder folder(platform::DefaultSeriesFolder());
     ui::MainWindow main_window(*workspace, folder, dialogs);
-    main_window.SetResultsWindow(new ui::ResultsWindow(*workspace, dialogs, &main_window));
     main_window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
-    // The window never opened, or the loop ended on an error: say so and stop.
+    // The window never opened, or the loop ended on an error: say so, and end as a
+    // failure so that whoever started the program can tell.
     dialogs.ShowError(ui::ErrorDisplayText(error.what()));
-    return 0;
+    return EXIT_FAILURE;
   }
 }

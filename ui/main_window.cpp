@@ -38,8 +38,8 @@ MainWindow::MainWindow(Workspace& workspace, const SeriesFolder& folder, Dialogs
   Centre(QMargins());
   ConnectHandlers();
 
-  // Construction sequence: list the series, select the first on each side, "k" on the
-  // four unit selectors, then load both sides. An error here leaves the constructor.
+  // Start-up selections: the series listed first on both sides, "k" on the four unit
+  // selectors, then both sides loaded. An error here leaves the constructor.
   series_names_ = DiscoverSeries(folder_);
   for (const std::string& name : series_names_) {
     const QString item = QString::fromStdString(name);
@@ -57,10 +57,10 @@ MainWindow::MainWindow(Workspace& workspace, const SeriesFolder& folder, Dialogs
   side_b_.unit_low->Select(kKilo);
   side_a_.unit_high->Select(kKilo);
   side_b_.unit_high->Select(kKilo);
-  ComboBoxSerieAChange();
-  ComboBoxSerieBChange();
+  ReloadSeries(Side::A);
+  ReloadSeries(Side::B);
 
-  FormCreate();
+  results_window_ = new ResultsWindow(workspace_, dialogs_, this);
 }
 
 void MainWindow::Centre(const QMargins& frame) {
@@ -82,66 +82,20 @@ void MainWindow::Guarded(Body&& body) {
 }
 
 void MainWindow::ConnectHandlers() {
-  // Only the user's choices reach the change handlers: `activated` is not raised when
-  // the program selects an item.
-  connect(side_a_.series, &QComboBox::activated, this, [this] { Guarded([this] { ComboBoxSerieAChange(); }); });
-  connect(side_b_.series, &QComboBox::activated, this, [this] { Guarded([this] { ComboBoxSerieBChange(); }); });
-  connect(operation_, &QComboBox::activated, this, &MainWindow::ComboBoxTypeCalculChange);
-  connect(run_button_, &RunButton::clicked, this, [this] { Guarded([this] { LabelRunCalulClick(); }); });
-  connect(run_button_, &RunButton::hovered, this, &MainWindow::LabelRunCalulMouseMove);
-  connect(link_, &ClickLabel::clicked, this, [this] { Guarded([this] { LabelLienSiteClick(); }); });
-  connect(link_, &ClickLabel::pointerMoved, this, &MainWindow::LabelLienSiteMouseMove);
+  // Only the user's choices reach these handlers: `activated` is not raised when the
+  // program selects an item.
+  connect(side_a_.series, &QComboBox::activated, this, [this] { Guarded([this] { ReloadSeries(Side::A); }); });
+  connect(side_b_.series, &QComboBox::activated, this, [this] { Guarded([this] { ReloadSeries(Side::B); }); });
+  connect(operation_, &QComboBox::activated, this, [this](int index) { ShowOperationPicture(OperationAt(index)); });
+  connect(run_button_, &RunButton::clicked, this, [this] { Guarded([this] { RunCalculation(); }); });
+  connect(run_button_, &RunButton::hovered, this, &MainWindow::HighlightRunButton);
+  connect(link_, &ClickLabel::clicked, this, [this] { Guarded([this] { OpenAuthorPage(); }); });
+  connect(link_, &ClickLabel::pointerMoved, this, &MainWindow::HighlightLink);
 }
 
-void MainWindow::FormCreate() {
-  const QSignalBlocker blocker(operation_);
-  operation_->setCurrentIndex(0);
-}
-
-void MainWindow::FormMouseMove() {
-  look::SetBold(link_, false);
-  run_button_->SetHighlighted(false);
-}
-
-void MainWindow::ComboBoxSerieAChange() { LoadSerie(Side::A); }
-void MainWindow::ComboBoxSerieBChange() { LoadSerie(Side::B); }
-
-void MainWindow::LoadSerie(Side side) {
-  const SideControls& controls = side == Side::A ? side_a_ : side_b_;
-  CandidateList& candidates = side == Side::A ? workspace_.candidatesA : workspace_.candidatesB;
-
-  const QSignalBlocker lower_blocker(controls.value_low);
-  const QSignalBlocker upper_blocker(controls.value_high);
-  // Emptied first, so that a failed load leaves them empty.
-  controls.value_low->clear();
-  controls.value_high->clear();
-  candidates.clear();
-  const int index = controls.series->currentIndex();
-  const std::string name = index >= 0 && static_cast<std::size_t>(index) < series_names_.size()
-                               ? series_names_[static_cast<std::size_t>(index)]
-                               : std::string();
-  candidates = brelune::LoadSerie(folder_, name, workspace_.separator).candidates;
-
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(candidates.size()));
-  for (const std::string& text : candidates) items << QString::fromStdString(text);
-  controls.value_low->addItems(items);
-  controls.value_high->addItems(items);
-  if (!items.isEmpty()) {
-    controls.value_low->setCurrentIndex(0);
-    controls.value_high->setCurrentIndex(static_cast<int>(items.size()) - 1);
-  }
-}
-
-void MainWindow::ComboBoxTypeCalculChange(int index) {
-  const Operation operation = OperationAt(index);
-  product_picture_->setVisible(operation == Operation::Product);
-  parallel_picture_->setVisible(operation == Operation::ProductOverSum);
-  sum_picture_->setVisible(operation == Operation::Sum);
-}
-
-void MainWindow::LabelRunCalulClick() {
+void MainWindow::RunCalculation() {
   ResultStore& store = workspace_.results;
+  // A refused wanted value leaves no matches behind, as any other calculation would.
   store.ResultCount = 0;
   // The order the inputs are read in matters: the tolerance box rewrites a text that is
   // not an integer when it is read, so it is read only once the wanted value is accepted.
@@ -162,23 +116,57 @@ void MainWindow::LabelRunCalulClick() {
     dialogs_.ShowMessage(this, QStringLiteral("       Aucun r\u00e9sultat      "));
     return;
   }
-  if (results_window_ == nullptr) return;
-  results_window_->SetWantedValue(wanted.value);
-  results_window_->SortByResultat();
-  results_window_->ShowForNewCalculation();
+  results_window_->ShowMatches(store, wanted.value);
 }
 
-void MainWindow::LabelRunCalulMouseMove() { run_button_->SetHighlighted(true); }
+void MainWindow::ReloadSeries(Side side) {
+  const SideControls& controls = side == Side::A ? side_a_ : side_b_;
+  CandidateList& candidates = side == Side::A ? workspace_.candidatesA : workspace_.candidatesB;
 
-void MainWindow::LabelLienSiteClick() {
+  const QSignalBlocker lower_blocker(controls.value_low);
+  const QSignalBlocker upper_blocker(controls.value_high);
+  controls.value_low->clear();
+  controls.value_high->clear();
+  candidates.clear();
+  const int index = controls.series->currentIndex();
+  const std::string name = index >= 0 && static_cast<std::size_t>(index) < series_names_.size()
+                               ? series_names_[static_cast<std::size_t>(index)]
+                               : std::string();
+  candidates = LoadSerie(folder_, name, workspace_.separator).candidates;
+
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(candidates.size()));
+  for (const std::string& text : candidates) items << QString::fromStdString(text);
+  controls.value_low->addItems(items);
+  controls.value_high->addItems(items);
+  if (!items.isEmpty()) {
+    controls.value_low->setCurrentIndex(0);
+    controls.value_high->setCurrentIndex(static_cast<int>(items.size()) - 1);
+  }
+}
+
+void MainWindow::ShowOperationPicture(Operation operation) {
+  product_picture_->setVisible(operation == Operation::Product);
+  parallel_picture_->setVisible(operation == Operation::ProductOverSum);
+  sum_picture_->setVisible(operation == Operation::Sum);
+}
+
+void MainWindow::HighlightRunButton() { run_button_->SetHighlighted(true); }
+
+void MainWindow::HighlightLink() { look::SetBold(link_, true); }
+
+void MainWindow::ClearPointerFeedback() {
+  look::SetBold(link_, false);
+  run_button_->SetHighlighted(false);
+}
+
+void MainWindow::OpenAuthorPage() {
   dialogs_.OpenAddress(QUrl(QString::fromUtf8(kAuthorWebAddress)));
 }
 
-void MainWindow::LabelLienSiteMouseMove() { look::SetBold(link_, true); }
-
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   // Only the bare background counts: movement over a control is the control's own.
-  if (childAt(event->position().toPoint()) == nullptr) FormMouseMove();
+  if (childAt(event->position().toPoint()) == nullptr) ClearPointerFeedback();
   QWidget::mouseMoveEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/combine.h"
 #include "core/search.h"
 #include "core/series.h"
 #include "ui/frame_known.h"
@@ -17,49 +18,58 @@ namespace brelune::ui {
 class ClickLabel;
 class Dialogs;
 class DropDownList;
-class GroupPanel;
 class ResultsWindow;
 class RunButton;
 class SpinEdit;
 class UnitComboBox;
 
-// The selectors of one side of the search, inside the side's group box.
+// The five selectors of one side of the search (A or B), inside the side's group box.
 struct SideControls {
-  GroupPanel* group = nullptr;
-  DropDownList* series = nullptr;
-  UnitComboBox* unit_low = nullptr;
-  DropDownList* value_low = nullptr;
-  DropDownList* value_high = nullptr;
-  UnitComboBox* unit_high = nullptr;
+  DropDownList* series = nullptr;      // the series file the side's values come from
+  UnitComboBox* unit_low = nullptr;    // the lowest unit prefix
+  DropDownList* value_low = nullptr;   // the lowest list value
+  DropDownList* value_high = nullptr;  // the highest list value
+  UnitComboBox* unit_high = nullptr;   // the highest unit prefix
 
   // The prefixes and list values the selectors choose, over the side's candidates.
   SideRange Range(const CandidateList& candidates) const;
 };
 
 // The main window: the operation, for each side a series, a range of values and a range
-// of unit prefixes, the wanted value and the tolerance; the run button starts a
-// calculation whose matches the results window shows.
+// of unit prefixes, the wanted value and the tolerance. The run button starts a
+// calculation; its matches open in the results window, "no match" and a refused suffix
+// in a message dialog, any other error in the error display.
 //
-// Glossary: each control's design name, kept as its Qt object name, and its member.
+// Glossary: the design's names, kept as the Qt object names of the controls.
 //   Form1                   this window
 //   ComboBoxTypeCalcul      operation_            the operation selector
 //   ImageRC                 product_picture_      shown for A x B
 //   ImageRpara              parallel_picture_     shown for (A x B) / (A + B)
 //   ImageRserie             sum_picture_          shown for A + B
-//   GroupBox1, GroupBox2    side_a_.group, side_b_.group
-//   ComboBoxSerieA/B        side_?.series         the series file of the side
-//   ComboBoxValAmin/Bmin    side_?.value_low      the lowest list value
-//   ComboBoxValAmax/Bmax    side_?.value_high     the highest list value
-//   ComboBoxUniteMinA/B     side_?.unit_low       the lowest unit prefix
-//   ComboBoxUniteMaxA/B     side_?.unit_high      the highest unit prefix
+//   GroupBox1, GroupBox2    the group boxes of side A and side B (no member)
+//   ComboBoxSerieA/B        side_?.series
+//   ComboBoxValAmin/Bmin    side_?.value_low
+//   ComboBoxValAmax/Bmax    side_?.value_high
+//   ComboBoxUniteMinA/B     side_?.unit_low
+//   ComboBoxUniteMaxA/B     side_?.unit_high
 //   EditVal                 wanted_value_         the wanted value as typed
 //   CSpinEditTolerance      tolerance_            the tolerance in percent
-//   Label8, Label7,         run_button_           the four labels of the run button
+//   Label8, Label7,         run_button_           the four labels drawing the run button
 //     LabelRunCalul, Label14
 //   LabelLienSite           link_                 the author's web address
 //   FormResultat            results_window_       the results window
-// The captions (Label1 … Label6, Label9 … Label13) and the hidden text box MemoTmp carry
-// their design names too but need no member.
+//   Label1 … Label6, Label9 … Label13             the captions (no member)
+//   MemoTmp                 none: the core splits series files into lines itself
+// and the design's handlers, named here for what they do:
+//   FormMouseMove             ClearPointerFeedback
+//   ComboBoxSerieAChange      ReloadSeries(Side::A)
+//   ComboBoxSerieBChange      ReloadSeries(Side::B)
+//   ComboBoxTypeCalculChange  ShowOperationPicture
+//   LabelRunCalulClick        RunCalculation
+//   LabelRunCalulMouseMove    HighlightRunButton
+//   LabelLienSiteClick        OpenAuthorPage
+//   LabelLienSiteMouseMove    HighlightLink
+//   FormCreate                none: the operation selector starts on its first item
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -67,17 +77,19 @@ class MainWindow : public QWidget {
   static constexpr int kClientWidth = 328;
   static constexpr int kClientHeight = 187;
 
-  // Builds every control, lists the series of `folder` and loads the first one on both
-  // sides. Raises Error when that fails; the window is then not to be shown.
+  // Builds every control and the (hidden) results window, lists the series of `folder`,
+  // selects the first series and the prefix "k" on both sides and loads both sides. Raises
+  // Error when that fails; the window is then not to be shown. `workspace`, `folder` and
+  // `dialogs` must outlive the window.
   MainWindow(Workspace& workspace, const SeriesFolder& folder, Dialogs& dialogs,
              QWidget* parent = nullptr);
 
-  // The results window the run button shows; set once it exists.
-  void SetResultsWindow(ResultsWindow* results_window) { results_window_ = results_window; }
-
  protected:
+  // Movement over the bare background, where no control lies, clears the pointer feedback.
   void mouseMoveEvent(QMouseEvent* event) override;
+  // A change of the regional settings brings a new decimal separator.
   void changeEvent(QEvent* event) override;
+  // The window is centred on the desktop once its frame is known, on either event.
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
@@ -90,27 +102,32 @@ class MainWindow : public QWidget {
   // Centres the window, `frame` being the frame around its client area.
   void Centre(const QMargins& frame);
 
-  // The handlers, named after the control and the event.
-  void FormCreate();
-  void FormMouseMove();
-  void ComboBoxSerieAChange();
-  void ComboBoxSerieBChange();
-  void ComboBoxTypeCalculChange(int index);
-  void LabelRunCalulClick();
-  void LabelRunCalulMouseMove();
-  void LabelLienSiteClick();
-  void LabelLienSiteMouseMove();
+  // Searches with what the controls say and shows the outcome: the results window, the
+  // "Erreur" or "Aucun résultat" dialog. Changes no control.
+  void RunCalculation();
+  // Loads the series the side's selector names and lists its candidates in both value
+  // selectors of the side, from the first to the last. They are emptied first, so a load
+  // that fails leaves them empty.
+  void ReloadSeries(Side side);
+  // Shows the one picture of the circuit that combines A and B this way.
+  void ShowOperationPicture(Operation operation);
+  // The pointer feedback: set by movement over the run button or the link, cleared only
+  // by movement over the bare background.
+  void HighlightRunButton();
+  void HighlightLink();
+  void ClearPointerFeedback();
+  // Hands the author's web address to the desktop.
+  void OpenAuthorPage();
 
-  void LoadSerie(Side side);
   // Runs a handler's body; an error ends only the handler and is shown.
   template <typename Body>
   void Guarded(Body&& body);
 
+  // The candidate lists, the result store, the decimal separator and the search's memory.
   Workspace& workspace_;
   const SeriesFolder& folder_;
   Dialogs& dialogs_;
-  ResultsWindow* results_window_ = nullptr;
-  // The series names as listed, the series selectors' items standing for them.
+  // The series names as listed; the series selectors' item n stands for name n.
   std::vector<std::string> series_names_;
   FrameKnown frame_known_;
 
@@ -124,6 +141,7 @@ class MainWindow : public QWidget {
   SpinEdit* tolerance_ = nullptr;
   RunButton* run_button_ = nullptr;
   ClickLabel* link_ = nullptr;
+  ResultsWindow* results_window_ = nullptr;
 };
 
 }  // namespace brelune::ui

@@ -2,7 +2,6 @@
 // 96 dots per inch, in creation order (a later control lies over an earlier one).
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <array>
 #include <string_view>
 
@@ -83,18 +82,18 @@ constexpr SideDesign kSideB = {"GroupBox2", 161, "Valeur B:  ", {"Label11", "Lab
                                "ComboBoxValBmax", "ComboBoxUniteMaxB"};
 
 SideControls MakeSide(QWidget* window, const SideDesign& d) {
+  auto* group = new GroupPanel(QString::fromLatin1(d.caption), window);
+  group->setObjectName(QString::fromLatin1(d.group));
+  group->setGeometry(d.x, 26, 161, 89);
+  MakeLabel(group, d.labels[0], 8, 16, QStringLiteral("Choix de la s\u00e9rie"));
+  MakeLabel(group, d.labels[1], d.between_x, 48, QStringLiteral("valeur entre:"));
+  MakeLabel(group, d.labels[2], 32, 61, QStringLiteral("et:"));
   SideControls side;
-  side.group = new GroupPanel(QString::fromLatin1(d.caption), window);
-  side.group->setObjectName(QString::fromLatin1(d.group));
-  side.group->setGeometry(d.x, 26, 161, 89);
-  MakeLabel(side.group, d.labels[0], 8, 16, QStringLiteral("Choix de la s\u00e9rie"));
-  MakeLabel(side.group, d.labels[1], d.between_x, 48, QStringLiteral("valeur entre:"));
-  MakeLabel(side.group, d.labels[2], 32, 61, QStringLiteral("et:"));
-  side.series = MakeSelector<DropDownList>(side.group, d.series, QRect(88, 12, 57, 22));
-  side.unit_low = MakeUnitSelector(side.group, d.unit_low, QRect(123, 40, 33, 21));
-  side.value_low = MakeSelector<DropDownList>(side.group, d.value_low, QRect(72, 40, 49, 22));
-  side.value_high = MakeSelector<DropDownList>(side.group, d.value_high, QRect(72, 64, 49, 22));
-  side.unit_high = MakeUnitSelector(side.group, d.unit_high, QRect(123, 65, 33, 21));
+  side.series = MakeSelector<DropDownList>(group, d.series, QRect(88, 12, 57, 22));
+  side.unit_low = MakeUnitSelector(group, d.unit_low, QRect(123, 40, 33, 21));
+  side.value_low = MakeSelector<DropDownList>(group, d.value_low, QRect(72, 40, 49, 22));
+  side.value_high = MakeSelector<DropDownList>(group, d.value_high, QRect(72, 64, 49, 22));
+  side.unit_high = MakeUnitSelector(group, d.unit_high, QRect(123, 65, 33, 21));
   return side;
 }
 
@@ -133,23 +132,15 @@ void MainWindow::CreateControls() {
   link_->setText(QString::fromUtf8(kAuthorWebAddress));
   link_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   look::SetTextColour(link_, look::kOchre);
-  parallel_picture_ = MakePicture(this, "ImageRpara", DrawImageRpara(), false);
-  product_picture_ = MakePicture(this, "ImageRC", DrawImageRC(), true);
-  sum_picture_ = MakePicture(this, "ImageRserie", DrawImageRserie(), false);
+  parallel_picture_ = MakePicture(this, "ImageRpara", DrawParallelCircuit(), false);
+  product_picture_ = MakePicture(this, "ImageRC", DrawProductCircuit(), true);
+  sum_picture_ = MakePicture(this, "ImageRserie", DrawSumCircuit(), false);
 
   operation_ = MakeSelector<DropDownList>(this, "ComboBoxTypeCalcul", QRect(97, 2, 225, 22));
+  // The first item added becomes the selected one: the product, whose picture shows.
   operation_->addItems({QStringLiteral("ValA x ValB"),
                         QStringLiteral("(ValA x ValB) / (ValA + ValB)"),
                         QStringLiteral("ValA + ValB")});
-
-  // Never shown: the core splits series files into lines itself.
-  auto* memo = new QPlainTextEdit(this);
-  memo->setObjectName(QStringLiteral("MemoTmp"));
-  memo->setGeometry(113, 98, 185, 25);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setPlainText(QStringLiteral("Utiliser pour charger la liste des serie...\n"));
-  memo->setFocusPolicy(Qt::NoFocus);
-  memo->hide();
 
   side_a_ = MakeSide(this, kSideA);
 

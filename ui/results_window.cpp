@@ -17,7 +17,7 @@
 
 namespace brelune::ui {
 
-ResultsWindow::ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent)
+ResultsWindow::ResultsWindow(const Workspace& workspace, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), workspace_(workspace), dialogs_(dialogs) {
   setObjectName(QStringLiteral("FormResultat"));
   setWindowTitle(QStringLiteral("FormResultat"));
@@ -37,7 +37,7 @@ ResultsWindow::ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   grid_->SetRowCount(10);
   grid_->SetCurrentCell(0, 1);
   grid_->setGeometry(0, 0, kWidth, kHeight);
-  connect(grid_, &StringGrid::mouseDown, this, &ResultsWindow::GridResultatMouseDown);
+  connect(grid_, &StringGrid::mouseDown, this, &ResultsWindow::OrderByPressedColumn);
 
   // The frame is not known yet: the client area takes the outer size until it is.
   setFixedWidth(kWidth);
@@ -47,28 +47,34 @@ ResultsWindow::ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* pa
   move(351, 369);
 }
 
-void ResultsWindow::SortBy(ResultColumn column) {
-  brelune::SortBy(workspace_.results, column);
+void ResultsWindow::ShowMatches(ResultStore& matches, long double wanted_value) {
+  matches_ = &matches;
+  wanted_value_ = wanted_value;
+  OrderBy(ResultColumn::Resultat);
+  sort_column_ = ResultColumn::Resultat;
+  dialogs_.ShowResults(*this);
+}
+
+void ResultsWindow::OrderBy(ResultColumn column) {
+  if (matches_ != nullptr) SortBy(*matches_, column);
   const auto captions = HeaderCaptions(column);
   for (int c = 0; c < kResultColumnCount; ++c) {
     grid_->SetCell(c, 0, QString::fromStdString(captions[c]));
   }
-  FillGridResultat();
+  WriteRows();
 }
 
-void ResultsWindow::SortByResultat() { SortBy(ResultColumn::Resultat); }
-
-void ResultsWindow::FillGridResultat() {
-  const ResultStore& store = workspace_.results;
-  if (store.ResultCount <= 0) return;
+void ResultsWindow::WriteRows() {
+  if (matches_ == nullptr || matches_->ResultCount <= 0) return;
+  const ResultStore& matches = *matches_;
   grid_->setUpdatesEnabled(false);
-  grid_->SetRowCount(store.ResultCount + 1);
-  for (int n = 0; n < store.ResultCount; ++n) {
-    const auto row = ResultRow(store, n, workspace_.separator);
+  grid_->SetRowCount(matches.ResultCount + 1);
+  for (int n = 0; n < matches.ResultCount; ++n) {
+    const auto row = ResultRow(matches, n, workspace_.separator);
     for (int c = 0; c < kResultColumnCount; ++c) {
       grid_->SetCell(c, n + 1, QString::fromStdString(row[c]));
     }
-    grid_->SetRowHint(n + 1, DeviationHint(store.ResultValue[n]));
+    grid_->SetRowHint(n + 1, DeviationHint(matches.ResultValue[n]));
   }
   if (grid_->Row() < 1) grid_->SetCurrentCell(0, 1);
   grid_->setUpdatesEnabled(true);
@@ -81,12 +87,7 @@ QString ResultsWindow::DeviationHint(long double result) const {
   return QStringLiteral("\u00c9cart : ") + QString::fromStdString(deviation) + percent;
 }
 
-void ResultsWindow::ShowForNewCalculation() {
-  sort_column_ = ResultColumn::Resultat;
-  dialogs_.ShowResults(*this);
-}
-
-void ResultsWindow::GridResultatMouseDown(QPoint position) {
+void ResultsWindow::OrderByPressedColumn(QPoint position) {
   if (position.y() > kRowHeight) return;
   const int col = position.x() / kColumnWidth;
   if (col == static_cast<int>(sort_column_)) return;
@@ -94,14 +95,14 @@ void ResultsWindow::GridResultatMouseDown(QPoint position) {
   if (!column) return;
   try {
     sort_column_ = *column;
-    SortBy(sort_column_);
+    OrderBy(sort_column_);
     grid_->SetCurrentCell(col, 1);
   } catch (const std::exception& error) {
     dialogs_.ShowError(ErrorDisplayText(error.what()));
   }
 }
 
-QSize ResultsWindow::FormCanResize(QSize requested) {
+QSize ResultsWindow::ConstrainResize(QSize requested) {
   const int H = grid_->height();
   const int n = grid_->RowCount();
   if (n * kRowHeight < H) {
@@ -168,7 +169,7 @@ void ResultsWindow::resizeEvent(QResizeEvent* event) {
     // platform reports again; every other size is. The rule works on outer sizes.
     QSize outer(kWidth, event->size().grownBy(frame_).height());
     if (event->oldSize().isValid() && event->oldSize() != event->size()) {
-      outer = FormCanResize(outer);
+      outer = ConstrainResize(outer);
     }
     // A platform that maximises past the fixed width, or shows the window again at its
     // maximised size, gets the width put back.

@@ -19,10 +19,15 @@ class StringGrid;
 // made taller or shorter, never wider or narrower. Ctrl+C copies the whole grid; a result
 // row's tooltip gives its deviation from the wanted value.
 //
-// Glossary: each control's design name, kept as its Qt object name, and its member.
+// Glossary: the design's names, kept as the Qt object names of the controls.
 //   FormResultat    this window
 //   GridResultat    grid_           the result rows under their header captions
 //   SortColumn      sort_column_    the column the rows are ordered by
+// and the design's handlers and routines, named here for what they do:
+//   GridResultatMouseDown                   OrderByPressedColumn
+//   FormCanResize                           ConstrainResize
+//   SortByResultat, SortByValA, SortByValB  OrderBy(column)
+//   FillGridResultat                        WriteRows
 class ResultsWindow : public QDialog {
   Q_OBJECT
 
@@ -33,37 +38,44 @@ class ResultsWindow : public QDialog {
   static constexpr int kColumnWidth = 64;
   static constexpr int kRowHeight = 18;
 
-  ResultsWindow(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
+  // Created hidden. Rows are written with `workspace`'s decimal separator as it stands
+  // when they are written.
+  ResultsWindow(const Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // The wanted value of the calculation whose rows come next, for the rows' tooltips.
-  void SetWantedValue(long double value) { wanted_value_ = value; }
-  // Orders the whole result store by the combined value, writes the header captions for
-  // it and rewrites every data row.
-  void SortByResultat();
-  // Shows the window modally for a new calculation whose rows are already in place.
-  void ShowForNewCalculation();
+  // Orders `matches` by the combined value, shows them, with their deviation from
+  // `wanted_value`, in place of the rows shown before, and shows the window modally;
+  // returns once the user has closed it. A header press re-orders `matches` in place, so
+  // they must stay alive until the next call. When `matches` is empty the rows shown before
+  // stay.
+  void ShowMatches(ResultStore& matches, long double wanted_value);
 
+  // The column the rows are ordered by: the combined value after each ShowMatches.
   ResultColumn SortColumn() const { return sort_column_; }
 
  protected:
+  // The client area is fitted to the frame once the frame is known, on either event.
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  // A size from the user or the platform goes through ConstrainResize; the grid fills
+  // the client area.
   void resizeEvent(QResizeEvent* event) override;
+  // Escape closes nothing: the window has no Cancel button.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // A press on the grid at `position` (grid coordinates): a header press re-orders.
-  void GridResultatMouseDown(QPoint position);
+  // A press on the grid at `position` (grid coordinates): a press in the header row
+  // re-orders by the pressed column, unless the rows are in that order already.
+  void OrderByPressedColumn(QPoint position);
   // The size the window takes when asked for `requested` (outer sizes): the same height,
   // the fixed width. Adds or removes the grid's empty rows below the results.
-  QSize FormCanResize(QSize requested);
+  QSize ConstrainResize(QSize requested);
 
-  // Re-orders the whole store by `column`, writes the header captions for it and rewrites
-  // every data row.
-  void SortBy(ResultColumn column);
-  // Writes the store's entries into the data rows, each with its deviation as tooltip;
-  // nothing when the store is empty.
-  void FillGridResultat();
+  // Re-orders all the matches by `column`, writes the header captions for it and
+  // rewrites every data row.
+  void OrderBy(ResultColumn column);
+  // Writes the matches into the data rows, each with its deviation as tooltip; nothing
+  // when there are none.
+  void WriteRows();
   // "Écart : +0,83 %": how far `result` lies from the wanted value.
   QString DeviationHint(long double result) const;
   // Once the frame is known, shrinks the client area so that the outer size stays.
@@ -72,14 +84,18 @@ class ResultsWindow : public QDialog {
   bool TakeLateReport(QSize size);
   int ClientWidth() const { return kWidth - frame_.left() - frame_.right(); }
 
-  Workspace& workspace_;
+  // Read for its decimal separator only.
+  const Workspace& workspace_;
   Dialogs& dialogs_;
   StringGrid* grid_;
-  ResultColumn sort_column_ = ResultColumn::Resultat;
+  // The matches shown, and the value they were searched for; none before the first.
+  ResultStore* matches_ = nullptr;
   long double wanted_value_ = 0;
+  ResultColumn sort_column_ = ResultColumn::Resultat;
   FrameKnown frame_known_;
   // The frame the client area was fitted to; none before.
   QMargins frame_;
+  // Set while the window sets its own size, which resizeEvent then leaves alone.
   bool own_resize_ = false;
   // Sizes the platform may still report on its way to the fitted size.
   std::vector<QSize> late_reports_;

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <string>
 
 #include "core/error.h"
@@ -13,6 +14,7 @@ namespace brelune::ui {
 namespace {
 
 constexpr int kButtonWidth = 15;
+constexpr std::int64_t kStep = 1;
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
 
@@ -46,8 +48,8 @@ SpinEdit::SpinEdit(QWidget* parent)
       if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     });
   }
-  connect(up_, &SpinButton::clicked, this, &SpinEdit::UpClick);
-  connect(down_, &SpinButton::clicked, this, &SpinEdit::DownClick);
+  connect(up_, &SpinButton::clicked, this, [this] { Step(kStep); });
+  connect(down_, &SpinButton::clicked, this, [this] { Step(-kStep); });
 }
 
 void SpinEdit::SetRange(std::int32_t min_value, std::int32_t max_value) {
@@ -67,28 +69,17 @@ std::int32_t SpinEdit::Value() {
 void SpinEdit::SetValue(std::int64_t value) { setText(QString::number(CheckValue(value))); }
 
 std::int64_t SpinEdit::CheckValue(std::int64_t value) const {
-  if (max_value_ == min_value_) return value;
-  if (value < min_value_) return min_value_;
-  if (value > max_value_) return max_value_;
-  return value;
+  return std::clamp<std::int64_t>(value, min_value_, max_value_);
 }
 
-void SpinEdit::UpClick() {
-  if (isReadOnly()) return;
-  SetValue(std::int64_t{Value()} + increment_);
-}
-
-void SpinEdit::DownClick() {
-  if (isReadOnly()) return;
-  SetValue(std::int64_t{Value()} - increment_);
-}
+void SpinEdit::Step(std::int64_t delta) { SetValue(std::int64_t{Value()} + delta); }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
-    UpClick();
+    Step(kStep);
     event->accept();
   } else if (event->key() == Qt::Key_Down) {
-    DownClick();
+    Step(-kStep);
     event->accept();
   } else {
     QLineEdit::keyPressEvent(event);

@@ -31,6 +31,7 @@ class SpinEdit : public QLineEdit {
  public:
   explicit SpinEdit(QWidget* parent = nullptr);
 
+  // The limits, min_value <= max_value.
   void SetRange(std::int32_t min_value, std::int32_t max_value);
 
   // Not const: a text that is not an integer is replaced by the minimum on reading.
@@ -47,13 +48,13 @@ class SpinEdit : public QLineEdit {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // `value` brought within the limits.
   std::int64_t CheckValue(std::int64_t value) const;
-  void UpClick();
-  void DownClick();
+  // Steps the value by `delta` from what Value() reads, stopping at the limits.
+  void Step(std::int64_t delta);
 
   std::int32_t min_value_ = 0;
   std::int32_t max_value_ = 100;
-  std::int32_t increment_ = 1;
   SpinButton* up_;
   SpinButton* down_;
 };

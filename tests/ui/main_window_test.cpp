@@ -108,7 +108,6 @@ void MainWindowTest::startUpState() {
   QCOMPARE(c.EditVal->text(), QString("100u"));
   QCOMPARE(c.CSpinEditTolerance->text(), QString("10"));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.ComboBoxTypeCalcul));
-  QVERIFY(c.MemoTmp->isHidden());
   QVERIFY(c.FormResultat != nullptr);
   QVERIFY(!c.FormResultat->isVisible());
   QCOMPARE(c.GridResultat->RowCount(), 10);

@@ -450,8 +450,7 @@ void ResultsWindowTest::rowHintIsTheDeviation() {
   store.ResultCount = 1;
   ResultsWindow* results = w.c.FormResultat;
 
-  results->SetWantedValue(wanted);
-  results->SortByResultat();
+  results->ShowMatches(store, wanted);
 
   for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(w.c.GridResultat, col, 1), hint);
 }

@@ -1,6 +1,6 @@
 // The program itself, started as a process from a folder of its own: a start-up error
 // ends it at once without a window, with the message on the error display (sent to
-// standard error here so that nothing waits for a click).
+// standard error here so that nothing waits for a click) and exit status 1.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -87,7 +87,8 @@ void StartupTest::startUpErrorEndsTheProgram() {
   Start(process, program);
   QVERIFY2(process.waitForFinished(30000), "the program kept running");
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(process.exitCode(), 0);
+  // A failure, for a script or a launcher to see.
+  QCOMPARE(process.exitCode(), 1);
   if (message.contains("%1")) message = message.arg(QDir(dir.path()).canonicalPath());
   const QString expected = "Brelune: " + message + "\n";
   QCOMPARE(QString::fromUtf8(process.readAllStandardError()).right(expected.size()), expected);

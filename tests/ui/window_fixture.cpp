@@ -27,13 +27,6 @@ Control* Find(const QObject& parent, const char* name) {
   return control;
 }
 
-std::unique_ptr<MainWindow> BuildWindows(Workspace& workspace, const SeriesFolder& folder,
-                                         Dialogs& dialogs) {
-  auto form = std::make_unique<MainWindow>(workspace, folder, dialogs);
-  form->SetResultsWindow(new ResultsWindow(workspace, dialogs, form.get()));
-  return form;
-}
-
 // QTest moves a press at 0, 0 to the widget's centre; that one point is sent by hand.
 void Click(QWidget* target, Qt::MouseButton button, QPoint at) {
   if (!at.isNull()) {
@@ -102,12 +95,11 @@ Form1Controls::Form1Controls(const QWidget& form)
       Label14(Find<ClickLabel>(form, "Label14")),
       LabelLienSite(Find<ClickLabel>(form, "LabelLienSite")),
       Label1(Find<QLabel>(form, "Label1")),
-      MemoTmp(Find<QPlainTextEdit>(form, "MemoTmp")),
       FormResultat(Find<ResultsWindow>(form, "FormResultat")),
       GridResultat(Find<StringGrid>(*FormResultat, "GridResultat")) {}
 
 Windows::Windows(const QString& series_folder)
-    : folder(series_folder.toStdString()), form(BuildWindows(workspace, folder, dialogs)), c(*form) {}
+    : folder(series_folder.toStdString()), form(std::make_unique<MainWindow>(workspace, folder, dialogs)), c(*form) {}
 
 Windows::~Windows() = default;
 

@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
@@ -83,7 +82,6 @@ struct Form1Controls {
   ClickLabel* Label14;
   ClickLabel* LabelLienSite;
   QLabel* Label1;
-  QPlainTextEdit* MemoTmp;
   ResultsWindow* FormResultat;
   StringGrid* GridResultat;
 };
