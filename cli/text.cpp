@@ -1,5 +1,7 @@
 #include "cli/text.h"
 
+#include <algorithm>
+
 namespace brelune::cli {
 
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
