@@ -1,66 +1,17 @@
+#include <string>
+
+#include "cli/commands.h"
 #include "cli/options.h"
 
 namespace brelune::cli {
+namespace {
 
-// The manual page packaging/brelune-cli.1 says the same; a test keeps the two in step.
-const char* const kHelpText = R"(brelune-cli : cherche deux valeurs normalisées dont la combinaison approche une valeur voulue.
+constexpr std::string_view kTitle =
+    "brelune-cli : cherche deux valeurs normalisées dont la combinaison approche une valeur "
+    "voulue.\n";
 
-Usage :
-  brelune-cli [--liste DOSSIER] [--separator C] series
-  brelune-cli [--liste DOSSIER] [--separator C] candidates SERIE
-  brelune-cli [--liste DOSSIER] [--separator C] search VALEUR [options de search]
-  brelune-cli [--liste DOSSIER] [--separator C] nearest VALEUR --series SERIE [options de nearest]
-  brelune-cli --help
-
-Commandes :
-  series             les fichiers de série (*.lst) du dossier, un par ligne, dans l'ordre
-                     où ils sont proposés (ordre alphabétique sans tenir compte de la casse)
-  candidates SERIE   les valeurs candidates de la série, une par ligne : chaque valeur du
-                     fichier divisée par 100, puis divisée par 10, puis telle quelle
-  search VALEUR      les paires (A, B) dont la combinaison tombe à +/- la tolérance de
-                     VALEUR ; VALEUR est un nombre suivi au plus d'un préfixe
-                     (100u, 4.7k, 2.2M, 1000)
-  nearest VALEUR     les valeurs de la série les plus proches de VALEUR, l'une en dessous
-                     (ou égale), l'autre au-dessus (ou égale), avec leur écart
-
-Options générales :
-  --liste DOSSIER    dossier des fichiers de série (défaut : « liste » à côté du programme,
-                     sinon ../share/brelune/liste par rapport au programme)
-  --separator C      séparateur décimal des nombres lus et écrits, un caractère
-                     (défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)
-  -h, --help         cette aide
-
-Options de search (avant ou après VALEUR ; « -- » termine les options) :
-  --operation OP     product : A x B (défaut ; constante de temps RC) ;
-                     parallel : (A x B) / (A + B) (résistances en parallèle,
-                     condensateurs en série) ;
-                     sum : A + B (résistances en série, condensateurs en parallèle)
-  --tolerance N      écart permis en pour cent, nombre entier tel que tapé (défaut 10)
-  --a SERIE          série du côté A (défaut : la première listée) ; --b de même pour B
-  --a-units BAS:HAUT préfixes parcourus pour A, de BAS à HAUT dans l'ordre
-                     p n u m 1 k M ; un seul préfixe vaut BAS:BAS (défaut k:k) ;
-                     --b-units de même pour B
-  --a-values BAS:HAUT plage des valeurs candidates de A, écrites comme les affiche
-                     « candidates » avec le même séparateur (défaut : toute la liste) ;
-                     --b-values de même pour B
-  --sort CLES        value, a ou b, séparés par des virgules : après le classement par
-                     valeur combinée, reclasse par chaque colonne tour à tour, comme un
-                     clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)
-  --closest N        les N paires (1 à 1000000) dont la combinaison est la plus proche de
-                     VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance
-                     (sans limite de 1000) ; à distance égale, l'ordre de la recherche
-  --distinct         une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont
-                     celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et
-                     4.7k + 2.2k comptent une fois) ; avec ou sans --closest
-  --deviation        ajoute la colonne Écart (toujours là avec --closest)
-  --format F         table (défaut), tsv ou json
-
-Options de nearest :
-  --series SERIE     la série où chercher (obligatoire)
-  --units BAS:HAUT   préfixes parcourus, comme --a-units (défaut p:M, les sept)
-  --format F         table (défaut), tsv ou json
-
-Préfixes :
+// After the options: prefixes, outputs, series files, exit statuses and examples.
+constexpr std::string_view kTail = R"(Préfixes :
   p 1e-12, n 1e-9, u 1e-6, m 1e-3, k 1e3, M 1e6.
   Après VALEUR : p P n N u µ m k M ; m vaut milli et M méga, K et U sont refusés.
   Dans --a-units et --b-units : p n u m 1 k M, où 1 veut dire sans préfixe et µ vaut u.
@@ -68,8 +19,8 @@ Préfixes :
 Sortie de search : les en-têtes (la colonne de classement entre tirets : -Resultat-,
 -Val A-, -Val B-), puis une ligne par paire : valeur combinée, A, B, en notation
 ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires. En json : un objet
-avec outcome (found, no_match, rejected), count, headers et rows ; chaque ligne donne
-les trois textes et les trois valeurs exactes (value_exact, a_exact, b_exact).
+avec outcome (found), count, headers et rows ; chaque ligne donne les trois textes et
+les trois valeurs exactes (value_exact, a_exact, b_exact).
 Avec --closest ou --deviation, une quatrième colonne Écart : (combinaison - VALEUR) /
 VALEUR en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
 exact (+0.83%, -1.20%, 0.00% pour une valeur atteinte exactement, +0.00% pour un écart
@@ -88,6 +39,12 @@ Fichiers de série :
   série, déposer le fichier dans le dossier des séries, ou dans un dossier à soi donné
   par --liste.
 
+Fins sans résultat en json : avec --format json, search et nearest écrivent aussi aux
+codes 1 et 2 un seul objet, avec outcome (no_match, rejected pour un suffixe refusé,
+error pour une autre erreur), message (le message de la sortie d'erreur), count 0 et
+rows vide. Au code 64, rien sur la sortie standard, quel que soit le format ; au
+code 74, ce qui a pu y être écrit est incomplet.
+
 Codes de sortie :
   0   au moins une paire trouvée (et pour series, candidates ; pour nearest, une valeur)
   1   aucune paire (pour nearest, aucune valeur) : « Aucun résultat » sur la sortie
@@ -95,7 +52,11 @@ Codes de sortie :
   2   suffixe non reconnu (« Erreur » et le caractère refusé) ou erreur (dossier ou
       fichier illisible, ligne incorrecte, nombre incorrect, dépassement) sur la sortie
       d'erreur
-  64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus)
+  64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus,
+      tolérance négative)
+  74  écriture impossible sur la sortie standard (disque plein, sortie fermée, lecteur
+      parti, taille de fichier limitée) : « brelune-cli : erreur d'écriture : » et la
+      cause sur la sortie d'erreur
 
 Exemples :
   brelune-cli series
@@ -138,5 +99,79 @@ Exemples :
   une valeur négative, avec ses propres séries :
   brelune-cli --liste ~/mes-series search --operation sum -- -5k
 )";
+
+// Where the text of an option or command starts, and each of its further lines.
+constexpr std::size_t kTextColumn = 21;
+
+// The label, then the lines of text, the first beside it.
+void AddEntry(std::string& help, const std::string& label, std::string_view text) {
+  help += label;
+  help.append(label.size() < kTextColumn ? kTextColumn - label.size() : 1, ' ');
+  for (std::size_t start = 0;;) {
+    const auto end = text.find('\n', start);
+    help += text.substr(start, end - start);
+    help += '\n';
+    if (end == std::string_view::npos) break;
+    help.append(kTextColumn, ' ');
+    start = end + 1;
+  }
+}
+
+// The options serving every command when `command` is 0, else those serving it.
+void AddOptions(std::string& help, unsigned command) {
+  for (const OptionSpec& option : OptionSpecs()) {
+    if (option.help.empty()) continue;
+    if (command == 0 ? option.serves != 0 : (option.serves & command) == 0) continue;
+    std::string label = "  ";
+    if (!option.alias.empty()) label.append(option.alias).append(", ");
+    label += option.name;
+    if (!option.value.empty()) label.append(" ").append(option.value);
+    AddEntry(help, label, option.help);
+  }
+}
+
+bool HasOptions(Command command) {
+  for (const OptionSpec& option : OptionSpecs()) {
+    if ((option.serves & Bit(command)) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The manual page packaging/brelune-cli.1 says the same; a test keeps the two in step.
+std::string HelpText() {
+  // "[--liste DOSSIER] [--separator C] ": the options of every command that take a value.
+  std::string general;
+  for (const OptionSpec& option : OptionSpecs()) {
+    if (option.serves == 0 && !option.value.empty()) {
+      general.append("[").append(option.name).append(" ").append(option.value).append("] ");
+    }
+  }
+  std::string help(kTitle);
+  help += "\nUsage :\n";
+  for (const CommandSpec& command : CommandSpecs()) {
+    help.append("  brelune-cli ").append(general).append(command.name);
+    if (!command.operand.empty()) help.append(" ").append(command.operand);
+    if (!command.usage_more.empty()) help.append(" ").append(command.usage_more);
+    help += '\n';
+  }
+  help += "  brelune-cli --help\n\nCommandes :\n";
+  for (const CommandSpec& command : CommandSpecs()) {
+    std::string label = "  " + std::string(command.name);
+    if (!command.operand.empty()) label.append(" ").append(command.operand);
+    AddEntry(help, label, command.help);
+  }
+  help += "\nOptions générales :\n";
+  AddOptions(help, 0);
+  for (const CommandSpec& command : CommandSpecs()) {
+    if (!HasOptions(command.id)) continue;
+    help.append("\nOptions de ").append(command.name).append(command.options_note).append(" :\n");
+    AddOptions(help, Bit(command.id));
+  }
+  help += '\n';
+  help += kTail;
+  return help;
+}
 
 }  // namespace brelune::cli

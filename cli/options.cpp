@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
+#include "cli/commands.h"
+#include "cli/text.h"
 #include "core/closest.h"
 #include "core/error.h"
 #include "core/number_text.h"
@@ -12,54 +13,20 @@
 namespace brelune::cli {
 namespace {
 
-// The commands an option serves; none for the general options.
-enum Serves : unsigned { kAll = 0, kSearch = 1, kNearest = 2 };
+constexpr unsigned kAll = 0;
+constexpr unsigned kSearch = Bit(Command::Search);
+constexpr unsigned kNearest = Bit(Command::Nearest);
 
-struct OptionRule {
-  std::string_view name;
-  unsigned serves;
-  bool takes_value = true;
-};
-
-constexpr std::array<OptionRule, 17> kOptions = {{
-    {"--liste", kAll},
-    {"--separator", kAll},
-    {"--operation", kSearch},
-    {"--tolerance", kSearch},
-    {"--a", kSearch},
-    {"--b", kSearch},
-    {"--a-units", kSearch},
-    {"--b-units", kSearch},
-    {"--a-values", kSearch},
-    {"--b-values", kSearch},
-    {"--sort", kSearch},
-    {"--format", kSearch | kNearest},
-    {"--closest", kSearch},
-    {"--distinct", kSearch, false},
-    {"--deviation", kSearch, false},
-    {"--series", kNearest},
-    {"--units", kNearest},
-}};
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-const OptionRule* FindOption(std::string_view name) {
-  for (const auto& rule : kOptions) {
-    if (rule.name == name) return &rule;
-  }
-  return nullptr;
-}
-
-bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
-
-// Ruling out digits, signs and exponent letters keeps every candidate text readable back.
+// One character that no number text can hold: not a digit, a sign, an exponent letter or a
+// prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
 char ParseSeparator(const std::string& text) {
+  constexpr std::string_view kNumberCharacters = "0123456789+-eEpPnNumkM";
   const auto c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  const bool usable = c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-                      c != 'e' && c != 'E';
+  const bool usable =
+      c > ' ' && c < 0x7F && kNumberCharacters.find(static_cast<char>(c)) == std::string_view::npos;
   if (!usable) {
     throw UsageError("séparateur décimal incorrect : " + Quoted(text) +
-                     " (un seul caractère, ni chiffre, ni signe, ni e)");
+                     " (un seul caractère, ni chiffre, ni signe, ni e, ni préfixe)");
   }
   return static_cast<char>(c);
 }
@@ -74,12 +41,18 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
 std::int32_t ParseTolerance(const std::string& text) {
+  std::int32_t tolerance = -1;
   try {
-    return ReadInteger(text);
+    tolerance = ReadInteger(text);
   } catch (const Error&) {
-    throw UsageError("tolérance incorrecte : " + Quoted(text) + " (un nombre entier de pour cent)");
   }
+  if (tolerance < 0) {
+    throw UsageError("tolérance incorrecte : " + Quoted(text) +
+                     " (un nombre entier de pour cent, 0 ou plus)");
+  }
+  return tolerance;
 }
 
 Format ParseFormat(const std::string& text) {
@@ -140,43 +113,77 @@ void ParseUnits(const std::string& text, SideOptions& side) {
   side.unit_high = *hi;
 }
 
-void Apply(Options& options, std::string_view name, const std::string& value) {
-  if (name == "--liste") {
-    if (value.empty()) throw UsageError("l'option --liste attend un dossier");
-    options.liste = value;
-  } else if (name == "--separator") {
-    options.separator = ParseSeparator(value);
-  } else if (name == "--operation") {
-    options.operation = ParseOperation(value);
-  } else if (name == "--tolerance") {
-    options.tolerance = ParseTolerance(value);
-  } else if (name == "--a") {
-    options.a.series = value;
-  } else if (name == "--b") {
-    options.b.series = value;
-  } else if (name == "--a-units") {
-    ParseUnits(value, options.a);
-  } else if (name == "--b-units") {
-    ParseUnits(value, options.b);
-  } else if (name == "--a-values") {
-    options.a.values = value;
-  } else if (name == "--b-values") {
-    options.b.values = value;
-  } else if (name == "--sort") {
-    options.sort_columns = ParseSortKeys(value);
-  } else if (name == "--format") {
-    options.format = ParseFormat(value);
-  } else if (name == "--closest") {
-    options.closest = ParseClosest(value);
-  } else if (name == "--distinct") {
-    options.distinct = true;
-  } else if (name == "--deviation") {
-    options.deviation = true;
-  } else if (name == "--series") {
-    options.nearest.series = value;
-  } else if (name == "--units") {
-    ParseUnits(value, options.nearest);
+using V = const std::string&;
+
+constexpr std::array kOptions = {
+    OptionSpec{"--liste", "", kAll, "DOSSIER",
+               [](Options& o, V v) {
+                 if (v.empty()) throw UsageError("l'option --liste attend un dossier");
+                 o.liste = v;
+               },
+               "dossier des fichiers de série (défaut : « liste » à côté du programme,\n"
+               "sinon ../share/brelune/liste par rapport au programme)"},
+    OptionSpec{"--separator", "", kAll, "C", [](Options& o, V v) { o.separator = ParseSeparator(v); },
+               "séparateur décimal des nombres lus et écrits, un caractère qu'aucun\n"
+               "nombre ne contient : ni chiffre, ni signe, ni e, E, ni p P n N u m k M\n"
+               "(défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)"},
+    // Taken wherever it stands before "--", ahead of any other reading.
+    OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; }, "cette aide"},
+    OptionSpec{"--operation", "", kSearch, "OP",
+               [](Options& o, V v) { o.operation = ParseOperation(v); },
+               "product : A x B (défaut ; constante de temps RC) ;\n"
+               "parallel : (A x B) / (A + B) (résistances en parallèle,\n"
+               "condensateurs en série) ;\n"
+               "sum : A + B (résistances en série, condensateurs en parallèle)"},
+    OptionSpec{"--tolerance", "", kSearch, "N",
+               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
+               "(défaut 10)"},
+    OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
+               "série du côté A (défaut : la première listée) ; --b de même pour B"},
+    OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
+    OptionSpec{"--a-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.a); },
+               "préfixes parcourus pour A, de BAS à HAUT dans l'ordre\n"
+               "p n u m 1 k M ; un seul préfixe vaut BAS:BAS (défaut k:k) ;\n"
+               "--b-units de même pour B"},
+    OptionSpec{"--b-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.b); }, ""},
+    OptionSpec{"--a-values", "", kSearch, "BAS:HAUT", [](Options& o, V v) { o.a.values = v; },
+               "plage des valeurs candidates de A, écrites comme les affiche\n"
+               "« candidates » avec le même séparateur (défaut : toute la liste) ;\n"
+               "--b-values de même pour B"},
+    OptionSpec{"--b-values", "", kSearch, "BAS:HAUT", [](Options& o, V v) { o.b.values = v; }, ""},
+    OptionSpec{"--sort", "", kSearch, "CLES", [](Options& o, V v) { o.sort_columns = ParseSortKeys(v); },
+               "value, a ou b, séparés par des virgules : après le classement par\n"
+               "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
+               "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
+    OptionSpec{"--closest", "", kSearch, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+               "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
+               "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
+               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche"},
+    OptionSpec{"--distinct", "", kSearch, "", [](Options& o, V) { o.distinct = true; },
+               "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
+               "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
+               "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
+    OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
+               "ajoute la colonne Écart (toujours là avec --closest)"},
+    OptionSpec{"--series", "", kNearest, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
+               "la série où chercher (obligatoire)"},
+    OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
+               "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
+    OptionSpec{"--format", "", kSearch | kNearest, "F",
+               [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const auto& option : kOptions) {
+    if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
   }
+  return nullptr;
+}
+
+bool IsHelp(std::string_view arg) {
+  const OptionSpec* option = FindOption(arg);
+  return option != nullptr && option->name == "--help";
 }
 
 bool LooksNegative(std::string_view arg) {
@@ -184,7 +191,18 @@ bool LooksNegative(std::string_view arg) {
          ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' || arg[1] == ',');
 }
 
+// The names of the commands whose bits are in `serves`, as a message lists them.
+std::string CommandNames(unsigned serves) {
+  std::vector<std::string_view> names;
+  for (const auto& command : CommandSpecs()) {
+    if (serves == kAll || (serves & Bit(command.id)) != 0) names.push_back(command.name);
+  }
+  return JoinedWithOu(names);
+}
+
 }  // namespace
+
+std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 
 std::optional<int> PrefixIndex(const std::string& word) {
   if (const auto prefix = PrefixSpelledAs(word, kUnitWord)) return brelune::PrefixIndex(*prefix);
@@ -200,7 +218,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
   }
 
   std::vector<std::string> words;
-  std::vector<const OptionRule*> given;
+  std::vector<const OptionSpec*> given;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -214,14 +232,14 @@ Options ParseArguments(const std::vector<std::string>& args) {
     }
     const auto equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const OptionRule* rule = FindOption(name);
-    if (rule == nullptr) {
+    const OptionSpec* option = FindOption(name);
+    if (option == nullptr) {
       std::string message = "option inconnue : " + Quoted(arg);
       if (LooksNegative(arg)) message += " (une valeur négative se donne après -- : search -- -5k)";
       throw UsageError(message);
     }
     std::string value;
-    if (!rule->takes_value) {
+    if (option->value.empty()) {
       if (equals != std::string::npos) {
         throw UsageError("l'option " + std::string(name) + " ne prend pas de valeur");
       }
@@ -232,48 +250,29 @@ Options ParseArguments(const std::vector<std::string>& args) {
     } else {
       throw UsageError("l'option " + std::string(name) + " attend une valeur");
     }
-    given.push_back(rule);
-    Apply(options, rule->name, value);
+    given.push_back(option);
+    option->apply(options, value);
   }
 
-  if (words.empty()) {
-    throw UsageError("commande manquante : series, candidates, search ou nearest");
+  if (words.empty()) throw UsageError("commande manquante : " + CommandNames(kAll));
+  const std::string& word = words[0];
+  const auto commands = CommandSpecs();
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [&](const CommandSpec& c) { return c.name == word; });
+  if (command == commands.end()) {
+    throw UsageError("commande inconnue : " + Quoted(word) + " (" + CommandNames(kAll) + ")");
   }
-  const std::string& command = words[0];
-  std::size_t operands = 0;
-  if (command == "series") {
-    options.command = Command::Series;
-  } else if (command == "candidates") {
-    options.command = Command::Candidates;
-    operands = 1;
-    if (words.size() < 2) throw UsageError("candidates attend le nom d'une série");
-  } else if (command == "search") {
-    options.command = Command::Search;
-    operands = 1;
-    if (words.size() < 2) throw UsageError("search attend la valeur voulue");
-  } else if (command == "nearest") {
-    options.command = Command::Nearest;
-    operands = 1;
-    if (words.size() < 2) throw UsageError("nearest attend la valeur voulue");
-  } else {
-    throw UsageError("commande inconnue : " + Quoted(command) +
-                     " (series, candidates, search ou nearest)");
-  }
+  options.command = command->id;
+  const std::size_t operands = command->missing_operand.empty() ? 0 : 1;
+  if (words.size() < operands + 1) throw UsageError(std::string(command->missing_operand));
   if (words.size() > operands + 1) throw UsageError("argument en trop : " + Quoted(words[operands + 1]));
   if (operands == 1) options.operand = words[1];
-  const unsigned serving = options.command == Command::Search    ? kSearch
-                           : options.command == Command::Nearest ? kNearest
-                                                                 : kAll;
-  for (const OptionRule* rule : given) {
-    if (rule->serves == kAll || (rule->serves & serving) != 0) continue;
-    const char* commands = rule->serves == kSearch    ? "search"
-                           : rule->serves == kNearest ? "nearest"
-                                                      : "search ou nearest";
-    throw UsageError("l'option " + std::string(rule->name) + " ne sert qu'avec " + commands);
+  for (const OptionSpec* option : given) {
+    if (option->serves == kAll || (option->serves & Bit(options.command)) != 0) continue;
+    throw UsageError("l'option " + std::string(option->name) + " ne sert qu'avec " +
+                     CommandNames(option->serves));
   }
-  if (options.command == Command::Nearest && !options.nearest.series) {
-    throw UsageError("nearest attend une série : --series SERIE");
-  }
+  if (command->check) command->check(options);
   return options;
 }
 

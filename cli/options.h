@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ordering.h"
@@ -20,6 +23,9 @@ class UsageError : public std::runtime_error {
 
 enum class Command { Series, Candidates, Search, Nearest };
 enum class Format { Table, Tsv, Json };
+
+// The bit of a command in an option's `serves`.
+constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
 struct SideOptions {
   std::optional<std::string> series;  // as typed; matched against the listing later
@@ -48,12 +54,27 @@ struct Options {
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
 };
 
+// One option: how it is parsed and how --help presents it.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view alias;  // a short form, or empty
+  unsigned serves;         // Bit()s of the commands it serves; 0 for every command
+  std::string_view value;  // what the value stands for in --help; empty for a flag
+  void (*apply)(Options&, const std::string& value);
+  // The lines --help gives it, split by '\n'; empty when another option's text covers it.
+  std::string_view help;
+};
+
+// Every option, in the order --help shows them.
+std::span<const OptionSpec> OptionSpecs();
+
 // Raises UsageError saying what is wrong. Options may stand anywhere; "--" ends them.
 Options ParseArguments(const std::vector<std::string>& args);
 
 // The prefix index of a --a-units/--b-units word, or nothing for an unknown one.
 std::optional<int> PrefixIndex(const std::string& word);
 
-extern const char* const kHelpText;
+// The --help text, its option sections built from OptionSpecs().
+std::string HelpText();
 
 }  // namespace brelune::cli

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "cli/text.h"
 #include "core/deviation.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
@@ -13,13 +14,6 @@
 
 namespace brelune::cli {
 namespace {
-
-// Terminal columns taken by UTF-8 text: "µ" is two bytes but one column.
-std::size_t Columns(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 // A table's texts, header row first, kept in one string rather than a string per cell: a
 // full search writes thousands of cells.
@@ -235,59 +229,12 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<long doubl
   w.Flush();
 }
 
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  auto continuation = [&](std::size_t i, unsigned char low, unsigned char high) {
-    return i < text.size() && byte(i) >= low && byte(i) <= high;
-  };
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = byte(i);
-    // The length of a well-formed sequence starting here, 0 when there is none.
-    std::size_t length = 0;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = continuation(i + 1, 0x80, 0xBF) ? 2 : 0;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-      const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-      length = continuation(i + 1, low, high) && continuation(i + 2, 0x80, 0xBF) ? 3 : 0;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-      const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-      length = continuation(i + 1, low, high) && continuation(i + 2, 0x80, 0xBF) &&
-                       continuation(i + 3, 0x80, 0xBF)
-                   ? 4
-                   : 0;
-    }
-    const bool c0 = length == 1 && (lead < 0x20 || lead == 0x7F);
-    const bool c1 = length == 2 && lead == 0xC2 && byte(i + 1) < 0xA0;
-    if (length == 0 || c0) {
-      out += "\\x";
-      out += kHex[lead >> 4];
-      out += kHex[lead & 0xF];
-      ++i;
-    } else if (c1) {
-      out += "\\x";
-      out += kHex[byte(i + 1) >> 4];
-      out += kHex[byte(i + 1) & 0xF];
-      i += 2;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return out;
-}
-
-void WriteEmptyJson(std::ostream& out, const std::string& outcome) {
+void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
   Writer w(out);
   w << "{\n  \"outcome\": ";
   w.Json(outcome);
+  w << ",\n  \"message\": ";
+  w.Json(message);
   w << ",\n  \"count\": 0,\n  \"rows\": []\n}\n";
   w.Flush();
 }

@@ -28,11 +28,8 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator);
 
-// Text fit for a terminal: invalid UTF-8 bytes and control characters (C0, DEL, C1) become
-// \xHH, everything else is kept. Messages quote what the user typed or what a file held.
-std::string Printable(std::string_view text);
-
-// The JSON object for a search that ended without rows ("no_match" or "rejected").
-void WriteEmptyJson(std::ostream& out, const std::string& outcome);
+// The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
+// "rejected" or "error") and the message written to standard error.
+void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message);
 
 }  // namespace brelune::cli

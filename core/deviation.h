@@ -13,9 +13,11 @@ namespace brelune {
 // negative V the quotient's sign is the reverse of R - V's (-5.1k for -5k gives "+2.00").
 // No percent sign; "-" when V is 0 or either value is not finite.
 //
-// Every finite R and V give exact digits, however large: R = 2 for V = 2^-20 gives
-// "+209715100.00", and the extreme ratios of the extended range give a text of about 9900
-// digits. Nothing overflows.
+// A deviation below half a hundredth is a signed "0.00" whatever the sizes of R and V: the
+// digits only grow with the deviation itself. Every finite R and V give exact digits,
+// however large: R = 2 for V = 2^-20 gives "+209715100.00", and the extreme ratios of the
+// extended range (1p against a wanted 1e-4950) give a text of about 4950 to 9900 digits.
+// Nothing overflows.
 std::string FormatDeviation(long double result, long double wanted, char separator);
 
 }  // namespace brelune

@@ -149,18 +149,24 @@ TEST_F(BadSeriesFolder, ZeroAgainstZeroInParallelIsAnInvalidOperation) {
 }
 
 // Candidates 1, 0, 10, 0, 100, 0 under k: (1k, 1k) lies nearest 500 and is found first,
-// then 0 against 0 faults. The ranked search reports the fault and prints nothing.
+// then 0 against 0 faults. The ranked search reports the fault and prints no pair.
 TEST_F(BadSeriesFolder, AFaultAfterTheNearestPairStillEndsTheRankedSearch) {
   const std::string folder = SeriesWith("100\n0\n");
-  for (const Command& more : {Command{"--closest", "1"}, Command{"--closest", "1", "--distinct"},
-                              Command{"--closest", "9", "--format", "json"}}) {
+  const std::string fault = "Op\u00E9ration en virgule flottante incorrecte.";
+  struct Case {
+    Command more;
+    std::string out;
+  } cases[] = {{{"--closest", "1"}, ""},
+               {{"--closest", "1", "--distinct"}, ""},
+               {{"--closest", "9", "--format", "json"}, OutcomeJson("error", fault)}};
+  for (const auto& c : cases) {
     Command args = {"--liste", folder, "search", "500", "--operation", "parallel"};
-    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), c.more.begin(), c.more.end());
     SCOPED_TRACE(testing::PrintToString(args));
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Op\u00E9ration en virgule flottante incorrecte.\n");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, fault + "\n");
   }
 }
 
@@ -266,6 +272,11 @@ TEST(BadWantedValue, EachEndsInItsOwnWay) {
   });
 }
 
+std::string NegativeTolerance(const std::string& text) {
+  return "brelune-cli : tol\u00E9rance incorrecte : '" + text +
+         "' (un nombre entier de pour cent, 0 ou plus)\nVoir brelune-cli --help.\n";
+}
+
 TEST(BadTolerance, EachEndsInItsOwnWay) {
   const std::vector<std::string> one_pair = {"--a-values", "47", "--b-values", "470"};
   // The pair first: a "--" among `more` ends the options.
@@ -278,25 +289,21 @@ TEST(BadTolerance, EachEndsInItsOwnWay) {
       // Zero keeps only exact hits.
       {with({"517", "--tolerance", "0"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"517.001", "--tolerance", "0"}), 1, "", "Aucun r\u00E9sultat\n"},
-      // Negative: low above high for a positive value; for a negative value the two signs
-      // cancel and the window is an ordinary one, 200 % wide.
-      {with({"517", "--tolerance", "-5"}), 1, "", "Aucun r\u00E9sultat\n"},
-      {with({"--tolerance", "-200", "--", "-5k"}),
-       0,
-       "-Resultat-\tVal A\tVal B\n517\t47\t470\n",
-       ""},
-      {with({"--tolerance", "-100", "--", "-5k"}), 1, "", "Aucun r\u00E9sultat\n"},
+      // Negative: a command-line mistake, whatever the value's sign, also as a 32-bit pattern.
+      {with({"517", "--tolerance", "-5"}), 64, "", NegativeTolerance("-5")},
+      {with({"--tolerance", "-200", "--", "-5k"}), 64, "", NegativeTolerance("-200")},
+      {with({"--tolerance", "$FFFFFFFF", "--", "-5k"}), 64, "", NegativeTolerance("$FFFFFFFF")},
       // The largest tolerance: a window of +/- 21 million times the value.
       {with({"1", "--tolerance", "2147483647"}), 0,
        "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"1e4930", "--tolerance", "2147483647"}), 2, "", kOverflow},
-      {with({"1e4930", "--tolerance", "-2147483648"}), 2, "", kOverflow},
+      {with({"1e4930", "--tolerance", "-2147483648"}), 64, "", NegativeTolerance("-2147483648")},
       {with({"1e4930", "--tolerance", "10"}), 1, "", "Aucun r\u00E9sultat\n"},
       {with({"1k", "--tolerance", "2147483648"}),
        64,
        "",
        "brelune-cli : tol\u00E9rance incorrecte : '2147483648' (un nombre entier de pour "
-       "cent)\nVoir brelune-cli --help.\n"},
+       "cent, 0 ou plus)\nVoir brelune-cli --help.\n"},
   });
 }
 

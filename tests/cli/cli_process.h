@@ -31,9 +31,10 @@ struct CliRun {
 inline constexpr std::chrono::seconds kHangLimit{120};
 
 // Runs a program with the given arguments and a fixed environment, collecting both output
-// streams.
+// streams; with `out_fd`, standard output goes there instead and `out` stays empty. The
+// program starts with SIGPIPE at its default, whatever the test's own setting.
 inline CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment, int out_fd = -1) {
   CliRun run;
   int out_pipe[2];
   int err_pipe[2];
@@ -43,7 +44,14 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out_fd >= 0 ? out_fd : out_pipe[1], 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
 
   std::vector<std::string> argv_text = {program};
@@ -57,8 +65,9 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
   envp.push_back(nullptr);
 
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   if (spawned != 0) {
@@ -142,6 +151,25 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
   return text;
+}
+
+// What --format json writes for an ending without rows: one object with the outcome and the
+// message that standard error carries.
+inline std::string OutcomeJson(const std::string& outcome, const std::string& message) {
+  std::string quoted;
+  for (const char c : message) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return "{\n  \"outcome\": \"" + outcome + "\",\n  \"message\": \"" + quoted +
+         "\",\n  \"count\": 0,\n  \"rows\": []\n}\n";
+}
+
+// A run ending without rows under --format json: the object on standard output, the
+// message on standard error.
+inline RunCase JsonEnding(const std::vector<std::string>& args, int status,
+                          const std::string& outcome, const std::string& message) {
+  return {args, status, OutcomeJson(outcome, message), message + "\n"};
 }
 
 // A command-line mistake: exit 64, nothing on standard output, a message saying `says`.

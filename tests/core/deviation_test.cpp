@@ -152,5 +152,26 @@ TEST(Deviation, MatchesAnExactReference) {
   }
 }
 
+// Below half a hundredth a deviation is a signed 0.00 however small the ratio, from values
+// near the bottom of the range (subnormals included) to the largest; the ratio's own digits
+// never show.
+TEST(Deviation, TooSmallForTwoDecimalsIsASignedZero) {
+  for (int exponent = -16420; exponent <= 16382; exponent += 97) {
+    for (const long double sign : {1.0L, -1.0L}) {
+      const long double v = sign * std::ldexp(1.5L, exponent);
+      for (const int k : {15, 20, 40, 60}) {
+        for (const long double r : {v + std::ldexp(v, -k), v - std::ldexp(v, -k), Up(v), Down(v)}) {
+          if (r == v) continue;
+          SCOPED_TRACE(testing::Message() << "2^" << exponent << " sign " << static_cast<int>(sign)
+                                          << " k " << k);
+          const std::string text = FormatDeviation(r, v, '.');
+          EXPECT_EQ(text, Reference(r, v));
+          EXPECT_TRUE(text == "+0.00" || text == "-0.00") << text;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brelune

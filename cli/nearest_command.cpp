@@ -1,0 +1,30 @@
+#include <vector>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/output.h"
+#include "core/nearest.h"
+#include "core/series.h"
+
+namespace brelune::cli {
+
+// The values below and above are one row when they are the same value.
+int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
+  const Setting setting = MakeSetting(options);
+  const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
+  const CandidateList list = LoadSerie(setting.folder, name, setting.separator).candidates;
+  const NearestValues found =
+      FindNearest(options.operand, setting.separator, WholeRange(options.nearest, list));
+  std::vector<long double> values;
+  if (found.below) values.push_back(*found.below);
+  if (found.above && (!found.below || *found.above != *found.below)) values.push_back(*found.above);
+  const auto outcome = found.rejected  ? SearchOutcome::Rejected
+                       : values.empty() ? SearchOutcome::NoMatch
+                                        : SearchOutcome::Found;
+  if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  WriteNearest(out, options.format, values, found.wanted, setting.separator);
+  return kExitFound;
+}
+
+}  // namespace brelune::cli
