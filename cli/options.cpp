@@ -20,10 +20,11 @@ constexpr unsigned kNearest = Bit(Command::Nearest);
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
 // prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
 char ParseSeparator(const std::string& text) {
-  constexpr std::string_view kNumberCharacters = "0123456789+-eEpPnNumkM";
+  constexpr std::string_view kNumberCharacters = "0123456789+-eE";
   const auto c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  const bool usable =
-      c > ' ' && c < 0x7F && kNumberCharacters.find(static_cast<char>(c)) == std::string_view::npos;
+  const bool usable = c > ' ' && c < 0x7F &&
+                      kNumberCharacters.find(static_cast<char>(c)) == std::string_view::npos &&
+                      !PrefixSpelledAs(text, kAfterNumber);
   if (!usable) {
     throw UsageError("séparateur décimal incorrect : " + Quoted(text) +
                      " (un seul caractère, ni chiffre, ni signe, ni e, ni préfixe)");
