@@ -117,9 +117,10 @@ class RowBounds {
     if (!(b > 0)) return std::nullopt;
     if constexpr (kRow.symmetric) {
       return kRow.b_at(b, kRow.prepare(b), r);
-    } else if constexpr (kRow.a_at != nullptr) {
-      return kRow.a_at(b, r);
     } else {
+      // A plain test: the pointer is known at compile time, but not as a constant
+      // expression when the function lives in another file.
+      if (kRow.a_at != nullptr) return kRow.a_at(b, r);
       return std::nullopt;
     }
   }
