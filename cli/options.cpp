@@ -135,7 +135,9 @@ constexpr std::array kOptions = {
                "product : A x B (défaut ; constante de temps RC) ;\n"
                "parallel : (A x B) / (A + B) (résistances en parallèle,\n"
                "condensateurs en série) ;\n"
-               "sum : A + B (résistances en série, condensateurs en parallèle)"},
+               "sum : A + B (résistances en série, condensateurs en parallèle) ;\n"
+               "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
+               "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
     OptionSpec{"--tolerance", "", kSearch, "N",
                [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
                "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
