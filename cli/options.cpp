@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/text.h"
 #include "core/closest.h"
+#include "core/exact_decimal.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr unsigned kAll = 0;
 constexpr unsigned kSearch = Bit(Command::Search);
 constexpr unsigned kNearest = Bit(Command::Nearest);
+constexpr unsigned kDivider = Bit(Command::Divider);
+constexpr unsigned kFeedback = Bit(Command::Feedback);
+constexpr unsigned kPairs = kDivider | kFeedback;  // the commands on value ranges
 
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
 // prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
@@ -54,6 +58,18 @@ std::int32_t ParseTolerance(const std::string& text) {
                      " (un nombre entier de pour cent, 0 ou plus)");
   }
   return tolerance;
+}
+
+// A part's tolerance in percent: a decimal from 0 up to, not including, 100 (a part may not
+// reach 0), with "." or "," as the separator; kept as typed for exact reading later.
+std::string ParsePercent(std::string_view option, const std::string& text) {
+  std::optional<ExactDecimal> value = ReadExactNumber(text, '.');
+  if (!value) value = ReadExactNumber(text, ',');
+  if (!value || value->Sign() < 0 || !(*value < ExactDecimal::FromInteger(100))) {
+    throw UsageError("tolérance de composant incorrecte pour " + std::string(option) + " : " +
+                     Quoted(text) + " (un pourcentage de 0 à moins de 100 : 5, 1, 0.5)");
+  }
+  return text;
 }
 
 Format ParseFormat(const std::string& text) {
@@ -138,13 +154,17 @@ constexpr std::array kOptions = {
                "sum : A + B (résistances en série, condensateurs en parallèle) ;\n"
                "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
                "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
-    OptionSpec{"--tolerance", "", kSearch, "N",
-               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+    OptionSpec{"--tolerance", "", kSearch | kPairs, "N",
+               [](Options& o, V v) {
+                 o.tolerance = ParseTolerance(v);
+                 o.tolerance_given = true;
+               },
                "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10)"},
-    OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
-               "série du côté A (défaut : la première listée) ; --b de même pour B"},
-    OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
+               "(défaut 10 pour search ; aucune limite pour divider et feedback)"},
+    OptionSpec{"--a", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.a.series = v; },
+               "série du côté A (défaut : la première listée pour search, E24 pour\n"
+               "divider et feedback) ; --b de même pour B"},
+    OptionSpec{"--b", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
     OptionSpec{"--a-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.a); },
                "préfixes parcourus pour A, de BAS à HAUT dans l'ordre\n"
                "p n u m 1 k M ; un seul préfixe vaut BAS:BAS (défaut k:k) ;\n"
@@ -159,22 +179,58 @@ constexpr std::array kOptions = {
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+    OptionSpec{"--closest", "", kSearch | kPairs, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
                "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche"},
-    OptionSpec{"--distinct", "", kSearch, "", [](Options& o, V) { o.distinct = true; },
+               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche ;\n"
+               "10 par défaut pour divider et feedback"},
+    OptionSpec{"--distinct", "", kSearch | kPairs, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
-               "la série où chercher (obligatoire)"},
+    OptionSpec{"--series", "", kNearest | kPairs, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
+               "la série où chercher (obligatoire pour nearest) ; pour divider et\n"
+               "feedback, celle des deux côtés (défaut E24)"},
     OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
-    OptionSpec{"--format", "", kSearch | kNearest, "F",
+    OptionSpec{"--format", "", kSearch | kNearest | kPairs, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
+    OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
+               "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
+    OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },
+               "tension de référence du régulateur (obligatoire) : 0.8, 1V25"},
+    OptionSpec{"--range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.range = v; },
+               "valeurs des deux côtés, bornes comprises, écrites comme VALEUR\n"
+               "(1k:1M, 4k7:100k ; défaut 1:10M) ; --a-range et --b-range pour un côté"},
+    OptionSpec{"--a-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.a_range = v; }, ""},
+    OptionSpec{"--b-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.b_range = v; }, ""},
+    OptionSpec{"--total", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.total = v; },
+               "ne garde que les paires dont R1 + R2 est dans la plage (charge du\n"
+               "pont, courant du réseau) ; fait partie de la recherche"},
+    OptionSpec{"--every-decade", "", kPairs, "", [](Options& o, V) { o.every_decade = true; },
+               "montre aussi le même rapport à une autre puissance de dix (2.4k/910 et\n"
+               "24k/9.1k) ; sinon une seule paire, celle dont R1 + R2 est le plus près\n"
+               "du milieu géométrique de --total, ou à défaut des plages"},
+    OptionSpec{"--part-tolerance", "", kSearch | kPairs, "PCT",
+               [](Options& o, V v) { o.part_tolerance = ParsePercent("--part-tolerance", v); },
+               "tolérance des deux composants en pour cent : chaque ligne gagne la\n"
+               "valeur la plus basse et la plus haute (et leurs écarts) quand chaque\n"
+               "composant est n'importe où dans sa tolérance ; un fichier de série ne\n"
+               "dit rien de la tolérance (défaut 0) : en général E24 5, E96 1,\n"
+               "E192 0.5 ; --a-tolerance et --b-tolerance pour un côté"},
+    OptionSpec{"--a-tolerance", "", kSearch | kPairs, "PCT",
+               [](Options& o, V v) { o.a_tolerance = ParsePercent("--a-tolerance", v); }, ""},
+    OptionSpec{"--b-tolerance", "", kSearch | kPairs, "PCT",
+               [](Options& o, V v) { o.b_tolerance = ParsePercent("--b-tolerance", v); }, ""},
+    OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
+               [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
+               "tolérance de la tension de référence en pour cent"},
+    OptionSpec{"--guaranteed", "", kSearch | kPairs, "", [](Options& o, V) { o.guaranteed = true; },
+               "ne garde que les paires dont toute la plage de tolérance tient dans\n"
+               "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
+               "pire écart"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {

@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest };
+enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback };
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -52,6 +52,16 @@ struct Options {
   bool deviation = false;  // the Écart column of a plain search
 
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
+
+  bool tolerance_given = false;  // --tolerance given: divider and feedback have no default
+  // divider and feedback: --vin/--vref as typed, value ranges "LOW:HIGH" as typed (read
+  // once the separator is known); --series (in `nearest.series`) serves both sides.
+  std::optional<std::string> source;
+  std::optional<std::string> range, a_range, b_range, total;
+  bool every_decade = false;
+  // The tolerance band: percents, exact, 0 or more and below 100.
+  std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
+  bool guaranteed = false;
 };
 
 // One option: how it is parsed and how --help presents it.

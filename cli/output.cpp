@@ -229,6 +229,48 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<long doubl
   w.Flush();
 }
 
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells) {
+  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
+  if (format != Format::Json) {
+    std::size_t shown = 0;
+    for (const Column& column : columns) shown += column.json_only ? 0 : 1;
+    Cells table(shown, rows + 1);
+    for (const Column& column : columns) {
+      if (!column.json_only) table.Add(column.header);
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (!columns[c].json_only) table.Add(cells[r * columns.size() + c]);
+      }
+    }
+    WriteRows(out, format, table);
+    return;
+  }
+  Writer w(out);
+  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << rows << ",\n  \"headers\": [";
+  bool first = true;
+  for (const Column& column : columns) {
+    if (column.json_only) continue;
+    if (!first) w << ", ";
+    first = false;
+    w.Json(column.header);
+  }
+  w << "],\n  \"rows\": [\n";
+  for (std::size_t r = 0; r < rows; ++r) {
+    w << "    {";
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) w << ", ";
+      w.Json(columns[c].json);
+      w << ": ";
+      w.Json(cells[r * columns.size() + c]);
+    }
+    w << (r + 1 < rows ? "},\n" : "}\n");
+  }
+  w << "  ]\n}\n";
+  w.Flush();
+}
+
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
   Writer w(out);
   w << "{\n  \"outcome\": ";

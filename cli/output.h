@@ -28,6 +28,18 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator);
 
+// A column of rows given as texts: its header, its JSON name, and whether only JSON shows
+// it (the exact values).
+struct Column {
+  std::string_view header;
+  std::string_view json;
+  bool json_only = false;
+};
+
+// Rows of texts, `cells` row after row, one per column.
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells);
+
 // The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
 // "rejected" or "error") and the message written to standard error.
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message);
