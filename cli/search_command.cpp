@@ -3,11 +3,15 @@
 #include <span>
 #include <vector>
 
+#include "cli/answer_rows.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "core/closest.h"
+#include "core/engineering_value.h"
+#include "core/exact_text.h"
+#include "core/ranked_answers.h"
 #include "core/ordering.h"
 #include "core/search.h"
 #include "core/series.h"
@@ -27,6 +31,70 @@ OrderingColumn PressHeaders(std::span<Match> rows, OrderingColumn sort_column,
     sort_column = column;
   }
   return sort_column;
+}
+
+// A side's exact values in the loop's order: each prefix, each candidate of the range.
+ExactSide ExactValues(const SideRange& side, char separator) {
+  ExactSide values;
+  if (side.unit_low < 0 || side.unit_high >= kPrefixCount) return values;
+  std::uint32_t place = 0;
+  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
+    for (int n = side.candidate_low; n <= side.candidate_high; ++n) {
+      // The search has already met any text outside the list that the loops reach.
+      if (n < 0 || static_cast<std::size_t>(n) >= side.candidates->size()) continue;
+      values.Add(CandidateValue((*side.candidates)[static_cast<std::size_t>(n)],
+                                kPrefixes[static_cast<std::size_t>(unit)].prefix, separator),
+                 place++);
+    }
+  }
+  values.Sort();
+  return values;
+}
+
+// With a tolerance band: the pairs of the tolerance window ranked exactly, nearest first
+// (by the band's farther end with --guaranteed), at most --closest or 1000, each row with
+// its band. The search itself runs first, so its faults and endings are the same.
+int RunSearchWithBand(const Options& options, const SearchRequest& request, char separator,
+                      std::ostream& out, std::ostream& err) {
+  {
+    auto store = std::make_unique<ResultStore>();
+    const SearchOutcome outcome = SearchPairs(request, *store);
+    if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  }
+  AnswerRequest exact;
+  exact.row = &RowOf(request.operation);
+  const std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, separator);
+  if (!wanted) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  exact.wanted = *wanted;
+  exact.tolerance = ExactDecimal::FromInteger(options.tolerance);
+  exact.parts = PartTolerances(options);
+  exact.guaranteed = options.guaranteed;
+  exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
+  exact.count = options.closest > 0 ? options.closest : kResultCapacity;
+  const ExactSide side_a = ExactValues(request.a, separator);
+  const ExactSide side_b = ExactValues(request.b, separator);
+  const std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
+  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+
+  std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
+                                 {"-Écart-", "deviation"}, {"", "value_exact", true},
+                                 {"", "a_exact", true}, {"", "b_exact", true}};
+  columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
+  std::vector<std::string> cells;
+  for (const Answer& answer : answers) {
+    const ExactDecimal& a = side_a.values[answer.a];
+    const ExactDecimal& b = side_b.values[answer.b];
+    cells.push_back(FormatWithPrefixExact(answer.value, separator));
+    cells.push_back(FormatWithPrefixExact(a, separator));
+    cells.push_back(FormatWithPrefixExact(b, separator));
+    cells.push_back(DeviationText(answer.value, exact.wanted, separator));
+    cells.push_back(WriteExactValue(answer.value));
+    cells.push_back(WriteExactValue(a));
+    cells.push_back(WriteExactValue(b));
+    AddBandCells(cells, *answer.band, exact.wanted, separator);
+  }
+  WriteColumns(out, options.format, columns, cells);
+  return kExitFound;
 }
 
 }  // namespace
@@ -55,6 +123,7 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
+  if (PartTolerances(options)) return RunSearchWithBand(options, request, setting.separator, out, err);
   // Let go once the search is done: the rows written next then reuse its memory rather than
   // growing the heap.
   auto workspace = std::make_unique<SearchWorkspace>();

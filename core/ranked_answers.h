@@ -42,7 +42,9 @@ ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
 enum class Grouping {
   EveryPair,    // each pair is an answer
   SameValues,   // pairs of the same two values (in either order for a symmetric row) count once
-  Decades,      // and so do pairs scaled by a power of ten (2.4k/910 and 24k/9.1k)
+  // And so do pairs scaled by a common power of ten (2.4k/910 and 24k/9.1k), for rows
+  // such a scaling leaves unchanged (the ratio, the gain).
+  Decades,
 };
 
 struct AnswerRequest {
