@@ -28,6 +28,19 @@ infime) ; « - » quand VALEUR vaut 0 ; en json, deviation dans chaque ligne. Av
 --closest, les lignes vont de la plus proche à la moins proche, -Écart- marque ce
 classement, et --sort reclasse ensuite les N lignes.
 
+Sortie de divider et feedback : Vout (la tension de sortie), R1 (côté A : en haut du
+pont, ou de la sortie vers l'entrée de retour), R2 (côté B : vers la masse), Écart et
+R1+R2, la plus proche d'abord ; à distance égale, l'ordre des boucles (R1, puis R2,
+croissants). Tensions et plages s'écrivent comme VALEUR ou à la manière des
+électroniciens : 3.3, 3V3, 800m, 1.25V, 4k7. En json : output, r1, r2, deviation,
+total, et leurs valeurs exactes (output_exact, r1_exact, r2_exact, total_exact).
+Avec une tolérance de composants (--part-tolerance, --a-tolerance, --b-tolerance,
+--vref-tolerance ; aussi pour search), quatre colonnes de plus : Min et Max, la valeur
+la plus basse et la plus haute quand chaque composant est n'importe où dans sa
+tolérance, calculées exactement aux coins, et leurs écarts (en json lowest, highest,
+lowest_deviation, highest_deviation, lowest_exact, highest_exact). search classe
+alors ses paires de la plus proche à la moins proche, au plus --closest ou 1000.
+
 Sortie de nearest : Valeur et Écart, la valeur en dessous puis celle au-dessus ; une
 seule ligne quand VALEUR est une valeur de la série, aucune ligne du côté où il n'y a
 rien. En json : value, deviation et value_exact.
@@ -98,6 +111,24 @@ Exemples :
     4.7k    +1.08%
   une valeur négative, avec ses propres séries :
   brelune-cli --liste ~/mes-series search --operation sum -- -5k
+  pont diviseur de 12 V à 3,3 V, E24 de 1 à 10M (un rapport par puissance de dix) :
+  brelune-cli divider 3.3 --vin 12 --closest 3
+    Vout  R1    R2    Écart   R1+R2
+    3.3   2.4k  910   -0.03%  3.31k
+    3.29  1.8k  680   -0.29%  2.48k
+    3.32  4.7k  1.8k  +0.70%  6.5k
+  régulateur à référence de 0,8 V réglé sur 3,3 V, E96 :
+  brelune-cli feedback 3.3 --vref 0.8 --series E96 --closest 3
+    Vout  R1     R2     Écart   R1+R2
+    3.28  3.57k  1.15k  -0.50%  4.72k
+    3.32  10.7k  3.4k   +0.53%  14.1k
+    3.28  3.32k  1.07k  -0.54%  4.39k
+  le même pont en résistances à 1 %, garanti à 2 % quelles que soient leurs valeurs :
+  brelune-cli divider 3.3 --vin 12 --series E96 --part-tolerance 1 --tolerance 2 --guaranteed --closest 3
+    Vout  R1     R2     Écart   R1+R2   Min   Écart min  Max   Écart max
+    3.32  13.7k  5.23k  +0.47%  18.93k  3.27  -0.98%     3.36  +1.93%
+    3.32  3.09k  1.18k  +0.49%  4.27k   3.27  -0.96%     3.36  +1.95%
+    3.32  4.32k  1.65k  +0.50%  5.97k   3.27  -0.95%     3.36  +1.96%
 )";
 
 // Where the text of an option or command starts, and each of its further lines.
