@@ -137,7 +137,11 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   const SeriesTable table_b =
       name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
   const ExactSide side_a = SeriesValuesBetween(table_a, range_a.first, range_a.second);
-  const ExactSide side_b = SeriesValuesBetween(table_b, range_b.first, range_b.second);
+  // One series over one range on both sides: its values are built once.
+  const bool same = name_b == name_a && range_a == range_b;
+  const ExactSide own_b =
+      same ? ExactSide() : SeriesValuesBetween(table_b, range_b.first, range_b.second);
+  const ExactSide& side_b = same ? side_a : own_b;
 
   const std::vector<Answer> answers = RankAnswers(side_a, side_b, request);
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);

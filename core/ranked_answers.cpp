@@ -128,47 +128,77 @@ void ExactSide::Sort() {
 ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
                               const ExactDecimal& high) {
   ExactSide side;
-  if (high < low) return side;
+  if (high < low || high.Sign() < 0) return side;
+  // Each value as digits without trailing zeros times a power of ten, so that equal values
+  // have one form and one estimate; values of five digits at most are far apart, so the
+  // estimates order them and only the range's edges need an exact look.
+  struct Item {
+    long double estimate;
+    std::uint32_t digits;
+    std::int64_t exponent;
+  };
+  std::vector<Item> items;
   const long double low_est = Estimate(low), high_est = Estimate(high);
-  if (!(high_est > 0)) {
-    // Only 0 can lie in a range that reaches no positive value.
+  const long double edge = 1e-12L;
+  const auto within = [&](long double estimate, std::uint32_t digits, std::int64_t exponent) {
+    const bool near_low = std::fabs(estimate - low_est) <= edge * std::fabs(low_est);
+    const bool near_high = std::fabs(estimate - high_est) <= edge * high_est;
+    if (!near_low && !near_high) return low_est <= estimate && estimate <= high_est;
+    const ExactDecimal value = ScaledByPowerOfTen(ExactDecimal::FromInteger(digits), exponent);
+    return !(value < low) && !(high < value);
+  };
+  // The powers of ten met, each worked once.
+  std::vector<std::pair<std::int64_t, long double>> powers;
+  const auto power = [&powers](std::int64_t k) {
+    for (const auto& [exponent, value] : powers) {
+      if (exponent == k) return value;
+    }
+    powers.emplace_back(k, ToLongDouble(ExactDecimal::PowerOfTen(k)));
+    return powers.back().second;
+  };
+  bool zero = false;
+  if (high_est > 0) {
+    const auto high_decade = static_cast<std::int64_t>(std::floor(std::log10(high_est)));
     for (std::size_t n = 0; n < table.count; ++n) {
-      if (table.values[n] == 0 && low.Sign() <= 0 && high.Sign() >= 0) {
-        side.Add(ExactDecimal(), 0);
-        break;
+      std::uint32_t digits = table.values[n];
+      if (digits == 0) {
+        zero = true;
+        continue;
+      }
+      // v x 10^k runs over the same values as v's digits without trailing zeros do.
+      while (digits % 10 == 0) digits /= 10;
+      const auto size = static_cast<std::int64_t>(std::floor(std::log10(static_cast<long double>(digits))));
+      const std::int64_t top = high_decade - size + 1;
+      std::int64_t bottom = top - 41;
+      if (low_est > 0) {
+        bottom = std::max(bottom, static_cast<std::int64_t>(std::floor(std::log10(low_est))) - size - 1);
+      }
+      for (std::int64_t k = bottom; k <= top; ++k) {
+        const long double estimate = static_cast<long double>(digits) * power(k);
+        if (within(estimate, digits, k)) items.push_back({estimate, digits, k});
       }
     }
-    return side;
+  } else {
+    for (std::size_t n = 0; n < table.count; ++n) zero = zero || table.values[n] == 0;
   }
-  const auto high_decade = static_cast<std::int64_t>(std::floor(std::log10(high_est)));
-  bool zero = false;
-  for (std::size_t n = 0; n < table.count; ++n) {
-    const std::uint16_t v = table.values[n];
-    if (v == 0) {
-      zero = zero || low.Sign() <= 0;
-      continue;
-    }
-    const long double digits = std::log10(static_cast<long double>(v));
-    const auto top = high_decade - static_cast<std::int64_t>(std::floor(digits)) + 1;
-    std::int64_t bottom = top - 41;
-    if (low_est > 0) {
-      bottom = std::max(bottom, static_cast<std::int64_t>(std::floor(std::log10(low_est) - digits)) - 1);
-    }
-    for (std::int64_t k = bottom; k <= top; ++k) {
-      ExactDecimal value = ScaledByPowerOfTen(ExactDecimal::FromInteger(v), k);
-      if (value < low || high < value) continue;
-      side.Add(std::move(value), 0);
-    }
+  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+    return std::tie(x.estimate, x.digits, x.exponent) < std::tie(y.estimate, y.digits, y.exponent);
+  });
+  side.values.reserve(items.size() + 1);
+  side.estimates.reserve(items.size() + 1);
+  side.loop.reserve(items.size() + 1);
+  const auto add = [&side](ExactDecimal value, long double estimate) {
+    side.values.push_back(std::move(value));
+    side.estimates.push_back(estimate);
+    side.loop.push_back(static_cast<std::uint32_t>(side.loop.size()));
+  };
+  if (zero && low.Sign() <= 0) add(ExactDecimal(), 0);
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    const Item& item = items[n];
+    if (n > 0 && item.digits == items[n - 1].digits && item.exponent == items[n - 1].exponent) continue;
+    add(ScaledByPowerOfTen(ExactDecimal::FromInteger(item.digits), item.exponent), item.estimate);
   }
-  if (zero) side.Add(ExactDecimal(), 0);
-  side.Sort();
-  // Each value once, ascending; the loop follows.
-  ExactSide unique;
-  for (std::size_t n = 0; n < side.size(); ++n) {
-    if (n > 0 && side.values[n] == side.values[n - 1]) continue;
-    unique.Add(side.values[n], static_cast<std::uint32_t>(unique.size()));
-  }
-  return unique;
+  return side;
 }
 
 std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
@@ -213,6 +243,8 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
 
   // Each row of A walks B outward from where its combination crosses r, both ways, each way
   // moving away from r; one queue merges the walks nearest first.
+  std::vector<Step> first_steps;  // every row's first steps, made a heap at once
+  first_steps.reserve(2 * a.size());
   std::priority_queue<Step, std::vector<Step>, std::greater<>> queue;
   std::vector<std::pair<std::size_t, std::size_t>> limits(a.size());  // B's allowed [first, last)
   const auto push = [&](std::size_t i, std::int64_t j, int direction) {
@@ -220,8 +252,13 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     const auto jj = static_cast<std::size_t>(j);
     const long double d = distance(i, jj);
     if (d > limit) return;
-    queue.push({d, a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
-                static_cast<std::uint32_t>(jj), direction});
+    const Step step{d, a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
+                    static_cast<std::uint32_t>(jj), direction};
+    if (first_steps.capacity() > 0) {
+      first_steps.push_back(step);
+    } else {
+      queue.push(step);
+    }
   };
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::size_t first = 0, last = b.size();
@@ -249,6 +286,9 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     push(i, p, +1);
   }
 
+  queue = std::priority_queue<Step, std::vector<Step>, std::greater<>>(std::greater<>(),
+                                                                     std::move(first_steps));
+  first_steps = std::vector<Step>();
   // Pop nearest first until nothing left can change the answer; the pairs met are settled
   // exactly below.
   std::vector<std::pair<std::size_t, std::size_t>> met;
