@@ -84,8 +84,9 @@ ExactRational FarFromMiddle(const ExactDecimal& sum, const ExactDecimal& square_
                                : *ExactRational::Quotient(s2, square_of_middle);
 }
 
+// The distance in double: its rounding (2^-53) stays far below the slack.
 struct Step {
-  long double distance;
+  double distance;
   std::uint32_t a_loop, b_loop;
   std::uint32_t i, j;
   int direction;  // -1 walking down B, +1 up
@@ -252,7 +253,7 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     const auto jj = static_cast<std::size_t>(j);
     const long double d = distance(i, jj);
     if (d > limit) return;
-    const Step step{d, a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
+    const Step step{static_cast<double>(d), a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
                     static_cast<std::uint32_t>(jj), direction};
     if (first_steps.capacity() > 0) {
       first_steps.push_back(step);
@@ -291,7 +292,11 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   first_steps = std::vector<Step>();
   // Pop nearest first until nothing left can change the answer; the pairs met are settled
   // exactly below.
-  std::vector<std::pair<std::size_t, std::size_t>> met;
+  struct Met {
+    std::size_t i, j;
+    long double worst;  // guaranteed: the band's farther end, estimated
+  };
+  std::vector<Met> met;
   std::map<GroupKey, bool> groups;
   std::priority_queue<long double> best_worst;  // guaranteed: the count best groups' ends
   long double stop = kInfinity;
@@ -307,7 +312,7 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     if (guaranteed) {
       const long double w = worst(step.i, step.j);
       if (w > limit) continue;
-      met.emplace_back(step.i, step.j);
+      met.push_back({step.i, step.j, w});
       const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i], b.values[step.j], step.i, step.j);
       if (groups.emplace(key, true).second) {
         best_worst.push(w);
@@ -315,7 +320,7 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
       }
       continue;
     }
-    met.emplace_back(step.i, step.j);
+    met.push_back({step.i, step.j, 0});
     if (stop == kInfinity) {
       const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i], b.values[step.j], step.i, step.j);
       if (groups.emplace(key, true).second && groups.size() >= request.count) stop = step.distance + slack;
@@ -326,7 +331,12 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   std::vector<Candidate> candidates;
   candidates.reserve(met.size());
   const ExactRational wanted(request.wanted);
-  for (const auto& [i, j] : met) {
+  // Guaranteed: a pair whose farther end lies clearly beyond the count-th group's cannot
+  // lead a group of the answer (and a family's members share their band).
+  const long double worst_kept =
+      guaranteed && best_worst.size() >= request.count ? best_worst.top() + slack : kInfinity;
+  for (const auto& [i, j, w] : met) {
+    if (w > worst_kept) continue;
     const std::optional<ExactRational> combination = row.exact(a.values[i], b.values[j]);
     if (!combination) continue;
     ExactRational value = ExactRational(request.scale) * *combination;
@@ -345,15 +355,19 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     ExactRational key = guaranteed ? WorstDistance(*band, request.wanted) : AbsoluteDifference(value, wanted);
     candidates.push_back({i, j, std::move(value), std::move(band), std::move(key), a.loop[i], b.loop[j]});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-    if (const auto c = x.key <=> y.key; c != 0) return c < 0;
-    return std::tie(x.a_loop, x.b_loop) < std::tie(y.a_loop, y.b_loop);
+  std::vector<const Candidate*> order;
+  order.reserve(candidates.size());
+  for (const Candidate& c : candidates) order.push_back(&c);
+  std::sort(order.begin(), order.end(), [](const Candidate* x, const Candidate* y) {
+    if (const auto c = x->key <=> y->key; c != 0) return c < 0;
+    return std::tie(x->a_loop, x->b_loop) < std::tie(y->a_loop, y->b_loop);
   });
 
   // The first `count` groups in that order, each with the members met.
   std::map<GroupKey, std::size_t> slot_of;
   std::vector<std::vector<const Candidate*>> members;
-  for (const Candidate& c : candidates) {
+  for (const Candidate* candidate : order) {
+    const Candidate& c = *candidate;
     GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[c.i], b.values[c.j], c.i, c.j);
     const auto found = slot_of.find(key);
     if (found != slot_of.end()) {
