@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,6 +97,34 @@ TEST(ToleranceBand, AScaleUnderItsOwnToleranceAndTheFartherEnd) {
   const Q below = (ToQ(band.lowest) - Q(33) / Q(10)).Abs();
   const Q above = (ToQ(band.highest) - Q(33) / Q(10)).Abs();
   EXPECT_EQ(Cmp(ToQ(WorstDistance(band, Dec(33, -1))), Cmp(below, above) > 0 ? below : above), 0);
+}
+
+// Three parts: R1 in series with R2 parallel to R3, rising in each; every corner tried.
+TEST(ToleranceBand, CornersOfANetworkOfThreeParts) {
+  std::mt19937_64 rng(3);
+  std::uniform_int_distribution<std::int64_t> digits(1, 999), percent(0, 200);
+  const Trend trends[] = {Trend::Rising, Trend::Rising, Trend::Rising};
+  const auto network = [](std::span<const ExactRational> p) -> std::optional<ExactRational> {
+    const std::optional<ExactRational> lower = ParallelValue(p.subspan(1));
+    if (!lower) return std::nullopt;
+    return p[0] + *lower;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const ExactRational parts[] = {Dec(digits(rng), 1), Dec(digits(rng), 2), Dec(digits(rng), 0)};
+    const ExactDecimal percents[] = {Dec(percent(rng), -1), Dec(percent(rng), -1), Dec(percent(rng), -1)};
+    const auto band = CornerBand(parts, percents, trends, network);
+    ASSERT_TRUE(band);
+    std::optional<Q> low, high;
+    for (int corner = 0; corner < 8; ++corner) {
+      Q p[3];
+      for (int n = 0; n < 3; ++n) p[n] = ToQ(parts[n]) * Share(ToQ(percents[n]), (corner >> n) & 1 ? 1 : -1);
+      const Q v = p[0] + p[1] * p[2] / (p[1] + p[2]);
+      if (!low || Cmp(v, *low) < 0) low = v;
+      if (!high || Cmp(v, *high) > 0) high = v;
+    }
+    EXPECT_EQ(Cmp(ToQ(band->lowest), *low), 0);
+    EXPECT_EQ(Cmp(ToQ(band->highest), *high), 0);
+  }
 }
 
 // Sides of a few series values under a few powers of ten, ascending.
