@@ -35,5 +35,7 @@ int RunSeries(const Options& options, std::ostream& out, std::ostream& err);
 int RunCandidates(const Options& options, std::ostream& out, std::ostream& err);
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err);
 int RunNearest(const Options& options, std::ostream& out, std::ostream& err);
+int RunNetwork(const Options& options, std::ostream& out, std::ostream& err);
+void CheckNetwork(const Options& options);
 
 }  // namespace brelune::cli

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cli/commands.h"
+#include "cli/network_options.h"
 #include "cli/text.h"
 #include "core/closest.h"
 #include "core/error.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr unsigned kAll = 0;
 constexpr unsigned kSearch = Bit(Command::Search);
 constexpr unsigned kNearest = Bit(Command::Nearest);
+constexpr unsigned kNetwork = Bit(Command::Network);
 
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
 // prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
@@ -136,8 +138,11 @@ constexpr std::array kOptions = {
                "parallel : (A x B) / (A + B) (résistances en parallèle,\n"
                "condensateurs en série) ;\n"
                "sum : A + B (résistances en série, condensateurs en parallèle)"},
-    OptionSpec{"--tolerance", "", kSearch, "N",
-               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+    OptionSpec{"--tolerance", "", kSearch | kNetwork, "N",
+               [](Options& o, V v) {
+                 o.tolerance = ParseTolerance(v);
+                 o.tolerance_given = true;
+               },
                "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
                "(défaut 10)"},
     OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
@@ -157,7 +162,7 @@ constexpr std::array kOptions = {
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+    OptionSpec{"--closest", "", kSearch | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
                "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
                "(sans limite de 1000) ; à distance égale, l'ordre de la recherche"},
@@ -167,11 +172,40 @@ constexpr std::array kOptions = {
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
-               "la série où chercher (obligatoire)"},
+    OptionSpec{"--series", "", kNearest | kNetwork, "SERIE",
+               [](Options& o, V v) { o.nearest.series = v; },
+               "la série où chercher (obligatoire pour nearest ; E24 par défaut pour\n"
+               "network)"},
     OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
-    OptionSpec{"--format", "", kSearch | kNearest, "F",
+    OptionSpec{"--parts", "", kNetwork, "N", [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
+               "jusqu'à N composants par réseau, 2, 3 ou 4 (défaut 3) : un réseau de\n"
+               "moins de composants plus proche passe devant"},
+    OptionSpec{"--exactly", "", kNetwork, "", [](Options& o, V) { o.network.exactly = true; },
+               "seulement des réseaux d'exactement N composants"},
+    OptionSpec{"--shapes", "", kNetwork, "FORMES",
+               [](Options& o, V v) { o.network.families = ParseShapeFamilies(v); },
+               "series, parallel, mixed, séparés par des virgules (défaut : les trois) ;\n"
+               "un composant seul appartient à toutes"},
+    OptionSpec{"--capacitors", "", kNetwork, "", [](Options& o, V) { o.network.capacitors = true; },
+               "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
+               "somme ; le texte garde + pour série et // pour parallèle"},
+    OptionSpec{"--range", "", kNetwork, "BAS:HAUT", [](Options& o, V v) { o.network.range = v; },
+               "valeurs des composants de BAS à HAUT, bornes comprises, écrites comme\n"
+               "VALEUR (défaut 1:10M)"},
+    OptionSpec{"--part-tolerance", "", kNetwork, "P",
+               [](Options& o, V v) { o.network.part_tolerance = ParsePartTolerance(v); },
+               "tolérance des composants en pour cent (0 à moins de 100) : ajoute les\n"
+               "colonnes Min et Max, la valeur du réseau tous composants au plus bas\n"
+               "puis au plus haut"},
+    OptionSpec{"--guaranteed", "", kNetwork, "", [](Options& o, V) { o.network.guaranteed = true; },
+               "seulement les réseaux dont Min et Max tombent dans --tolerance (il faut\n"
+               "--tolerance et --part-tolerance)"},
+    OptionSpec{"--stock", "", kNetwork, "FICHIER", [](Options& o, V v) { o.stock = v; },
+               "les valeurs en stock, à la place de la série : une par ligne (4k7, 4.7k,\n"
+               "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
+               "faut ; 0 : aucune) ; # commence un commentaire ; --range les restreint"},
+    OptionSpec{"--format", "", kSearch | kNearest | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
 };
 

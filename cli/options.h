@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest };
+enum class Command { Series, Candidates, Search, Nearest, Network };
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -32,6 +32,17 @@ struct SideOptions {
   int unit_low = PrefixIndex(Prefix::Kilo);  // the window's start-up prefix
   int unit_high = PrefixIndex(Prefix::Kilo);
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
+};
+
+// The options of `network`; texts that need the separator are read when it runs.
+struct NetworkOptions {
+  std::optional<std::string> range;  // "LOW:HIGH", default 1:10M
+  int parts = 3;
+  bool exactly = false;
+  unsigned families = 7;  // bits of ShapeFamily
+  bool capacitors = false;
+  std::optional<std::string> part_tolerance;  // percent, checked as parsed
+  bool guaranteed = false;
 };
 
 struct Options {
@@ -52,6 +63,10 @@ struct Options {
   bool deviation = false;  // the Écart column of a plain search
 
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
+
+  std::optional<std::string> stock;  // --stock FICHIER, in place of the series
+  bool tolerance_given = false;
+  NetworkOptions network;
 };
 
 // One option: how it is parsed and how --help presents it.

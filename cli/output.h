@@ -28,6 +28,13 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
 void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
                   long double wanted, char separator);
 
+// Text cells as a table or tsv, `columns` a row, the header row first.
+void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,
+                   std::size_t columns);
+
+// Text within JSON's quotes, with its escapes.
+std::string JsonText(std::string_view text);
+
 // The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
 // "rejected" or "error") and the message written to standard error.
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message);

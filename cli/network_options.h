@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The values of the network command's options, read as they are parsed (UsageError when wrong).
+namespace brelune::cli {
+
+// 2, 3 or 4.
+int ParseNetworkParts(const std::string& text);
+// A comma list of series, parallel and mixed, as bits of ShapeFamily.
+unsigned ParseShapeFamilies(const std::string& text);
+// A percentage from 0 to below 100, with a point or a comma; kept as typed.
+std::string ParsePartTolerance(const std::string& text);
+
+}  // namespace brelune::cli
