@@ -39,8 +39,10 @@ constexpr std::array<NetworkShape, 17> kShapes = {{
 // parts, or the two-part networks of one connection), as outer `join` inner, or with two
 // outer parts as A `join` (B `inner_join` inner). The outer parts are the pattern's first
 // letters, the inner ones its last. Every form grows with the inner value, so the inner
-// values near the wanted one form one run of the sorted list.
-enum class Outer : std::uint8_t { None, Part, Pair, TwoParts };
+// values near the wanted one form one run of the sorted list. The three-part shapes meet
+// their pair by two loops (PairLoop, the pair being the pattern's B and C, the inner part its
+// A), so that they need no sorted list of pairs.
+enum class Outer : std::uint8_t { None, Part, Pair, PairLoop, TwoParts };
 enum class Inner : std::uint8_t { Parts, Pairs };
 
 struct Sweep {
@@ -60,10 +62,10 @@ constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
     {Outer::None, S, Inner::Parts, S, S, S, false},
     {Outer::Part, S, Inner::Parts, S, S, S, true},
     {Outer::Part, S, Inner::Parts, S, P, S, true},
-    {Outer::Part, S, Inner::Pairs, S, S, S, false},
-    {Outer::Part, S, Inner::Pairs, P, P, S, false},
-    {Outer::Part, S, Inner::Pairs, P, S, S, false},
-    {Outer::Part, S, Inner::Pairs, S, P, S, false},
+    {Outer::PairLoop, S, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, P, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, S, Inner::Parts, S, P, S, false},
     {Outer::Pair, S, Inner::Pairs, S, S, S, true},
     {Outer::Pair, P, Inner::Pairs, P, P, S, true},
     {Outer::Pair, S, Inner::Pairs, P, S, S, false},
@@ -376,9 +378,11 @@ class Sweeper {
     Network network;
     network.shape = shape_;
     const long double smallest = inner_size > 0 ? inner_value(0) : 0;
+    std::size_t hint = inner_size;  // where the last walk met the wanted value
     switch (sweep.outer) {
       case Outer::None:
-        Walk(0, inner_size, 0, [&](long double y) { return y; }, inner_value, inner_parts, network);
+        Walk(0, inner_size, 0, [&](long double y) { return y; }, inner_value, inner_parts, network,
+             hint);
         break;
       case Outer::Part:
         for (std::size_t a = 0; a < values_.size(); ++a) {
@@ -386,7 +390,7 @@ class Sweeper {
           auto f = [&](long double y) { return Join(join_, x, y); };
           if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
           network.parts[0] = static_cast<std::uint16_t>(a);
-          Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network);
+          Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network, hint);
         }
         break;
       case Outer::Pair: {
@@ -397,7 +401,26 @@ class Sweeper {
           if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
           network.parts[0] = outer[o].first;
           network.parts[1] = outer[o].second;
-          Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network);
+          Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+        }
+        break;
+      }
+      case Outer::PairLoop: {
+        const bool adds = Adds(sweep.outer_pair, request_.capacitors);
+        // A + (B // C) and its kind: the pair fills B and C, the inner part A.
+        for (std::size_t a = 0; a < values_.size(); ++a) {
+          const long double least = Join(join_, Join(adds, values_[a], values_[a]), smallest);
+          if (ranking_.Hopeless(least) && least > ranking_.wanted()) break;
+          network.parts[1] = static_cast<std::uint16_t>(a);
+          hint = inner_size;
+          for (std::size_t b = a; b < values_.size(); ++b) {
+            if (b == a && request_.parts[a].count < 2) continue;
+            const long double x = Join(adds, values_[a], values_[b]);
+            auto f = [&](long double y) { return Join(join_, x, y); };
+            if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
+            network.parts[2] = static_cast<std::uint16_t>(b);
+            Walk(0, inner_size, 0, f, inner_value, inner_parts, network, hint);
+          }
         }
         break;
       }
@@ -408,38 +431,75 @@ class Sweeper {
           const long double least = Join(join_, x, Join(inner_join_, values_[0], smallest));
           if (ranking_.Hopeless(least) && least > ranking_.wanted()) break;
           network.parts[0] = static_cast<std::uint16_t>(a);
+          hint = inner_size;
           for (std::size_t b = 0; b < values_.size(); ++b) {
             const long double z = values_[b];
             auto f = [&](long double y) { return Join(join_, x, Join(inner_join_, z, y)); };
             if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
             network.parts[1] = static_cast<std::uint16_t>(b);
-            Walk(0, inner_size, 2, f, inner_value, inner_parts, network);
+            Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint);
           }
         }
         break;
     }
   }
 
-  // From where f crosses the wanted value, outward both ways until nothing can enter.
-  template <class F, class InnerValue, class InnerParts>
-  void Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
-            InnerParts inner_parts, Network& network) {
-    if (begin >= end) return;
+  // The first index of [begin, end) where f reaches the wanted value (end when none does),
+  // sought by galloping from `hint`: along a row of outer values the crossing moves little,
+  // so this costs a few evaluations where a bisection would cost log2 of the list.
+  template <class F, class InnerValue>
+  std::size_t Crossing(std::size_t begin, std::size_t end, std::size_t hint, F& f,
+                       InnerValue& inner_value) const {
     const long double wanted = ranking_.wanted();
-    const long double first = f(inner_value(begin));
-    const long double last = f(inner_value(end - 1));
-    if (first > wanted && ranking_.Hopeless(first)) return;
-    if (last < wanted && ranking_.Hopeless(last)) return;
+    auto below = [&](std::size_t i) { return f(inner_value(i)) < wanted; };
     std::size_t low = begin;
     std::size_t high = end;
+    const std::size_t k = std::clamp(hint, begin, end);
+    if (k < end && below(k)) {
+      // Every index before `low` lies below; `high` is the end or one that does not.
+      low = k + 1;
+      for (std::size_t step = 1;; step *= 2) {
+        const std::size_t probe = low + step - 1;
+        if (probe >= end) break;
+        if (!below(probe)) {
+          high = probe;
+          break;
+        }
+        low = probe + 1;
+      }
+    } else {
+      // `high` is the end or an index that does not lie below.
+      high = k;
+      for (std::size_t step = 1;; step *= 2) {
+        if (high < begin + step) break;
+        const std::size_t probe = high - step;
+        if (below(probe)) {
+          low = probe + 1;
+          break;
+        }
+        high = probe;
+      }
+    }
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
-      if (f(inner_value(middle)) < wanted) {
+      if (below(middle)) {
         low = middle + 1;
       } else {
         high = middle;
       }
     }
+    return low;
+  }
+
+  // From where f crosses the wanted value, outward both ways until nothing can enter.
+  template <class F, class InnerValue, class InnerParts>
+  void Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
+            InnerParts inner_parts, Network& network, std::size_t& hint) {
+    if (begin >= end) return;
+    const long double last = f(inner_value(end - 1));
+    if (last < ranking_.wanted() && ranking_.Hopeless(last)) return;
+    const std::size_t low = Crossing(begin, end, hint, f, inner_value);
+    hint = low;
     for (std::size_t i = low; i < end; ++i) {
       inner_parts(i, network, at);
       if (ranking_.Consider(network, part_count_, f(inner_value(i)), true) == Ranking::Verdict::Stop) break;
