@@ -200,13 +200,17 @@ class Ranking {
 
   enum class Verdict { Go, Stop };
 
+  // The quick part of Consider and Hopeless: whether this value, and every one further out
+  // on its side, is surely farther than the worst network kept.
+  bool Beyond(long double value) const {
+    return full_ && std::fabs(value - wanted_) > cut_ + 1e-15L * std::fabs(value);
+  }
+
   // What a walk away from the wanted value does on meeting this network: Stop when no
   // network further on can enter (too far, or past the window on that side).
   Verdict Consider(const Network& network, int part_count, long double value, bool upward) {
+    if (Beyond(value)) return Verdict::Stop;
     const long double distance = std::fabs(value - wanted_);
-    if (Full() && distance > heap_.front().distance + Margin(value) + Margin(heap_.front().value)) {
-      return Verdict::Stop;
-    }
     if (window_) {
       const int side = WindowSide(network, value);
       if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
@@ -219,10 +223,7 @@ class Ranking {
   // Whether a network of this estimated value, on its side of the wanted value, and every
   // one further out, is surely out of reach.
   bool Hopeless(long double value) const {
-    const long double distance = std::fabs(value - wanted_);
-    if (Full() && distance > heap_.front().distance + Margin(value) + Margin(heap_.front().value)) {
-      return true;
-    }
+    if (Beyond(value)) return true;
     if (!window_) return false;
     return value < wanted_ ? value < low_ - Margin(value) : value > high_ + Margin(value);
   }
@@ -285,6 +286,8 @@ class Ranking {
     }
     std::push_heap(heap_.begin(), heap_.end(), worse);
     members_.insert(key);
+    full_ = Full();
+    cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
   }
 
   bool WithinCounts(const Network& network, int part_count) const {
@@ -334,6 +337,8 @@ class Ranking {
   long double wanted_;
   std::vector<Entry> heap_;
   std::unordered_set<std::uint64_t> members_;
+  bool full_ = false;
+  long double cut_ = 0;  // the worst distance kept, with the margins of both estimates
   bool window_ = false;
   bool window_empty_ = false;
   long double low_ = 0;
@@ -341,6 +346,26 @@ class Ranking {
   ExactRational window_low_;
   ExactRational window_high_;
 };
+
+template <bool kAdds>
+long double JoinAs(long double x, long double y) {
+  if constexpr (kAdds) {
+    return x + y;
+  } else {
+    return (x * y) / (x + y);
+  }
+}
+
+// Calls f.template operator()<b>() with b as a constant, so that the inner loops are built
+// for each way of joining.
+template <class F>
+void WithFlag(bool flag, F&& f) {
+  if (flag) {
+    f.template operator()<true>();
+  } else {
+    f.template operator()<false>();
+  }
+}
 
 // The sweep of one shape over the sorted lists.
 class Sweeper {
@@ -352,74 +377,90 @@ class Sweeper {
 
   void Run(int shape_index) {
     shape_ = static_cast<std::uint8_t>(shape_index);
-    const NetworkShape& shape = kShapes[shape_index];
     const Sweep& sweep = kSweeps[shape_index];
-    part_count_ = shape.parts;
+    part_count_ = kShapes[shape_index].parts;
     const bool caps = request_.capacitors;
-    join_ = Adds(sweep.join, caps);
-    inner_join_ = Adds(sweep.inner_join, caps);
-    if (sweep.inner == Inner::Parts) {
-      RunOver(sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
+    const bool outer_adds = Adds(sweep.outer_pair, caps);
+    WithFlag(Adds(sweep.join, caps), [&]<bool kJoin>() {
+      WithFlag(sweep.outer == Outer::TwoParts ? Adds(sweep.inner_join, caps) : outer_adds,
+               [&]<bool kSecond>() {
+        if (sweep.inner == Inner::Parts) {
+          RunOver<kJoin, kSecond>(
+              sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
               [](std::size_t i, Network& n, int at) { n.parts[at] = static_cast<std::uint16_t>(i); });
-    } else {
-      const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
-      RunOver(sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
+        } else {
+          const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
+          RunOver<kJoin, kSecond>(
+              sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
               [&list](std::size_t i, Network& n, int at) {
                 n.parts[at] = list[i].first;
                 n.parts[at + 1] = list[i].second;
               });
-    }
+        }
+      });
+    });
   }
 
  private:
-  template <class InnerValue, class InnerParts>
+  // kJoin: whether the outer value and the inner one add; kSecond: for two outer parts
+  // whether B and the inner value add, for a pair met by loops whether its parts add.
+  template <bool kJoin, bool kSecond, class InnerValue, class InnerParts>
   void RunOver(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
                InnerParts inner_parts) {
     Network network;
     network.shape = shape_;
-    const long double smallest = inner_size > 0 ? inner_value(0) : 0;
+    if (inner_size == 0) return;
     std::size_t hint = inner_size;  // where the last walk met the wanted value
     switch (sweep.outer) {
       case Outer::None:
-        Walk(0, inner_size, 0, [&](long double y) { return y; }, inner_value, inner_parts, network,
+        Walk(0, inner_size, 0, [](long double y) { return y; }, inner_value, inner_parts, network,
              hint);
         break;
       case Outer::Part:
         for (std::size_t a = 0; a < values_.size(); ++a) {
           const long double x = values_[a];
-          auto f = [&](long double y) { return Join(join_, x, y); };
-          if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
           network.parts[0] = static_cast<std::uint16_t>(a);
-          Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network, hint);
+          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          if (Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network,
+                   hint)) {
+            break;
+          }
         }
         break;
       case Outer::Pair: {
         const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
         for (std::size_t o = 0; o < outer.size(); ++o) {
           const long double x = outer[o].value;
-          auto f = [&](long double y) { return Join(join_, x, y); };
-          if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
           network.parts[0] = outer[o].first;
           network.parts[1] = outer[o].second;
-          Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          if (Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network,
+                   hint)) {
+            break;
+          }
         }
         break;
       }
       case Outer::PairLoop: {
-        const bool adds = Adds(sweep.outer_pair, request_.capacitors);
-        // A + (B // C) and its kind: the pair fills B and C, the inner part A.
+        // A + (B // C) and its kind: the pair fills B and C, the inner part A. In A + B + C
+        // and A // B // C the part A need not exceed B.
+        const bool symmetric = sweep.join == sweep.outer_pair;
         for (std::size_t a = 0; a < values_.size(); ++a) {
-          const long double least = Join(join_, Join(adds, values_[a], values_[a]), smallest);
-          if (ranking_.Hopeless(least) && least > ranking_.wanted()) break;
           network.parts[1] = static_cast<std::uint16_t>(a);
           hint = inner_size;
+          const std::size_t end = symmetric ? a + 1 : inner_size;
+          bool first = true;
           for (std::size_t b = a; b < values_.size(); ++b) {
             if (b == a && request_.parts[a].count < 2) continue;
-            const long double x = Join(adds, values_[a], values_[b]);
-            auto f = [&](long double y) { return Join(join_, x, y); };
-            if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
+            const long double x = JoinAs<kSecond>(values_[a], values_[b]);
             network.parts[2] = static_cast<std::uint16_t>(b);
-            Walk(0, inner_size, 0, f, inner_value, inner_parts, network, hint);
+            auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+            if (Walk(0, end, 0, f, inner_value, inner_parts, network, hint)) {
+              // Every larger B as well, when even its smallest pair is out of reach.
+              if (first && !symmetric) return;
+              break;
+            }
+            first = false;
           }
         }
         break;
@@ -427,17 +468,18 @@ class Sweeper {
       case Outer::TwoParts:
         for (std::size_t a = 0; a < values_.size(); ++a) {
           const long double x = values_[a];
-          // The smallest B and inner value give the smallest network with this A.
-          const long double least = Join(join_, x, Join(inner_join_, values_[0], smallest));
-          if (ranking_.Hopeless(least) && least > ranking_.wanted()) break;
           network.parts[0] = static_cast<std::uint16_t>(a);
           hint = inner_size;
+          bool first = true;
           for (std::size_t b = 0; b < values_.size(); ++b) {
             const long double z = values_[b];
-            auto f = [&](long double y) { return Join(join_, x, Join(inner_join_, z, y)); };
-            if (ranking_.Hopeless(f(smallest)) && f(smallest) > ranking_.wanted()) break;
             network.parts[1] = static_cast<std::uint16_t>(b);
-            Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+            auto f = [x, z](long double y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
+            if (Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint)) {
+              if (first) return;  // every larger A as well
+              break;
+            }
+            first = false;
           }
         }
         break;
@@ -447,11 +489,8 @@ class Sweeper {
   // The first index of [begin, end) where f reaches the wanted value (end when none does),
   // sought by galloping from `hint`: along a row of outer values the crossing moves little,
   // so this costs a few evaluations where a bisection would cost log2 of the list.
-  template <class F, class InnerValue>
-  std::size_t Crossing(std::size_t begin, std::size_t end, std::size_t hint, F& f,
-                       InnerValue& inner_value) const {
-    const long double wanted = ranking_.wanted();
-    auto below = [&](std::size_t i) { return f(inner_value(i)) < wanted; };
+  template <class G>
+  static std::size_t Crossing(std::size_t begin, std::size_t end, std::size_t hint, G& below) {
     std::size_t low = begin;
     std::size_t high = end;
     const std::size_t k = std::clamp(hint, begin, end);
@@ -492,22 +531,36 @@ class Sweeper {
   }
 
   // From where f crosses the wanted value, outward both ways until nothing can enter.
+  // True when the inner values from `begin` on all lie out of reach above the wanted value:
+  // every larger outer value is then out of reach too.
   template <class F, class InnerValue, class InnerParts>
-  void Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
+  bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
-    if (begin >= end) return;
-    const long double last = f(inner_value(end - 1));
-    if (last < ranking_.wanted() && ranking_.Hopeless(last)) return;
-    const std::size_t low = Crossing(begin, end, hint, f, inner_value);
+    if (begin >= end) return false;
+    const long double wanted = ranking_.wanted();
+    auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
+    auto below = [&](std::size_t i) { return value_at(i) < wanted; };
+    const std::size_t low = Crossing(begin, end, hint, below);
     hint = low;
     for (std::size_t i = low; i < end; ++i) {
+      const long double value = value_at(i);
+      if (ranking_.Beyond(value)) {
+        if (i == begin) return true;
+        break;
+      }
       inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, f(inner_value(i)), true) == Ranking::Verdict::Stop) break;
+      if (ranking_.Consider(network, part_count_, value, true) == Ranking::Verdict::Stop) {
+        if (i == begin && value > wanted) return true;
+        break;
+      }
     }
     for (std::size_t i = low; i-- > begin;) {
+      const long double value = value_at(i);
+      if (ranking_.Beyond(value)) break;
       inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, f(inner_value(i)), false) == Ranking::Verdict::Stop) break;
+      if (ranking_.Consider(network, part_count_, value, false) == Ranking::Verdict::Stop) break;
     }
+    return false;
   }
 
   const NetworkRequest& request_;
@@ -516,8 +569,6 @@ class Sweeper {
   std::array<const std::vector<PairEntry>*, 2> pairs_;
   std::uint8_t shape_ = 0;
   int part_count_ = 1;
-  bool join_ = true;
-  bool inner_join_ = true;
 };
 
 std::vector<PairEntry> PairList(std::span<const long double> values, const NetworkParts& parts,
