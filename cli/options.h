@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback };
+enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback, Network };
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -32,6 +32,16 @@ struct SideOptions {
   int unit_low = PrefixIndex(Prefix::Kilo);  // the window's start-up prefix
   int unit_high = PrefixIndex(Prefix::Kilo);
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
+};
+
+// The options of `network`; texts that need the separator are read when it runs.
+// The network command's own options; --range, --part-tolerance and --guaranteed are shared
+// with divider and feedback.
+struct NetworkOptions {
+  int parts = 3;
+  bool exactly = false;
+  unsigned families = 7;  // bits of ShapeFamily
+  bool capacitors = false;
 };
 
 struct Options {
@@ -62,6 +72,8 @@ struct Options {
   // The tolerance band: percents, exact, 0 or more and below 100.
   std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
   bool guaranteed = false;
+  std::optional<std::string> stock;  // --stock FICHIER, in place of the series
+  NetworkOptions network;
 };
 
 // One option: how it is parsed and how --help presents it.

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <sstream>
 #include <vector>
 
 #include "cli/text.h"
@@ -279,6 +280,21 @@ void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_v
   w.Json(message);
   w << ",\n  \"count\": 0,\n  \"rows\": []\n}\n";
   w.Flush();
+}
+
+void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,
+                   std::size_t columns) {
+  Cells table(columns, cells.size() / columns);
+  for (const std::string& cell : cells) table.Add(cell);
+  WriteRows(out, format, table);
+}
+
+std::string JsonText(std::string_view text) {
+  std::ostringstream out;
+  Writer w(out);
+  w.Json(text);
+  w.Flush();
+  return out.str();
 }
 
 }  // namespace brelune::cli

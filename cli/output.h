@@ -40,6 +40,13 @@ struct Column {
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
                   const std::vector<std::string>& cells);
 
+// Text cells as a table or tsv, `columns` a row, the header row first.
+void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,
+                   std::size_t columns);
+
+// Text within JSON's quotes, with its escapes.
+std::string JsonText(std::string_view text);
+
 // The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
 // "rejected" or "error") and the message written to standard error.
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message);
