@@ -42,18 +42,15 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
-// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
-std::int32_t ParseTolerance(const std::string& text) {
-  std::int32_t tolerance = -1;
-  try {
-    tolerance = ReadInteger(text);
-  } catch (const Error&) {
-  }
-  if (tolerance < 0) {
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside
+// out. A decimal is read with "." or "," whatever the separator, being a percentage alone.
+std::string ParseTolerance(const std::string& text) {
+  const bool usable = ReadTolerance(text).has_value();
+  if (!usable) {
     throw UsageError("tolérance incorrecte : " + Quoted(text) +
-                     " (un nombre entier de pour cent, 0 ou plus)");
+                     " (un nombre de pour cent, 0 ou plus, comme 5 ou 0.5)");
   }
-  return tolerance;
+  return text;
 }
 
 Format ParseFormat(const std::string& text) {
@@ -110,6 +107,9 @@ void ParseUnits(const std::string& text, SideOptions& side) {
     throw UsageError("préfixe inconnu : " + Quoted(!lo ? low : high) +
                      " (p, n, u, µ, m, 1, k ou M ; BAS:HAUT ou un seul)");
   }
+  if (*lo > *hi) {
+    throw UsageError("plage de préfixes inversée : " + Quoted(text) + " (BAS:HAUT, de p à M)");
+  }
   side.unit_low = *lo;
   side.unit_high = *hi;
 }
@@ -138,8 +138,9 @@ constexpr std::array kOptions = {
                "sum : A + B (résistances en série, condensateurs en parallèle)"},
     OptionSpec{"--tolerance", "", kSearch, "N",
                [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
-               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10)"},
+               "écart permis en pour cent, 0 ou plus, décimal permis (0.5) ; défaut 10\n"
+               "pour la recherche simple ; avec --closest, sans --tolerance, toutes les\n"
+               "paires sont classées"},
     OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
                "série du côté A (défaut : la première listée) ; --b de même pour B"},
     OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
@@ -159,8 +160,9 @@ constexpr std::array kOptions = {
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
     OptionSpec{"--closest", "", kSearch, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
-               "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche"},
+               "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
+               "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
+               "en décimal, à distance égale l'ordre de la recherche"},
     OptionSpec{"--distinct", "", kSearch, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
@@ -202,6 +204,19 @@ std::string CommandNames(unsigned serves) {
 }
 
 }  // namespace
+
+std::optional<Tolerance> ReadTolerance(const std::string& text) {
+  for (const char separator : {'.', ','}) {
+    const auto exact = ReadExactNumber(text, separator);
+    if (!exact || exact->negative) continue;
+    try {
+      const long double binary = ReadNumber(text, separator);
+      if (binary >= 0) return Tolerance{*exact, binary};
+    } catch (const Error&) {
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exact_decimal.h"
 #include "core/ordering.h"
 #include "core/prefix.h"
 #include "core/search.h"
@@ -42,7 +43,9 @@ struct Options {
   std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
   Operation operation = Operation::Product;
-  std::int32_t tolerance = 10;
+  // --tolerance as typed (a decimal number); read once the separator is known. Unset, the
+  // plain search takes 10 % and --closest ranks every pair.
+  std::optional<std::string> tolerance;
   SideOptions a;
   SideOptions b;
   std::vector<ResultColumn> sort_columns;  // result columns pressed in turn
@@ -73,6 +76,14 @@ Options ParseArguments(const std::vector<std::string>& args);
 
 // The prefix index of a --a-units/--b-units word, or nothing for an unknown one.
 std::optional<int> PrefixIndex(const std::string& word);
+
+// A --tolerance text: its exact decimal value and its extended one, when it is a number of
+// 0 or more (read with "." or ",").
+struct Tolerance {
+  ExactDecimal exact;
+  long double binary = 0;
+};
+std::optional<Tolerance> ReadTolerance(const std::string& text);
 
 // The --help text, its option sections built from OptionSpecs().
 std::string HelpText();
