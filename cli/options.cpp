@@ -206,6 +206,8 @@ std::string CommandNames(unsigned serves) {
 }  // namespace
 
 std::optional<Tolerance> ReadTolerance(const std::string& text) {
+  // The number alone: the windows' grammar would allow spaces around it.
+  if (text.find(' ') != std::string::npos) return std::nullopt;
   for (const char separator : {'.', ','}) {
     const auto exact = ReadExactNumber(text, separator);
     if (!exact || exact->negative) continue;
