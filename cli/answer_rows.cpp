@@ -68,7 +68,7 @@ std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options) 
 
 void CheckBand(const Options& options) {
   if (!options.guaranteed) return;
-  if (!options.tolerance_given) {
+  if (!options.tolerance.has_value()) {
     throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");
   }
   if (!PartTolerances(options)) {
@@ -120,7 +120,7 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.row = &row;
   request.scale = source;
   request.wanted = wanted;
-  if (options.tolerance_given) request.tolerance = ExactDecimal::FromInteger(options.tolerance);
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   if (options.total) request.total = ReadValueRange(*options.total, separator, "--total");
   request.parts = PartTolerances(options);
   request.guaranteed = options.guaranteed;

@@ -143,7 +143,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
 }  // namespace
 
 void CheckNetwork(const Options& options) {
-  if (options.guaranteed && !options.tolerance_given) {
+  if (options.guaranteed && !options.tolerance.has_value()) {
     throw UsageError("--guaranteed attend --tolerance");
   }
   if (options.guaranteed && !options.part_tolerance) {
@@ -172,7 +172,7 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   request.families = options.network.families;
   request.capacitors = options.network.capacitors;
   request.count = options.closest > 0 ? options.closest : 10;
-  if (options.tolerance_given) request.tolerance = ExactDecimal::FromInteger(options.tolerance);
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   if (options.part_tolerance) {
     request.part_tolerance = ReadExactNumber(*options.part_tolerance, '.');
     if (!request.part_tolerance) request.part_tolerance = ReadExactNumber(*options.part_tolerance, ',');

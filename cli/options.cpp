@@ -48,18 +48,15 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
-// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
-std::int32_t ParseTolerance(const std::string& text) {
-  std::int32_t tolerance = -1;
-  try {
-    tolerance = ReadInteger(text);
-  } catch (const Error&) {
-  }
-  if (tolerance < 0) {
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside
+// out. A decimal is read with "." or "," whatever the separator, being a percentage alone.
+std::string ParseTolerance(const std::string& text) {
+  const bool usable = ReadTolerance(text).has_value();
+  if (!usable) {
     throw UsageError("tolérance incorrecte : " + Quoted(text) +
-                     " (un nombre entier de pour cent, 0 ou plus)");
+                     " (un nombre de pour cent, 0 ou plus, comme 5 ou 0.5)");
   }
-  return tolerance;
+  return text;
 }
 
 // A part's tolerance in percent: a decimal from 0 up to, not including, 100 (a part may not
@@ -128,6 +125,9 @@ void ParseUnits(const std::string& text, SideOptions& side) {
     throw UsageError("préfixe inconnu : " + Quoted(!lo ? low : high) +
                      " (p, n, u, µ, m, 1, k ou M ; BAS:HAUT ou un seul)");
   }
+  if (*lo > *hi) {
+    throw UsageError("plage de préfixes inversée : " + Quoted(text) + " (BAS:HAUT, de p à M)");
+  }
   side.unit_low = *lo;
   side.unit_high = *hi;
 }
@@ -157,12 +157,10 @@ constexpr std::array kOptions = {
                "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
                "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
     OptionSpec{"--tolerance", "", kSearch | kPairs | kNetwork, "N",
-               [](Options& o, V v) {
-                 o.tolerance = ParseTolerance(v);
-                 o.tolerance_given = true;
-               },
-               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10 pour search ; aucune limite pour divider et feedback)"},
+               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+               "écart permis en pour cent, 0 ou plus, décimal permis (0.5) ; défaut 10\n"
+               "pour la recherche simple ; avec --closest sans --tolerance, et pour\n"
+               "divider, feedback et network sans --tolerance, aucune limite"},
     OptionSpec{"--a", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.a.series = v; },
                "série du côté A (défaut : la première listée pour search, E24 pour\n"
                "divider et feedback) ; --b de même pour B"},
@@ -183,9 +181,10 @@ constexpr std::array kOptions = {
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
     OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
-               "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche ;\n"
-               "10 par défaut pour divider et feedback"},
+               "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
+               "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
+               "en décimal, à distance égale l'ordre de la recherche ; 10 par défaut\n"
+               "pour divider et feedback"},
     OptionSpec{"--distinct", "", kSearch | kPairs, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
@@ -279,6 +278,21 @@ std::string CommandNames(unsigned serves) {
 }
 
 }  // namespace
+
+std::optional<Tolerance> ReadTolerance(const std::string& text) {
+  // The number alone: the windows' grammar would allow spaces around it.
+  if (text.find(' ') != std::string::npos) return std::nullopt;
+  for (const char separator : {'.', ','}) {
+    const auto exact = ReadExactNumber(text, separator);
+    if (!exact || exact->negative) continue;
+    try {
+      const long double binary = ReadNumber(text, separator);
+      if (binary >= 0) return Tolerance{*exact, binary};
+    } catch (const Error&) {
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exact_decimal.h"
 #include "core/ordering.h"
 #include "core/prefix.h"
 #include "core/search.h"
@@ -52,7 +53,9 @@ struct Options {
   std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
   Operation operation = Operation::Product;
-  std::int32_t tolerance = 10;
+  // --tolerance as typed (a decimal number); read once the separator is known. Unset, the
+  // plain search takes 10 % and --closest ranks every pair.
+  std::optional<std::string> tolerance;
   SideOptions a;
   SideOptions b;
   std::vector<ResultColumn> sort_columns;  // result columns pressed in turn
@@ -63,7 +66,6 @@ struct Options {
 
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
 
-  bool tolerance_given = false;  // --tolerance given: divider and feedback have no default
   // divider and feedback: --vin/--vref as typed, value ranges "LOW:HIGH" as typed (read
   // once the separator is known); --series (in `nearest.series`) serves both sides.
   std::optional<std::string> source;
@@ -95,6 +97,14 @@ Options ParseArguments(const std::vector<std::string>& args);
 
 // The prefix index of a --a-units/--b-units word, or nothing for an unknown one.
 std::optional<int> PrefixIndex(const std::string& word);
+
+// A --tolerance text: its exact decimal value and its extended one, when it is a number of
+// 0 or more (read with "." or ",").
+struct Tolerance {
+  ExactDecimal exact;
+  long double binary = 0;
+};
+std::optional<Tolerance> ReadTolerance(const std::string& text);
 
 // The --help text, its option sections built from OptionSpecs().
 std::string HelpText();
