@@ -72,6 +72,21 @@ std::string WantedText(Draw& draw) {
   return text + kPrefixEnds[draw.Below(9)];
 }
 
+long double SideValue(Draw& draw, const SideRange& side) {
+  const int unit = side.unit_low + draw.Below(side.unit_high - side.unit_low + 1);
+  const int index = side.candidate_low + draw.Below(side.candidate_high - side.candidate_low + 1);
+  return ReadNumber((*side.candidates)[static_cast<std::size_t>(index)], '.') * UnitFactor[static_cast<std::size_t>(unit)];
+}
+
+std::string ReachableText(Draw& draw, const SearchRequest& request) {
+  const long double a = SideValue(draw, request.a);
+  const long double b = SideValue(draw, request.b);
+  long double value = a * b;
+  if (request.operation == Operation::ProductOverSum) value = a * b / (a + b);
+  if (request.operation == Operation::Sum) value = a + b;
+  return FormatWithPrefix(value * (1.0L + (draw.Below(2001) - 1000) / 20000.0L), '.');
+}
+
 SideRange Side(Draw& draw, const CandidateList& list) {
   SideRange side;
   side.unit_low = draw.Below(7);
@@ -114,15 +129,16 @@ int main(int argc, char** argv) {
 
   const Operation operations[] = {Operation::Product, Operation::ProductOverSum, Operation::Sum};
   ResultStore store;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 600; ++i) {
     const auto& a = series[static_cast<std::size_t>(draw.Below(static_cast<int>(series.size())))];
     const auto& b = series[static_cast<std::size_t>(draw.Below(static_cast<int>(series.size())))];
     SearchRequest request;
-    request.wanted = WantedText(draw);
     request.tolerance = draw.Below(12);
     request.operation = operations[draw.Below(3)];
     request.a = Side(draw, a.candidates);
     request.b = Side(draw, b.candidates);
+    // Mostly a value the ranges can reach: a pair of theirs combined, moved a little.
+    request.wanted = draw.Below(4) == 0 ? WantedText(draw) : ReachableText(draw, request);
     request.distinct = draw.Below(3) == 0;
     out << "search " << request.wanted << " tol " << request.tolerance << " op "
         << static_cast<int>(request.operation) << ": ";
