@@ -2,9 +2,10 @@
 # The same brelune-cli commands on Linux and, under Wine, on Windows: the fixed ones of
 # cli_commands.txt and generated searches, closest and nearest questions. Standard output,
 # standard error and the exit status of each must be the same text, line ends aside.
-# Usage: cli_compare.sh LINUX_CLI WINDOWS_BIN_FOLDER WORK_FOLDER   (WINE: the wine program)
+# Usage: cli_compare.sh LINUX_CLI CLI_RUNNER_EXE WINDOWS_CLI_EXE WORK_FOLDER
+# (WINE: the wine program)
 set -euo pipefail
-linux_cli=$1 windows_bin=$2 work=$3
+linux_cli=$1 runner=$2 windows_cli=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 wine=${WINE:-/usr/lib/wine/wine64}
 mkdir -p "$work"
@@ -59,7 +60,7 @@ done <"$commands"
 
 # Wine's drive Z: is the Linux root.
 windows_path() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
-"$wine" "$windows_bin/cli_runner.exe" "$(windows_path "$windows_bin/brelune-cli.exe")" \
+"$wine" "$runner" "$(windows_path "$windows_cli")" \
   "$(windows_path "$commands")" >"$work/windows-crlf.txt"
 tr -d '\r' <"$work/windows-crlf.txt" >"$work/windows.txt"
 
