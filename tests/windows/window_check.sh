@@ -49,17 +49,32 @@ xsetroot -solid '#3a6ea5' 2>/dev/null || true
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
-# French regional settings: the results show a decimal comma.
-LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" >"$work/brelune.log" 2>&1 &
-app=$!
-pids+=("$app")
-
+windows_now() {
+  xdotool search --name '.' 2>/dev/null | while read -r id; do
+    echo "  $(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
 find_window() {
   local id
   id=$(timeout "$1" xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1) || true
-  [ -n "$id" ] || die "no window named '$2' after $1 s ($(tail -n 5 "$work/brelune.log"))"
+  [ -n "$id" ] || die "no window named '$2' after $1 s; windows:
+$(windows_now)
+$(tail -n 5 "$work/brelune.log")"
   echo "$id"
 }
+# French regional settings: the results show a decimal comma. A Wine still settling from
+# an earlier run may swallow the first start: a second chance.
+for attempt in 1 2; do
+  LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" >"$work/brelune.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Brelune \(' 2>/dev/null | head -n 1) || true
+  [ -z "$main" ] || break
+  echo "window_check: no main window after 60 s (attempt $attempt); windows:" >&2
+  windows_now >&2
+  kill "$app" 2>/dev/null || true
+  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+done
 # Prints W H X Y of window $1 on the screen.
 geometry() {
   local info
@@ -72,7 +87,7 @@ shoot() {
     -define png:exclude-chunks=date,time -define png:compression-level=9 "$5"
 }
 
-main=$(find_window 60 '^Brelune \(')
+[ -n "$main" ] || die "the main window never showed"
 sleep 2
 read -r w h x y < <(geometry "$main")
 # The client area is 328 x 187; Wine's frame is even on the sides and the bottom.
