@@ -6,6 +6,9 @@
 set -euo pipefail
 stage=$1 shots=$2
 wine=${WINE:-/usr/lib/wine/wine64}
+# The Linux tests' offscreen platform does not exist in the Windows Qt; Wine passes the
+# environment on, so the Windows program would find no display plugin.
+unset QT_QPA_PLATFORM QT_PLUGIN_PATH
 work=$(mktemp -d "${TMPDIR:-/tmp}/brelune-window.XXXXXX")
 die() { echo "window_check: $*" >&2; exit 1; }
 pids=()
