@@ -53,9 +53,9 @@ xsetroot -solid '#3a6ea5' 2>/dev/null || true
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 windows_now() {
-  xdotool search --name '.' 2>/dev/null | while read -r id; do
-    echo "  $(xdotool getwindowname "$id" 2>/dev/null)"
-  done
+  local ids id
+  ids=$(xdotool search --name '.' 2>/dev/null) || true
+  for id in $ids; do echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)"; done
 }
 find_window() {
   local id
@@ -65,15 +65,16 @@ $(windows_now)
 $(tail -n 5 "$work/brelune.log")"
   echo "$id"
 }
-# French regional settings: the results show a decimal comma. A Wine still settling from
-# an earlier run may swallow the first start: a second chance.
+# French regional settings: the results show a decimal comma. The first window of a fresh
+# Wine prefix waits for Wine's font caches (about a minute on 2 cores); a start that still
+# shows nothing gets a second chance.
 for attempt in 1 2; do
   LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" >"$work/brelune.log" 2>&1 &
   app=$!
   pids+=("$app")
-  main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Brelune \(' 2>/dev/null | head -n 1) || true
+  main=$(timeout 180 xdotool search --sync --onlyvisible --name '^Brelune \(' 2>/dev/null | head -n 1) || true
   [ -z "$main" ] || break
-  echo "window_check: no main window after 60 s (attempt $attempt); windows:" >&2
+  echo "window_check: no main window after 180 s (attempt $attempt); windows:" >&2
   windows_now >&2
   kill "$app" 2>/dev/null || true
   "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
