@@ -48,6 +48,11 @@ done
 export DISPLAY=$display
 xsetroot -solid '#3a6ea5' 2>/dev/null || true
 
+# A Wine session left from earlier checks was started without a display and would keep
+# every window off screen: end it (this prefix's only) and wait until it is gone.
+"$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+"$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+
 # No window manager: Wine then draws the title bars and borders the Windows way.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
