@@ -24,7 +24,7 @@ int IndexOf(const CandidateList& list, std::string_view text) {
 }  // namespace
 
 Setting MakeSetting(const Options& options) {
-  return {platform::DiskSeriesFolder(options.liste ? std::filesystem::path(*options.liste)
+  return {platform::DiskSeriesFolder(options.liste ? platform::PathFromUtf8(*options.liste)
                                                    : platform::DefaultSeriesFolder()),
           options.separator.value_or(platform::UserDecimalSeparator())};
 }
