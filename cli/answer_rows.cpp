@@ -73,7 +73,7 @@ void CheckBand(const Options& options) {
                      "de la plus proche à la moins proche");
   }
   if (!options.guaranteed) return;
-  if (!options.tolerance_given) {
+  if (!options.tolerance.has_value()) {
     throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");
   }
   if (!PartTolerances(options)) {
@@ -125,7 +125,7 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.row = &row;
   request.scale = source;
   request.wanted = wanted;
-  if (options.tolerance_given) request.tolerance = ExactDecimal::FromInteger(options.tolerance);
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   if (options.total) request.total = ReadValueRange(*options.total, separator, "--total");
   request.parts = PartTolerances(options);
   request.guaranteed = options.guaranteed;

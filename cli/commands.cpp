@@ -59,6 +59,15 @@ constexpr std::array kCommands = {
                   CheckBand(options);
                 },
                 &RunFeedback},
+    CommandSpec{Command::Network, "network", "VALEUR", "network attend la valeur voulue",
+                "[options de network]",
+                "les réseaux série-parallèle de 1 à 4 composants (--parts) dont la\n"
+                "valeur est la plus proche de VALEUR, du plus proche au moins proche,\n"
+                "avec leur écart exact ; par défaut série E24, --range 1:10M, jusqu'à\n"
+                "3 composants, les 10 plus proches ; à écart égal, le moins de\n"
+                "composants d'abord, puis l'ordre des formes, puis les valeurs des\n"
+                "composants dans l'ordre de la forme, les plus petites d'abord",
+                "", &CheckNetwork, &RunNetwork},
 };
 
 }  // namespace

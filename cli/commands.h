@@ -37,5 +37,7 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err);
 int RunNearest(const Options& options, std::ostream& out, std::ostream& err);
 int RunDivider(const Options& options, std::ostream& out, std::ostream& err);
 int RunFeedback(const Options& options, std::ostream& out, std::ostream& err);
+int RunNetwork(const Options& options, std::ostream& out, std::ostream& err);
+void CheckNetwork(const Options& options);
 
 }  // namespace brelune::cli

@@ -13,20 +13,31 @@ constexpr std::string_view kTitle =
 // After the options: prefixes, outputs, series files, exit statuses and examples.
 constexpr std::string_view kTail = R"(Préfixes :
   p 1e-12, n 1e-9, u 1e-6, m 1e-3, k 1e3, M 1e6.
-  Après VALEUR : p P n N u µ m k M ; m vaut milli et M méga, K et U sont refusés.
+  Après VALEUR : p P n N u µ m k M ; m vaut milli et M méga.
+  VALEUR s'écrit aussi comme sur un schéma : 4k7, 2R2, 0R47, 1M5, 10K, 4.7kΩ, 100nF
+  (4.7k, 2.2, 0.47, 1.5M, 10k, 4.7k, 100n) ; un texte que la fenêtre lit est lu comme elle.
   Dans --a-units et --b-units : p n u m 1 k M, où 1 veut dire sans préfixe et µ vaut u.
 
 Sortie de search : les en-têtes (la colonne de classement entre tirets : -Resultat-,
 -Val A-, -Val B-), puis une ligne par paire : valeur combinée, A, B, en notation
-ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires. En json : un objet
-avec outcome (found), count, headers et rows ; chaque ligne donne les trois textes et
-les trois valeurs exactes (value_exact, a_exact, b_exact).
+ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires, les premières
+dans l'ordre de la recherche : au-delà, un avertissement sur la sortie d'erreur dit
+combien la recherche en a trouvé (le code reste 0). En json : un objet avec outcome
+(found), count, met (paires trouvées), cut (true quand il y en a plus de 1000), headers
+et rows ; chaque ligne donne les trois textes, les valeurs exactes en décimal (ou en
+fraction réduite p/q) value_exact, a_exact, b_exact, et les valeurs 80 bits de la
+fenêtre value_80bit, a_80bit, b_80bit.
+Deux mondes de nombres : la recherche simple suit la fenêtre (nombres de 80 bits, sa
+sortie tsv est celle de Ctrl+C) ; --closest, --deviation et nearest sont exacts en
+décimal, sur les valeurs telles qu'écrites (1m vaut exactement 0.001, 10M x 100p
+exactement 1m), chaque texte arrondi une fois au plus loin de zéro.
 Avec --closest ou --deviation, une quatrième colonne Écart : (combinaison - VALEUR) /
-VALEUR en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
+|VALEUR| en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
 exact (+0.83%, -1.20%, 0.00% pour une valeur atteinte exactement, +0.00% pour un écart
-infime) ; « - » quand VALEUR vaut 0 ; en json, deviation dans chaque ligne. Avec
---closest, les lignes vont de la plus proche à la moins proche, -Écart- marque ce
-classement, et --sort reclasse ensuite les N lignes.
+infime ; à partir de 10^15 %, trois chiffres et la puissance de dix : +1.00E4940%) ;
+« - » quand VALEUR vaut 0 ; en json, deviation dans chaque ligne. Avec --closest, les
+lignes vont de la plus proche à la moins proche, -Écart- marque ce classement, et
+--sort reclasse ensuite les N lignes ; les valeurs viennent des valeurs exactes.
 
 Sortie de divider et feedback : Vout (la tension de sortie), R1 (côté A : en haut du
 pont, ou de la sortie vers l'entrée de retour), R2 (côté B : vers la masse), Écart et
@@ -43,7 +54,7 @@ alors ses paires de la plus proche à la moins proche, au plus --closest ou 1000
 
 Sortie de nearest : Valeur et Écart, la valeur en dessous puis celle au-dessus ; une
 seule ligne quand VALEUR est une valeur de la série, aucune ligne du côté où il n'y a
-rien. En json : value, deviation et value_exact.
+rien. En json : value, deviation et value_exact (exacte).
 
 Fichiers de série :
   Un fichier NOM.lst par série : un entier de 0 à 65535 par ligne, en général la valeur
@@ -66,7 +77,7 @@ Codes de sortie :
       fichier illisible, ligne incorrecte, nombre incorrect, dépassement) sur la sortie
       d'erreur
   64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus,
-      tolérance négative)
+      plage inversée, tolérance négative)
   74  écriture impossible sur la sortie standard (disque plein, sortie fermée, lecteur
       parti, taille de fichier limitée) : « brelune-cli : erreur d'écriture : » et la
       cause sur la sortie d'erreur
@@ -103,7 +114,7 @@ Exemples :
     -Resultat-  Val A  Val B  Écart
     51.94n      68n    220n   +3.89%
     51.94n      220n   68n    +3.89%
-    50n         100n   100n   +0.00%
+    50n         100n   100n   0.00%
   la valeur E24 la plus proche de 4.65k, entre 1 et 820k :
   brelune-cli nearest 4.65k --series E24.lst --units 1:k
     Valeur  Écart

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cli/commands.h"
+#include "cli/network_options.h"
 #include "cli/text.h"
 #include "core/closest.h"
 #include "core/exact_decimal.h"
@@ -20,6 +21,7 @@ constexpr unsigned kNearest = Bit(Command::Nearest);
 constexpr unsigned kDivider = Bit(Command::Divider);
 constexpr unsigned kFeedback = Bit(Command::Feedback);
 constexpr unsigned kPairs = kDivider | kFeedback;  // the commands on value ranges
+constexpr unsigned kNetwork = Bit(Command::Network);
 
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
 // prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
@@ -46,18 +48,15 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
-// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
-std::int32_t ParseTolerance(const std::string& text) {
-  std::int32_t tolerance = -1;
-  try {
-    tolerance = ReadInteger(text);
-  } catch (const Error&) {
-  }
-  if (tolerance < 0) {
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside
+// out. A decimal is read with "." or "," whatever the separator, being a percentage alone.
+std::string ParseTolerance(const std::string& text) {
+  const bool usable = ReadTolerance(text).has_value();
+  if (!usable) {
     throw UsageError("tolérance incorrecte : " + Quoted(text) +
-                     " (un nombre entier de pour cent, 0 ou plus)");
+                     " (un nombre de pour cent, 0 ou plus, comme 5 ou 0.5)");
   }
-  return tolerance;
+  return text;
 }
 
 // A part's tolerance in percent: a decimal from 0 up to, not including, 100 (a part may not
@@ -126,6 +125,9 @@ void ParseUnits(const std::string& text, SideOptions& side) {
     throw UsageError("préfixe inconnu : " + Quoted(!lo ? low : high) +
                      " (p, n, u, µ, m, 1, k ou M ; BAS:HAUT ou un seul)");
   }
+  if (*lo > *hi) {
+    throw UsageError("plage de préfixes inversée : " + Quoted(text) + " (BAS:HAUT, de p à M)");
+  }
   side.unit_low = *lo;
   side.unit_high = *hi;
 }
@@ -154,13 +156,11 @@ constexpr std::array kOptions = {
                "sum : A + B (résistances en série, condensateurs en parallèle) ;\n"
                "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
                "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
-    OptionSpec{"--tolerance", "", kSearch | kPairs, "N",
-               [](Options& o, V v) {
-                 o.tolerance = ParseTolerance(v);
-                 o.tolerance_given = true;
-               },
-               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10 pour search ; aucune limite pour divider et feedback)"},
+    OptionSpec{"--tolerance", "", kSearch | kPairs | kNetwork, "N",
+               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+               "écart permis en pour cent, 0 ou plus, décimal permis (0.5) ; défaut 10\n"
+               "pour la recherche simple ; avec --closest sans --tolerance, et pour\n"
+               "divider, feedback et network sans --tolerance, aucune limite"},
     OptionSpec{"--a", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.a.series = v; },
                "série du côté A (défaut : la première listée pour search, E24 pour\n"
                "divider et feedback) ; --b de même pour B"},
@@ -179,31 +179,49 @@ constexpr std::array kOptions = {
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch | kPairs, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
-               "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche ;\n"
-               "10 par défaut pour divider et feedback"},
+               "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
+               "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
+               "en décimal, à distance égale l'ordre de la recherche ; 10 par défaut\n"
+               "pour divider et feedback"},
     OptionSpec{"--distinct", "", kSearch | kPairs, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest | kPairs, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
-               "la série où chercher (obligatoire pour nearest) ; pour divider et\n"
-               "feedback, celle des deux côtés (défaut E24)"},
+    OptionSpec{"--series", "", kNearest | kPairs | kNetwork, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
+               "la série où chercher (obligatoire pour nearest) ; pour divider,\n"
+               "feedback et network, celle des composants (défaut E24)"},
     OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
-    OptionSpec{"--format", "", kSearch | kNearest | kPairs, "F",
+    OptionSpec{"--parts", "", kNetwork, "N", [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
+               "jusqu'à N composants par réseau, 2, 3 ou 4 (défaut 3) : un réseau de\n"
+               "moins de composants plus proche passe devant"},
+    OptionSpec{"--exactly", "", kNetwork, "", [](Options& o, V) { o.network.exactly = true; },
+               "seulement des réseaux d'exactement N composants"},
+    OptionSpec{"--shapes", "", kNetwork, "FORMES",
+               [](Options& o, V v) { o.network.families = ParseShapeFamilies(v); },
+               "series, parallel, mixed, séparés par des virgules (défaut : les trois) ;\n"
+               "un composant seul appartient à toutes"},
+    OptionSpec{"--capacitors", "", kNetwork, "", [](Options& o, V) { o.network.capacitors = true; },
+               "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
+               "somme ; le texte garde + pour série et // pour parallèle"},
+    OptionSpec{"--stock", "", kNetwork, "FICHIER", [](Options& o, V v) { o.stock = v; },
+               "les valeurs en stock, à la place de la série : une par ligne (4k7, 4.7k,\n"
+               "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
+               "faut ; 0 : aucune) ; # commence un commentaire ; --range les restreint"},
+    OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
     OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension de référence du régulateur (obligatoire) : 0.8, 1V25"},
-    OptionSpec{"--range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.range = v; },
+    OptionSpec{"--range", "", kPairs | kNetwork, "BAS:HAUT", [](Options& o, V v) { o.range = v; },
                "valeurs des deux côtés, bornes comprises, écrites comme VALEUR\n"
-               "(1k:1M, 4k7:100k ; défaut 1:10M) ; --a-range et --b-range pour un côté"},
+               "(1k:1M, 4k7:100k ; défaut 1:10M) ; --a-range et --b-range pour un côté\n"
+               "de divider et feedback ; pour network, les valeurs des composants"},
     OptionSpec{"--a-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.a_range = v; }, ""},
     OptionSpec{"--b-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.b_range = v; }, ""},
     OptionSpec{"--total", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.total = v; },
@@ -213,7 +231,7 @@ constexpr std::array kOptions = {
                "montre aussi le même rapport à une autre puissance de dix (2.4k/910 et\n"
                "24k/9.1k) ; sinon une seule paire, celle dont R1 + R2 est le plus près\n"
                "du milieu géométrique de --total, ou à défaut des plages"},
-    OptionSpec{"--part-tolerance", "", kSearch | kPairs, "PCT",
+    OptionSpec{"--part-tolerance", "", kSearch | kPairs | kNetwork, "PCT",
                [](Options& o, V v) { o.part_tolerance = ParsePercent("--part-tolerance", v); },
                "tolérance des deux composants en pour cent : chaque ligne gagne la\n"
                "valeur la plus basse et la plus haute (et leurs écarts) quand chaque\n"
@@ -227,7 +245,7 @@ constexpr std::array kOptions = {
     OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
                [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
                "tolérance de la tension de référence en pour cent"},
-    OptionSpec{"--guaranteed", "", kSearch | kPairs, "", [](Options& o, V) { o.guaranteed = true; },
+    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork, "", [](Options& o, V) { o.guaranteed = true; },
                "ne garde que les paires dont toute la plage de tolérance tient dans\n"
                "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
                "pire écart"},
@@ -260,6 +278,21 @@ std::string CommandNames(unsigned serves) {
 }
 
 }  // namespace
+
+std::optional<Tolerance> ReadTolerance(const std::string& text) {
+  // The number alone: the windows' grammar would allow spaces around it.
+  if (text.find(' ') != std::string::npos) return std::nullopt;
+  for (const char separator : {'.', ','}) {
+    const auto exact = ReadExactNumber(text, separator);
+    if (!exact || exact->negative) continue;
+    try {
+      const long double binary = ReadNumber(text, separator);
+      if (binary >= 0) return Tolerance{*exact, binary};
+    } catch (const Error&) {
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 

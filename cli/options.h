@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exact_decimal.h"
 #include "core/ordering.h"
 #include "core/prefix.h"
 #include "core/search.h"
@@ -21,7 +22,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback };
+enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback, Network };
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -34,6 +35,16 @@ struct SideOptions {
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
 };
 
+// The options of `network`; texts that need the separator are read when it runs.
+// The network command's own options; --range, --part-tolerance and --guaranteed are shared
+// with divider and feedback.
+struct NetworkOptions {
+  int parts = 3;
+  bool exactly = false;
+  unsigned families = 7;  // bits of ShapeFamily
+  bool capacitors = false;
+};
+
 struct Options {
   bool help = false;
   std::optional<std::string> liste;
@@ -42,7 +53,9 @@ struct Options {
   std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
   Operation operation = Operation::Product;
-  std::int32_t tolerance = 10;
+  // --tolerance as typed (a decimal number); read once the separator is known. Unset, the
+  // plain search takes 10 % and --closest ranks every pair.
+  std::optional<std::string> tolerance;
   SideOptions a;
   SideOptions b;
   std::vector<ResultColumn> sort_columns;  // result columns pressed in turn
@@ -53,7 +66,6 @@ struct Options {
 
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
 
-  bool tolerance_given = false;  // --tolerance given: divider and feedback have no default
   // divider and feedback: --vin/--vref as typed, value ranges "LOW:HIGH" as typed (read
   // once the separator is known); --series (in `nearest.series`) serves both sides.
   std::optional<std::string> source;
@@ -62,6 +74,8 @@ struct Options {
   // The tolerance band: percents, exact, 0 or more and below 100.
   std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
   bool guaranteed = false;
+  std::optional<std::string> stock;  // --stock FICHIER, in place of the series
+  NetworkOptions network;
 };
 
 // One option: how it is parsed and how --help presents it.
@@ -83,6 +97,14 @@ Options ParseArguments(const std::vector<std::string>& args);
 
 // The prefix index of a --a-units/--b-units word, or nothing for an unknown one.
 std::optional<int> PrefixIndex(const std::string& word);
+
+// A --tolerance text: its exact decimal value and its extended one, when it is a number of
+// 0 or more (read with "." or ",").
+struct Tolerance {
+  ExactDecimal exact;
+  long double binary = 0;
+};
+std::optional<Tolerance> ReadTolerance(const std::string& text);
 
 // The --help text, its option sections built from OptionSpecs().
 std::string HelpText();

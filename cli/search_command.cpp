@@ -12,6 +12,8 @@
 #include "core/engineering_value.h"
 #include "core/exact_text.h"
 #include "core/ranked_answers.h"
+#include "core/error.h"
+#include "core/exact_match.h"
 #include "core/ordering.h"
 #include "core/search.h"
 #include "core/series.h"
@@ -23,11 +25,12 @@ namespace {
 // Header presses on the given columns in turn, each a stable descending sort; a press on
 // the column already ordering the rows changes nothing, as in the window. Gives the
 // column the rows end up ordered by.
-OrderingColumn PressHeaders(std::span<Match> rows, OrderingColumn sort_column,
-                            const std::vector<ResultColumn>& columns) {
+template <class Row, class Sort>
+OrderingColumn PressHeaders(std::span<Row> rows, OrderingColumn sort_column,
+                            const std::vector<ResultColumn>& columns, Sort sort) {
   for (const ResultColumn column : columns) {
     if (column == sort_column) continue;
-    SortBy(rows, column);
+    sort(rows, column);
     sort_column = column;
   }
   return sort_column;
@@ -66,7 +69,8 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request, char
   const std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, separator);
   if (!wanted) return *Unfound(SearchOutcome::NoMatch, options, out, err);
   exact.wanted = *wanted;
-  exact.tolerance = ExactDecimal::FromInteger(options.tolerance);
+  exact.tolerance = options.tolerance ? ReadTolerance(*options.tolerance)->exact
+                                      : ExactDecimal::FromInteger(10);
   exact.parts = PartTolerances(options);
   exact.guaranteed = options.guaranteed;
   exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
@@ -97,6 +101,17 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request, char
   return kExitFound;
 }
 
+void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
+void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
+
+// The wanted value exactly as typed, engineer's forms included; nothing for a text whose
+// windows' reading (`window_text`) is rejected or faults, which that reading reports.
+ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
+  if (auto exact = ReadEngineeringValue(options.operand, separator)) return std::move(*exact);
+  // Accepted by the windows' reading, so never reached for a text of the grammar.
+  throw Error(msg::NotANumber(window_text));
+}
+
 }  // namespace
 
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
@@ -113,9 +128,12 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (name_b != name_a) own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
   const CandidateList& list_b = own_list_b ? *own_list_b : list_a;
 
+  const std::optional<Tolerance> tolerance =
+      options.tolerance ? ReadTolerance(*options.tolerance) : std::nullopt;
   SearchRequest request;
-  request.wanted = options.operand;
-  request.tolerance = options.tolerance;
+  // The windows' reading of the same value: an engineer's form rewritten ("4k7" as "4.7k").
+  request.wanted = WindowTextOf(options.operand, setting.separator).value_or(options.operand);
+  request.tolerance = tolerance ? tolerance->binary : 10;
   request.operation = options.operation;
   request.separator = setting.separator;
   request.a = WholeRange(options.a, list_a);
@@ -124,35 +142,62 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
   if (PartTolerances(options)) return RunSearchWithBand(options, request, setting.separator, out, err);
-  // Let go once the search is done: the rows written next then reuse its memory rather than
-  // growing the heap.
-  auto workspace = std::make_unique<SearchWorkspace>();
 
   if (options.closest > 0) {
-    ClosestResult closest = SearchClosest(request, options.closest, *workspace);
-    workspace.reset();
+    // Rejected or faulty wanted texts end as the windows' reading ends them.
+    if (ParseWantedValue(request.wanted, setting.separator).rejected) {
+      return *Unfound(SearchOutcome::Rejected, options, out, err);
+    }
+    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    ExactClosestResult closest = SearchClosestExact(
+        request, wanted, options.closest,
+        tolerance ? std::optional<ExactDecimal>(tolerance->exact) : std::nullopt);
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     // Ranked nearest first, under the deviation column.
-    const OrderingColumn sort_column =
-        PressHeaders(closest.matches, kByDeviation, options.sort_columns);
-    WriteMatches(out, options.format, closest.matches, sort_column, setting.separator,
-                 closest.wanted);
+    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
+        closest.matches, kByDeviation, options.sort_columns, SortExactRows);
+    WriteExactMatches(out, options.format, closest.matches, sort_column, setting.separator,
+                      wanted, std::nullopt);
     return kExitFound;
   }
 
+  // Let go once the search is done: the rows written next then reuse its memory rather than
+  // growing the heap.
+  auto workspace = std::make_unique<SearchWorkspace>();
   auto store = std::make_unique<ResultStore>();
   const SearchOutcome outcome = SearchPairs(request, *store, *workspace);
-  workspace.reset();
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  Tally tally{store->ResultCount, false};
+  if (store->ResultCount >= kResultCapacity) {
+    tally.met = CountMatches(request, *workspace);
+    tally.cut = tally.met > kResultCapacity;
+  }
+  workspace.reset();
+  if (tally.cut) {
+    err << "Attention : " << tally.met << " paires trouvées ; seules les " << kResultCapacity
+        << " premières, dans l'ordre de la recherche, sont affichées (--closest N donne les N "
+           "plus proches).\n";
+  }
+
+  if (options.deviation) {
+    // The rows the window finds, written and ordered on their exact values.
+    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    std::vector<ExactMatch> rows;
+    rows.reserve(store->Rows().size());
+    for (const Match& match : store->Rows()) rows.push_back(ExactOf(match, options.operation));
+    SortExactBy(rows, ResultColumn::Resultat);
+    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
+        rows, ResultColumn::Resultat, options.sort_columns, SortExactRows);
+    WriteExactMatches(out, options.format, rows, sort_column, setting.separator, wanted, tally);
+    return kExitFound;
+  }
 
   // Ordered by the combination first, as the window shows a new calculation.
   SortBy(*store, ResultColumn::Resultat);
-  const OrderingColumn sort_column =
-      PressHeaders(store->Rows(), ResultColumn::Resultat, options.sort_columns);
-  std::optional<long double> wanted;
-  // Accepted by the search just now, so read again without fault.
-  if (options.deviation) wanted = ParseWantedValue(options.operand, setting.separator).value;
-  WriteMatches(out, options.format, store->Rows(), sort_column, setting.separator, wanted);
+  const OrderingColumn sort_column = PressHeaders<Match>(
+      store->Rows(), ResultColumn::Resultat, options.sort_columns, SortWindowRows);
+  WriteMatches(out, options.format, store->Rows(), options.operation, sort_column,
+               setting.separator, tally);
   return kExitFound;
 }
 

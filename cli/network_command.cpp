@@ -1,0 +1,188 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/output.h"
+#include "cli/text.h"
+#include "core/closest.h"
+#include "core/engineering_value.h"
+#include "core/error.h"
+#include "core/exact_compare.h"
+#include "core/exact_text.h"
+#include "core/network.h"
+#include "core/network_parts.h"
+#include "core/series.h"
+#include "core/stock.h"
+#include "core/wanted_value.h"
+
+namespace brelune::cli {
+namespace {
+
+constexpr std::string_view kDefaultSeries = "E24";
+
+ExactDecimal RangeEnd(std::string_view text, char separator, const std::string& range) {
+  const std::optional<ExactDecimal> value = ReadEngineeringValue(text, separator);
+  if (!value || value->Sign() <= 0) {
+    throw UsageError("plage incorrecte : " + Quoted(range) +
+                     " (BAS:HAUT, deux valeurs positives comme 1:10M ou 4k7:1M)");
+  }
+  return *value;
+}
+
+// "LOW:HIGH" with LOW <= HIGH; any colon may be the split.
+std::pair<ExactDecimal, ExactDecimal> ReadRange(const std::string& text, char separator) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
+    RangeEnd("", separator, text);
+  }
+  ExactDecimal low = RangeEnd(std::string_view(text).substr(0, colon), separator, text);
+  ExactDecimal high = RangeEnd(std::string_view(text).substr(colon + 1), separator, text);
+  if (high < low) RangeEnd("", separator, text);
+  return {std::move(low), std::move(high)};
+}
+
+NetworkParts LoadParts(const Options& options, const Setting& setting) {
+  const auto [low, high] = options.range
+                               ? ReadRange(*options.range, setting.separator)
+                               : std::pair(ExactDecimal::FromInteger(1),
+                                           ExactDecimal::FromInteger(10000000));
+  if (options.stock) {
+    std::ifstream in(*options.stock, std::ios::binary);
+    if (!in) throw Error(msg::CannotOpen(*options.stock));
+    return StockParts(ReadStock(in, *options.stock, setting.separator), low, high);
+  }
+  const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
+  const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
+  const SeriesTable table = LoadSerie(setting.folder, name, setting.separator).table;
+  return SeriesParts(std::span(table.values.data(), table.count), low, high);
+}
+
+std::string PartText(const ExactDecimal& value, char separator) {
+  return FormatWithPrefixExact(ExactRational(value), separator);
+}
+
+std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
+
+// The written network with letters for its parts, in the written order: "A + (B // C)".
+std::string ShapeText(const Network& network, const NetworkParts& parts, bool capacitors) {
+  std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
+  char letter = 'A';
+  for (char& c : text) {
+    if (c == '\x01') c = letter++;
+  }
+  return text;
+}
+
+std::string Percent(std::string text) { return text == "-" ? text : text + "%"; }
+
+void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
+                   const std::vector<Network>& networks, char separator) {
+  const bool band = options.part_tolerance.has_value();
+  const std::size_t columns = band ? 5 : 3;
+  std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
+  if (band) {
+    cells.push_back("Min");
+    cells.push_back("Max");
+  }
+  struct Row {
+    std::vector<std::uint16_t> order;
+    ExactRational value;
+    std::optional<NetworkBand> band;
+  };
+  std::vector<Row> rows;
+  for (const Network& network : networks) {
+    Row row;
+    cells.push_back(NetworkText(network, request.parts, request.capacitors, &PartText, separator,
+                                &row.order));
+    row.value = NetworkValue(network, request.parts, request.capacitors);
+    cells.push_back(FormatWithPrefixExact(row.value, separator));
+    cells.push_back(Percent(FormatDeviationExact(row.value, request.wanted, separator)));
+    if (band) {
+      row.band = BandOf(row.value, *request.part_tolerance);
+      cells.push_back(FormatWithPrefixExact(row.band->low, separator));
+      cells.push_back(FormatWithPrefixExact(row.band->high, separator));
+    }
+    rows.push_back(std::move(row));
+  }
+  if (options.format != Format::Json) {
+    WriteTextRows(out, options.format, cells, columns);
+    return;
+  }
+  std::string text = "{\n  \"outcome\": \"found\",\n  \"count\": " + std::to_string(rows.size()) +
+                     ",\n  \"headers\": [";
+  for (std::size_t c = 0; c < columns; ++c) text += (c > 0 ? ", " : "") + JsonText(cells[c]);
+  text += "],\n  \"rows\": [\n";
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const Row& row = rows[n];
+    const std::string* cell = &cells[(n + 1) * columns];
+    text += "    {\"network\": " + JsonText(cell[0]) + ", \"shape\": " +
+            JsonText(ShapeText(networks[n], request.parts, request.capacitors)) + ", \"parts\": [";
+    for (std::size_t i = 0; i < row.order.size(); ++i) {
+      text += (i > 0 ? ", " : "") +
+              JsonText(WriteExactValue(ExactRational(request.parts[row.order[i]].value)));
+    }
+    text += "], \"value\": " + JsonText(cell[1]) + ", \"deviation\": " + JsonText(cell[2]) +
+            ", \"value_exact\": " + JsonText(WriteExactValue(row.value));
+    if (row.band) {
+      text += ", \"low_exact\": " + JsonText(WriteExactValue(row.band->low)) +
+              ", \"high_exact\": " + JsonText(WriteExactValue(row.band->high));
+    }
+    text += n + 1 < rows.size() ? "},\n" : "}\n";
+  }
+  text += "  ]\n}\n";
+  out << text;
+}
+
+}  // namespace
+
+void CheckNetwork(const Options& options) {
+  if (options.guaranteed && !options.tolerance.has_value()) {
+    throw UsageError("--guaranteed attend --tolerance");
+  }
+  if (options.guaranteed && !options.part_tolerance) {
+    throw UsageError("--guaranteed attend --part-tolerance");
+  }
+  if (options.stock && options.nearest.series) {
+    throw UsageError("--stock remplace --series : l'un ou l'autre");
+  }
+}
+
+int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
+  const Setting setting = MakeSetting(options);
+  NetworkRequest request;
+  std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, setting.separator);
+  if (!wanted) {
+    // The windows' reading then refuses the suffix or raises the error.
+    if (ParseWantedValue(options.operand, setting.separator).rejected) {
+      return *Unfound(SearchOutcome::Rejected, options, out, err);
+    }
+    throw Error(msg::NotANumber(options.operand));
+  }
+  request.wanted = std::move(*wanted);
+  request.parts = LoadParts(options, setting);
+  request.max_parts = options.network.parts;
+  request.exactly = options.network.exactly;
+  request.families = options.network.families;
+  request.capacitors = options.network.capacitors;
+  request.count = options.closest > 0 ? options.closest : 10;
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
+  if (options.part_tolerance) {
+    request.part_tolerance = ReadExactNumber(*options.part_tolerance, '.');
+    if (!request.part_tolerance) request.part_tolerance = ReadExactNumber(*options.part_tolerance, ',');
+  }
+  request.guaranteed = options.guaranteed;
+
+  const std::vector<Network> networks = SearchNetworks(request);
+  if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  WriteNetworks(out, options, request, networks, setting.separator);
+  return kExitFound;
+}
+
+}  // namespace brelune::cli

@@ -1,0 +1,693 @@
+#include "core/network.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "core/error.h"
+#include "core/exact_compare.h"
+
+namespace brelune {
+namespace {
+
+constexpr std::array<NetworkShape, 17> kShapes = {{
+    {"A", 1, ShapeFamily::Series},
+    {"A + B", 2, ShapeFamily::Series},
+    {"A // B", 2, ShapeFamily::Parallel},
+    {"A + B + C", 3, ShapeFamily::Series},
+    {"A // B // C", 3, ShapeFamily::Parallel},
+    {"A + (B // C)", 3, ShapeFamily::Mixed},
+    {"A // (B + C)", 3, ShapeFamily::Mixed},
+    {"A + B + C + D", 4, ShapeFamily::Series},
+    {"A // B // C // D", 4, ShapeFamily::Parallel},
+    {"A + B + (C // D)", 4, ShapeFamily::Mixed},
+    {"A // B // (C + D)", 4, ShapeFamily::Mixed},
+    {"A + (B // C // D)", 4, ShapeFamily::Mixed},
+    {"A // (B + C + D)", 4, ShapeFamily::Mixed},
+    {"A + (B // (C + D))", 4, ShapeFamily::Mixed},
+    {"A // (B + (C // D))", 4, ShapeFamily::Mixed},
+    {"(A // B) + (C // D)", 4, ShapeFamily::Mixed},
+    {"(A + B) // (C + D)", 4, ShapeFamily::Mixed},
+}};
+
+// How the sweep builds a shape: an outer value (nothing, one part, a two-part network from a
+// sorted list, or two parts A and B) joined to an inner value taken from a sorted list (the
+// parts, or the two-part networks of one connection), as outer `join` inner, or with two
+// outer parts as A `join` (B `inner_join` inner). The outer parts are the pattern's first
+// letters, the inner ones its last. Every form grows with the inner value, so the inner
+// values near the wanted one form one run of the sorted list. The three-part shapes meet
+// their pair by two loops (PairLoop, the pair being the pattern's B and C, the inner part its
+// A), so that they need no sorted list of pairs.
+enum class Outer : std::uint8_t { None, Part, Pair, PairLoop, TwoParts };
+enum class Inner : std::uint8_t { Parts, Pairs };
+
+struct Sweep {
+  Outer outer;
+  Connection outer_pair;  // the connection of an outer pair
+  Inner inner;
+  Connection inner_pair;  // the connection of an inner pair
+  Connection join;
+  Connection inner_join;  // TwoParts only
+  bool same_list;         // outer and inner from one list: inner taken at or after outer
+};
+
+constexpr Connection S = Connection::Series;
+constexpr Connection P = Connection::Parallel;
+
+constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
+    {Outer::None, S, Inner::Parts, S, S, S, false},
+    {Outer::Part, S, Inner::Parts, S, S, S, true},
+    {Outer::Part, S, Inner::Parts, S, P, S, true},
+    {Outer::PairLoop, S, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, P, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, S, Inner::Parts, S, P, S, false},
+    {Outer::Pair, S, Inner::Pairs, S, S, S, true},
+    {Outer::Pair, P, Inner::Pairs, P, P, S, true},
+    {Outer::Pair, S, Inner::Pairs, P, S, S, false},
+    {Outer::Pair, P, Inner::Pairs, S, P, S, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false},
+    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false},
+    {Outer::TwoParts, S, Inner::Pairs, S, S, P, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, P, S, false},
+    {Outer::Pair, P, Inner::Pairs, P, S, S, true},
+    {Outer::Pair, S, Inner::Pairs, S, P, S, true},
+}};
+
+// A shape as a tree: a leaf is a pattern letter, a group joins its members.
+struct Node {
+  int letter = -1;  // 0 for A ...; -1 for a group
+  Connection connection = Connection::Series;
+  std::vector<Node> members;
+  int size = 1;  // leaves below
+};
+
+Node ParseGroup(std::string_view pattern, std::size_t& at);
+
+Node ParseMember(std::string_view pattern, std::size_t& at) {
+  while (pattern[at] == ' ') ++at;
+  if (pattern[at] == '(') {
+    ++at;
+    Node group = ParseGroup(pattern, at);
+    ++at;  // ')'
+    return group;
+  }
+  Node leaf;
+  leaf.letter = pattern[at++] - 'A';
+  return leaf;
+}
+
+Node ParseGroup(std::string_view pattern, std::size_t& at) {
+  Node group;
+  group.size = 0;
+  while (true) {
+    group.members.push_back(ParseMember(pattern, at));
+    group.size += group.members.back().size;
+    while (at < pattern.size() && pattern[at] == ' ') ++at;
+    if (at >= pattern.size() || pattern[at] == ')') break;
+    group.connection = pattern[at] == '+' ? S : P;
+    at += pattern[at] == '+' ? 1 : 2;
+  }
+  return group.members.size() == 1 ? group.members.front() : group;
+}
+
+const std::vector<Node>& Trees() {
+  static const std::vector<Node> trees = [] {
+    std::vector<Node> parsed;
+    for (const NetworkShape& shape : kShapes) {
+      std::size_t at = 0;
+      parsed.push_back(ParseGroup(shape.pattern, at));
+    }
+    return parsed;
+  }();
+  return trees;
+}
+
+// Whether a connection adds its members' values (resistors in series, capacitors in
+// parallel) rather than combining them as the reciprocal of the reciprocals' sum.
+bool Adds(Connection connection, bool capacitors) { return (connection == S) != capacitors; }
+
+long double Join(bool adds, long double x, long double y) {
+  return adds ? x + y : (x * y) / (x + y);
+}
+
+// The members of each group in one order: by size, then by their parts' indices. The
+// patterns list single parts first and smaller groups first, so the result is in the
+// pattern's letter order.
+void Canonical(const Node& node, const Network& network, std::vector<std::uint16_t>& out) {
+  if (node.letter >= 0) {
+    out.push_back(network.parts[node.letter]);
+    return;
+  }
+  std::vector<std::vector<std::uint16_t>> members;
+  for (const Node& member : node.members) {
+    members.emplace_back();
+    Canonical(member, network, members.back());
+  }
+  std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+  for (const auto& member : members) out.insert(out.end(), member.begin(), member.end());
+}
+
+Network Canonical(const Network& network) {
+  std::vector<std::uint16_t> parts;
+  Canonical(Trees()[network.shape], network, parts);
+  Network canonical = network;
+  std::copy(parts.begin(), parts.end(), canonical.parts.begin());
+  return canonical;
+}
+
+ExactRational ExactOf(const Node& node, const Network& network, const NetworkParts& parts,
+                      bool capacitors) {
+  if (node.letter >= 0) return ExactRational(parts[network.parts[node.letter]].value);
+  std::vector<ExactRational> values;
+  for (const Node& member : node.members) values.push_back(ExactOf(member, network, parts, capacitors));
+  if (Adds(node.connection, capacitors)) return SeriesValue(values);
+  return *ParallelValue(values);  // positive parts: never 0/0
+}
+
+std::uint64_t KeyOf(const Network& network) {
+  std::uint64_t key = network.shape;
+  for (const std::uint16_t part : network.parts) key = (key << 14) | part;
+  return key;
+}
+
+// The pair lists hold every two-part network of one connection, sorted by value.
+struct PairEntry {
+  long double value;
+  std::uint16_t first;
+  std::uint16_t second;
+};
+
+constexpr std::size_t kMaxPairValues = 2449;  // two lists of 3 million pairs at most
+
+// The nearest networks so far, worst on top, each network once.
+class Ranking {
+ public:
+  explicit Ranking(const NetworkRequest& request)
+      : request_(request), wanted_(ToLongDouble(request.wanted)) {
+    heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
+    SetWindow();
+  }
+
+  bool WindowEmpty() const { return window_empty_; }
+  long double wanted() const { return wanted_; }
+
+  enum class Verdict { Go, Stop };
+
+  // The quick part of Consider and Hopeless: whether this value, and every one further out
+  // on its side, is surely farther than the worst network kept.
+  bool Beyond(long double value) const {
+    return full_ && std::fabs(value - wanted_) > cut_ + 1e-15L * std::fabs(value);
+  }
+
+  // What a walk away from the wanted value does on meeting this network: Stop when no
+  // network further on can enter (too far, or past the window on that side).
+  Verdict Consider(const Network& network, int part_count, long double value, bool upward) {
+    if (Beyond(value)) return Verdict::Stop;
+    const long double distance = std::fabs(value - wanted_);
+    if (window_) {
+      const int side = WindowSide(network, value);
+      if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
+    }
+    if (!WithinCounts(network, part_count)) return Verdict::Go;
+    Offer(Canonical(network), part_count, value, distance);
+    return Verdict::Go;
+  }
+
+  // Whether a network of this estimated value, on its side of the wanted value, and every
+  // one further out, is surely out of reach.
+  bool Hopeless(long double value) const {
+    if (Beyond(value)) return true;
+    if (!window_) return false;
+    return value < wanted_ ? value < low_ - Margin(value) : value > high_ + Margin(value);
+  }
+
+  std::vector<Network> Take() {
+    std::sort_heap(heap_.begin(), heap_.end(), [this](const Entry& x, const Entry& y) {
+      return Better(x, y);
+    });
+    std::vector<Network> networks;
+    networks.reserve(heap_.size());
+    for (const Entry& entry : heap_) networks.push_back(entry.network);
+    return networks;
+  }
+
+ private:
+  struct Entry {
+    long double value;
+    long double distance;
+    Network network;
+    std::uint8_t part_count;
+  };
+
+  bool Full() const { return heap_.size() >= request_.count; }
+
+  // Far above the estimates' error (a few units in the last place of 2^-64).
+  long double Margin(long double value) const {
+    return 1e-15L * (std::fabs(value) + std::fabs(wanted_));
+  }
+
+  ExactRational Exact(const Network& network) const {
+    return NetworkValue(network, request_.parts, request_.capacitors);
+  }
+
+  // Nearer first, then fewer parts, the shape's order, the parts in pattern order.
+  bool Better(const Entry& x, const Entry& y) const {
+    if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
+      return x.distance < y.distance;
+    }
+    if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
+      const auto order = CompareDistance(Exact(x.network), Exact(y.network), request_.wanted);
+      if (order != 0) return order < 0;
+    }
+    if (x.part_count != y.part_count) return x.part_count < y.part_count;
+    if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
+    return x.network.parts < y.network.parts;
+  }
+
+  void Offer(const Network& network, int part_count, long double value, long double distance) {
+    const std::uint64_t key = KeyOf(network);
+    if (members_.contains(key)) return;
+    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count)};
+    auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
+    if (Full()) {
+      if (!Better(entry, heap_.front())) return;
+      members_.erase(KeyOf(heap_.front().network));
+      std::pop_heap(heap_.begin(), heap_.end(), worse);
+      heap_.back() = entry;
+    } else {
+      heap_.push_back(entry);
+    }
+    std::push_heap(heap_.begin(), heap_.end(), worse);
+    members_.insert(key);
+    full_ = Full();
+    cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
+  }
+
+  bool WithinCounts(const Network& network, int part_count) const {
+    for (int i = 0; i < part_count; ++i) {
+      int uses = 0;
+      for (int j = 0; j < part_count; ++j) uses += network.parts[j] == network.parts[i];
+      if (uses > request_.parts[network.parts[i]].count) return false;
+    }
+    return true;
+  }
+
+  // The values admitted: within the tolerance, and with `guaranteed` the whole band too:
+  // [v (1 - p), v (1 + p)] inside [L, H] when v lies in [L / (1 - p), H / (1 + p)].
+  void SetWindow() {
+    if (!request_.tolerance) return;
+    const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+    const ExactDecimal spread = *request_.tolerance * Abs(request_.wanted);
+    const ExactDecimal scaled = ScaledByPowerOfTen(request_.wanted, 2);
+    ExactRational low = *ExactRational::Quotient(scaled - spread, hundred);
+    ExactRational high = *ExactRational::Quotient(scaled + spread, hundred);
+    if (request_.guaranteed && request_.part_tolerance) {
+      const ExactDecimal& p = *request_.part_tolerance;
+      low = *Divide(low * ExactRational(hundred), ExactRational(hundred - p));
+      high = *Divide(high * ExactRational(hundred), ExactRational(hundred + p));
+    }
+    window_empty_ = low > high || high.Sign() <= 0;
+    low_ = ToLongDouble(low);
+    high_ = ToLongDouble(high);
+    window_low_ = std::move(low);
+    window_high_ = std::move(high);
+    window_ = true;
+  }
+
+  // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
+  int WindowSide(const Network& network, long double value) const {
+    const long double margin = Margin(value) + 1e-15L * (std::fabs(low_) + std::fabs(high_));
+    if (value < low_ - margin) return -1;
+    if (value > high_ + margin) return 1;
+    if (value > low_ + margin && value < high_ - margin) return 0;
+    const ExactRational exact = Exact(network);
+    if (exact < window_low_) return -1;
+    if (exact > window_high_) return 1;
+    return 0;
+  }
+
+  const NetworkRequest& request_;
+  long double wanted_;
+  std::vector<Entry> heap_;
+  std::unordered_set<std::uint64_t> members_;
+  bool full_ = false;
+  long double cut_ = 0;  // the worst distance kept, with the margins of both estimates
+  bool window_ = false;
+  bool window_empty_ = false;
+  long double low_ = 0;
+  long double high_ = 0;
+  ExactRational window_low_;
+  ExactRational window_high_;
+};
+
+template <bool kAdds>
+long double JoinAs(long double x, long double y) {
+  if constexpr (kAdds) {
+    return x + y;
+  } else {
+    return (x * y) / (x + y);
+  }
+}
+
+// Calls f.template operator()<b>() with b as a constant, so that the inner loops are built
+// for each way of joining.
+template <class F>
+void WithFlag(bool flag, F&& f) {
+  if (flag) {
+    f.template operator()<true>();
+  } else {
+    f.template operator()<false>();
+  }
+}
+
+// The sweep of one shape over the sorted lists.
+class Sweeper {
+ public:
+  Sweeper(const NetworkRequest& request, Ranking& ranking, std::span<const long double> values,
+          const std::vector<PairEntry>* series_pairs, const std::vector<PairEntry>* parallel_pairs)
+      : request_(request), ranking_(ranking), values_(values),
+        pairs_{series_pairs, parallel_pairs} {}
+
+  void Run(int shape_index) {
+    shape_ = static_cast<std::uint8_t>(shape_index);
+    const Sweep& sweep = kSweeps[shape_index];
+    part_count_ = kShapes[shape_index].parts;
+    const bool caps = request_.capacitors;
+    const bool outer_adds = Adds(sweep.outer_pair, caps);
+    WithFlag(Adds(sweep.join, caps), [&]<bool kJoin>() {
+      WithFlag(sweep.outer == Outer::TwoParts ? Adds(sweep.inner_join, caps) : outer_adds,
+               [&]<bool kSecond>() {
+        if (sweep.inner == Inner::Parts) {
+          RunOver<kJoin, kSecond>(
+              sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
+              [](std::size_t i, Network& n, int at) { n.parts[at] = static_cast<std::uint16_t>(i); });
+        } else {
+          const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
+          RunOver<kJoin, kSecond>(
+              sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
+              [&list](std::size_t i, Network& n, int at) {
+                n.parts[at] = list[i].first;
+                n.parts[at + 1] = list[i].second;
+              });
+        }
+      });
+    });
+  }
+
+ private:
+  // kJoin: whether the outer value and the inner one add; kSecond: for two outer parts
+  // whether B and the inner value add, for a pair met by loops whether its parts add.
+  template <bool kJoin, bool kSecond, class InnerValue, class InnerParts>
+  void RunOver(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
+               InnerParts inner_parts) {
+    Network network;
+    network.shape = shape_;
+    if (inner_size == 0) return;
+    std::size_t hint = inner_size;  // where the last walk met the wanted value
+    switch (sweep.outer) {
+      case Outer::None:
+        Walk(0, inner_size, 0, [](long double y) { return y; }, inner_value, inner_parts, network,
+             hint);
+        break;
+      case Outer::Part:
+        for (std::size_t a = 0; a < values_.size(); ++a) {
+          const long double x = values_[a];
+          network.parts[0] = static_cast<std::uint16_t>(a);
+          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          if (Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network,
+                   hint)) {
+            break;
+          }
+        }
+        break;
+      case Outer::Pair: {
+        const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
+        for (std::size_t o = 0; o < outer.size(); ++o) {
+          const long double x = outer[o].value;
+          network.parts[0] = outer[o].first;
+          network.parts[1] = outer[o].second;
+          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          if (Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network,
+                   hint)) {
+            break;
+          }
+        }
+        break;
+      }
+      case Outer::PairLoop: {
+        // A + (B // C) and its kind: the pair fills B and C, the inner part A. In A + B + C
+        // and A // B // C the part A need not exceed B.
+        const bool symmetric = sweep.join == sweep.outer_pair;
+        for (std::size_t a = 0; a < values_.size(); ++a) {
+          network.parts[1] = static_cast<std::uint16_t>(a);
+          hint = inner_size;
+          const std::size_t end = symmetric ? a + 1 : inner_size;
+          bool first = true;
+          for (std::size_t b = a; b < values_.size(); ++b) {
+            if (b == a && request_.parts[a].count < 2) continue;
+            const long double x = JoinAs<kSecond>(values_[a], values_[b]);
+            network.parts[2] = static_cast<std::uint16_t>(b);
+            auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+            if (Walk(0, end, 0, f, inner_value, inner_parts, network, hint)) {
+              // Every larger B as well, when even its smallest pair is out of reach.
+              if (first && !symmetric) return;
+              break;
+            }
+            first = false;
+          }
+        }
+        break;
+      }
+      case Outer::TwoParts:
+        for (std::size_t a = 0; a < values_.size(); ++a) {
+          const long double x = values_[a];
+          network.parts[0] = static_cast<std::uint16_t>(a);
+          hint = inner_size;
+          bool first = true;
+          for (std::size_t b = 0; b < values_.size(); ++b) {
+            const long double z = values_[b];
+            network.parts[1] = static_cast<std::uint16_t>(b);
+            auto f = [x, z](long double y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
+            if (Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint)) {
+              if (first) return;  // every larger A as well
+              break;
+            }
+            first = false;
+          }
+        }
+        break;
+    }
+  }
+
+  // The first index of [begin, end) where f reaches the wanted value (end when none does),
+  // sought by galloping from `hint`: along a row of outer values the crossing moves little,
+  // so this costs a few evaluations where a bisection would cost log2 of the list.
+  template <class G>
+  static std::size_t Crossing(std::size_t begin, std::size_t end, std::size_t hint, G& below) {
+    std::size_t low = begin;
+    std::size_t high = end;
+    const std::size_t k = std::clamp(hint, begin, end);
+    if (k < end && below(k)) {
+      // Every index before `low` lies below; `high` is the end or one that does not.
+      low = k + 1;
+      for (std::size_t step = 1;; step *= 2) {
+        const std::size_t probe = low + step - 1;
+        if (probe >= end) break;
+        if (!below(probe)) {
+          high = probe;
+          break;
+        }
+        low = probe + 1;
+      }
+    } else {
+      // `high` is the end or an index that does not lie below.
+      high = k;
+      for (std::size_t step = 1;; step *= 2) {
+        if (high < begin + step) break;
+        const std::size_t probe = high - step;
+        if (below(probe)) {
+          low = probe + 1;
+          break;
+        }
+        high = probe;
+      }
+    }
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (below(middle)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  // From where f crosses the wanted value, outward both ways until nothing can enter.
+  // True when the inner values from `begin` on all lie out of reach above the wanted value:
+  // every larger outer value is then out of reach too.
+  template <class F, class InnerValue, class InnerParts>
+  bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
+            InnerParts inner_parts, Network& network, std::size_t& hint) {
+    if (begin >= end) return false;
+    const long double wanted = ranking_.wanted();
+    auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
+    auto below = [&](std::size_t i) { return value_at(i) < wanted; };
+    const std::size_t low = Crossing(begin, end, hint, below);
+    hint = low;
+    for (std::size_t i = low; i < end; ++i) {
+      const long double value = value_at(i);
+      if (ranking_.Beyond(value)) {
+        if (i == begin) return true;
+        break;
+      }
+      inner_parts(i, network, at);
+      if (ranking_.Consider(network, part_count_, value, true) == Ranking::Verdict::Stop) {
+        if (i == begin && value > wanted) return true;
+        break;
+      }
+    }
+    for (std::size_t i = low; i-- > begin;) {
+      const long double value = value_at(i);
+      if (ranking_.Beyond(value)) break;
+      inner_parts(i, network, at);
+      if (ranking_.Consider(network, part_count_, value, false) == Ranking::Verdict::Stop) break;
+    }
+    return false;
+  }
+
+  const NetworkRequest& request_;
+  Ranking& ranking_;
+  std::span<const long double> values_;
+  std::array<const std::vector<PairEntry>*, 2> pairs_;
+  std::uint8_t shape_ = 0;
+  int part_count_ = 1;
+};
+
+std::vector<PairEntry> PairList(std::span<const long double> values, const NetworkParts& parts,
+                                bool adds) {
+  std::vector<PairEntry> list;
+  list.reserve(values.size() * (values.size() + 1) / 2);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t j = i; j < values.size(); ++j) {
+      if (i == j && parts[i].count < 2) continue;
+      list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
+                      static_cast<std::uint16_t>(j)});
+    }
+  }
+  std::sort(list.begin(), list.end(), [](const PairEntry& x, const PairEntry& y) {
+    if (x.value != y.value) return x.value < y.value;
+    return std::pair(x.first, x.second) < std::pair(y.first, y.second);
+  });
+  return list;
+}
+
+bool Searched(const NetworkRequest& request, const NetworkShape& shape) {
+  if (shape.parts > request.max_parts) return false;
+  if (request.exactly && shape.parts != request.max_parts) return false;
+  return shape.parts == 1 || (request.families & FamilyBit(shape.family)) != 0;
+}
+
+}  // namespace
+
+std::span<const NetworkShape> NetworkShapes() { return kShapes; }
+
+std::vector<Network> SearchNetworks(const NetworkRequest& request) {
+  const std::size_t n = request.parts.size();
+  if (n > kMaxNetworkValues || (request.max_parts >= 3 && n > kMaxPairValues)) {
+    const std::size_t limit = request.max_parts >= 3 ? kMaxPairValues : kMaxNetworkValues;
+    throw Error("Trop de valeurs pour des réseaux de " + std::to_string(request.max_parts) +
+                " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
+                ") ; resserrez la plage ou le stock");
+  }
+  std::vector<long double> values;
+  values.reserve(n);
+  for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
+
+  Ranking ranking(request);
+  if (n == 0 || request.count == 0 || ranking.WindowEmpty()) return {};
+
+  bool wants_pairs = false;
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
+  }
+  std::vector<PairEntry> series_pairs;
+  std::vector<PairEntry> parallel_pairs;
+  if (wants_pairs) {
+    series_pairs = PairList(values, request.parts, Adds(S, request.capacitors));
+    parallel_pairs = PairList(values, request.parts, Adds(P, request.capacitors));
+  }
+  Sweeper sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s));
+  }
+  return ranking.Take();
+}
+
+ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {
+  return ExactOf(Trees()[network.shape], network, parts, capacitors);
+}
+
+NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent) {
+  const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+  const ExactRational low = value * ExactRational(hundred - percent);
+  const ExactRational high = value * ExactRational(hundred + percent);
+  return {*Divide(low, ExactRational(hundred)), *Divide(high, ExactRational(hundred))};
+}
+
+namespace {
+
+struct Written {
+  ExactRational value;
+  std::string text;
+  std::vector<std::uint16_t> order;
+  int size;
+  bool group;
+};
+
+Written Write(const Node& node, const Network& network, const NetworkParts& parts,
+              bool capacitors, std::string (*write)(const ExactDecimal&, char), char separator) {
+  if (node.letter >= 0) {
+    const std::uint16_t index = network.parts[node.letter];
+    return {ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1,
+            false};
+  }
+  std::vector<Written> members;
+  for (const Node& member : node.members) {
+    members.push_back(Write(member, network, parts, capacitors, write, separator));
+  }
+  std::stable_sort(members.begin(), members.end(), [](const Written& x, const Written& y) {
+    if (const auto order = x.value <=> y.value; order != 0) return order < 0;
+    if (x.size != y.size) return x.size < y.size;
+    return x.order < y.order;
+  });
+  Written out{ExactRational(), "", {}, node.size, true};
+  std::vector<ExactRational> values;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) out.text += node.connection == S ? " + " : " // ";
+    out.text += members[i].group ? "(" + members[i].text + ")" : members[i].text;
+    out.order.insert(out.order.end(), members[i].order.begin(), members[i].order.end());
+    values.push_back(members[i].value);
+  }
+  out.value = Adds(node.connection, capacitors) ? SeriesValue(values) : *ParallelValue(values);
+  return out;
+}
+
+}  // namespace
+
+std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+                        std::string (*write)(const ExactDecimal&, char), char separator,
+                        std::vector<std::uint16_t>* order) {
+  Written written = Write(Trees()[network.shape], network, parts, capacitors, write, separator);
+  if (order) *order = std::move(written.order);
+  return std::move(written.text);
+}
+
+}  // namespace brelune

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/exact_text.h"
+#include "core/network.h"
+#include "core/network_parts.h"
+#include "core/stock.h"
+#include "tests/core/exact_oracle.h"
+
+namespace brelune {
+namespace {
+
+using exact_oracle::Cmp;
+using exact_oracle::Q;
+using exact_oracle::ToQ;
+
+// A shape's pattern read again here, as a tree of letters and groups.
+struct Tree {
+  int letter = -1;
+  bool series = true;
+  std::vector<Tree> members;
+};
+
+Tree ReadTree(const std::string& text, std::size_t& at);
+
+Tree ReadMember(const std::string& text, std::size_t& at) {
+  while (text[at] == ' ') ++at;
+  if (text[at] == '(') {
+    ++at;
+    Tree t = ReadTree(text, at);
+    ++at;
+    return t;
+  }
+  Tree leaf;
+  leaf.letter = text[at++] - 'A';
+  return leaf;
+}
+
+Tree ReadTree(const std::string& text, std::size_t& at) {
+  Tree group;
+  for (;;) {
+    group.members.push_back(ReadMember(text, at));
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at >= text.size() || text[at] == ')') break;
+    group.series = text[at] == '+';
+    at += group.series ? 1 : 2;
+  }
+  return group.members.size() == 1 ? group.members[0] : group;
+}
+
+// The value by the textbook formulas: resistors in series add, in parallel the reciprocal
+// of the reciprocals' sum; capacitors the other way round.
+Q ValueOf(const Tree& t, const std::vector<int>& parts, const std::vector<Q>& values, bool caps) {
+  if (t.letter >= 0) return values[parts[t.letter]];
+  const bool adds = t.series != caps;
+  Q sum(0);
+  for (const Tree& m : t.members) {
+    const Q v = ValueOf(m, parts, values, caps);
+    sum = sum + (adds ? v : Q(1) / v);
+  }
+  return adds ? sum : Q(1) / sum;
+}
+
+// Members of each group ordered by size, then by their parts' indices.
+std::vector<int> CanonicalOf(const Tree& t, const std::vector<int>& parts) {
+  if (t.letter >= 0) return {parts[t.letter]};
+  std::vector<std::vector<int>> members;
+  for (const Tree& m : t.members) members.push_back(CanonicalOf(m, parts));
+  std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+  std::vector<int> out;
+  for (const auto& m : members) out.insert(out.end(), m.begin(), m.end());
+  return out;
+}
+
+struct Expected {
+  int shape;
+  std::vector<int> parts;
+  Q value;
+  Q distance;
+};
+
+// Every network of every shape asked, each once, filtered and ranked on rationals.
+std::vector<Expected> BruteForce(const NetworkRequest& r) {
+  const auto shapes = NetworkShapes();
+  std::vector<Q> values;
+  for (const auto& p : r.parts) values.push_back(ToQ(p.value));
+  const Q wanted = ToQ(r.wanted);
+  const int n = static_cast<int>(values.size());
+  std::vector<Expected> all;
+  for (int s = 0; s < static_cast<int>(shapes.size()); ++s) {
+    const auto& shape = shapes[s];
+    if (shape.parts > r.max_parts || (r.exactly && shape.parts != r.max_parts)) continue;
+    if (shape.parts > 1 && (r.families & FamilyBit(shape.family)) == 0) continue;
+    std::size_t at = 0;
+    const Tree tree = ReadTree(std::string(shape.pattern), at);
+    std::vector<int> parts(shape.parts, 0);
+    std::function<void(int)> assign = [&](int k) {
+      if (k < shape.parts) {
+        for (int i = 0; i < n; ++i) {
+          parts[k] = i;
+          assign(k + 1);
+        }
+        return;
+      }
+      if (CanonicalOf(tree, parts) != parts) return;
+      for (int i = 0; i < n; ++i) {
+        if (std::count(parts.begin(), parts.end(), i) > r.parts[i].count) return;
+      }
+      const Q v = ValueOf(tree, parts, values, r.capacitors);
+      if (r.tolerance) {
+        const Q spread = ToQ(*r.tolerance) / Q(100) * wanted.Abs();
+        Q low = v, high = v;
+        if (r.guaranteed) {
+          const Q p = ToQ(*r.part_tolerance) / Q(100);
+          low = v * (Q(1) - p);
+          high = v * (Q(1) + p);
+        }
+        if (Cmp(low, wanted - spread) < 0 || Cmp(high, wanted + spread) > 0) return;
+      }
+      all.push_back({s, parts, v, (v - wanted).Abs()});
+    };
+    assign(0);
+  }
+  std::stable_sort(all.begin(), all.end(), [&](const Expected& x, const Expected& y) {
+    if (const int c = Cmp(x.distance, y.distance); c != 0) return c < 0;
+    if (x.parts.size() != y.parts.size()) return x.parts.size() < y.parts.size();
+    if (x.shape != y.shape) return x.shape < y.shape;
+    return x.parts < y.parts;
+  });
+  if (all.size() > r.count) all.resize(r.count);
+  return all;
+}
+
+ExactDecimal Decimal(std::uint64_t digits, std::int64_t exponent) {
+  return ExactDecimal(false, ExactNatural(digits), exponent);
+}
+
+// Random small requests: a few values (sometimes small whole numbers, so that many networks
+// tie), a wanted value near some network or on one, every option drawn.
+NetworkRequest RandomRequest(std::mt19937_64& rng) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  NetworkRequest r;
+  const bool small_integers = pick(0, 2) == 0;
+  const int n = pick(1, 6);
+  std::vector<ExactDecimal> values;
+  while (static_cast<int>(values.size()) < n) {
+    ExactDecimal v = small_integers ? Decimal(pick(1, 6), 0) : Decimal(pick(1, 999), pick(-2, 2));
+    if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+  }
+  std::sort(values.begin(), values.end());
+  for (auto& v : values) r.parts.push_back({v, pick(0, 2) == 0 ? pick(1, 3) : kMaxNetworkParts});
+  r.max_parts = pick(1, 4);
+  r.exactly = pick(0, 3) == 0;
+  r.families = static_cast<unsigned>(pick(1, 7));
+  r.capacitors = pick(0, 1) == 1;
+  r.count = static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 3) : pick(5, 60));
+  switch (pick(0, 2)) {
+    case 0: r.wanted = small_integers ? Decimal(pick(1, 12), 0) : Decimal(pick(1, 99999), pick(-3, 1)); break;
+    case 1: r.wanted = Decimal(pick(1, 60), -1); break;
+    default: r.wanted = values[pick(0, n - 1)]; break;
+  }
+  if (pick(0, 3) == 0) {
+    r.tolerance = ExactDecimal::FromInteger(pick(0, 40));
+    if (pick(0, 1) == 0) {
+      r.part_tolerance = Decimal(pick(0, 100), -1);
+      r.guaranteed = true;
+    }
+  }
+  return r;
+}
+
+TEST(Networks, TheShapeTable) {
+  int counts[5] = {};
+  for (const auto& shape : NetworkShapes()) ++counts[shape.parts];
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(counts[2], 2);
+  EXPECT_EQ(counts[3], 4);
+  EXPECT_EQ(counts[4], 10);
+}
+
+TEST(Networks, MatchTheRationalBruteForce) {
+  std::mt19937_64 rng(19);
+  for (int trial = 0; trial < 400; ++trial) {
+    const NetworkRequest r = RandomRequest(rng);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const auto expected = BruteForce(r);
+    const auto got = SearchNetworks(r);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const auto& shape = NetworkShapes()[got[i].shape];
+      std::vector<int> parts(got[i].parts.begin(), got[i].parts.begin() + shape.parts);
+      EXPECT_EQ(got[i].shape, expected[i].shape) << i;
+      EXPECT_EQ(parts, expected[i].parts) << i;
+      const ExactRational value = NetworkValue(got[i], r.parts, r.capacitors);
+      EXPECT_EQ(Cmp(ToQ(value), expected[i].value), 0) << i;
+      EXPECT_EQ(FormatDeviationExact(value, r.wanted, '.'),
+                exact_oracle::DeviationText(expected[i].value, ToQ(r.wanted), '.'));
+    }
+  }
+}
+
+// Each group's members ascending by value, groups in parentheses.
+TEST(Networks, WrittenWithGroupsAscendingAndInParentheses) {
+  NetworkParts parts;
+  for (const int v : {10, 22, 47}) parts.push_back({Decimal(v, 3), kMaxNetworkParts});
+  auto text = [&](int shape, std::vector<std::uint16_t> p) {
+    Network n;
+    n.shape = static_cast<std::uint8_t>(shape);
+    std::copy(p.begin(), p.end(), n.parts.begin());
+    std::vector<std::uint16_t> order;
+    auto write = [](const ExactDecimal& d, char s) { return FormatWithPrefixExact(d, s); };
+    return NetworkText(n, parts, false, +write, '.', &order);
+  };
+  EXPECT_EQ(text(5, {0, 1, 2}), "10k + (22k // 47k)");
+  EXPECT_EQ(text(6, {2, 0, 1}), "(10k + 22k) // 47k");
+  EXPECT_EQ(text(15, {0, 1, 1, 2}), "(10k // 22k) + (22k // 47k)");
+  EXPECT_EQ(text(14, {0, 1, 1, 2}), "10k // ((22k // 47k) + 22k)");
+}
+
+TEST(Networks, CapacitorsSwapTheFormulas) {
+  NetworkParts parts = {{Decimal(1, -9), 4}, {Decimal(2, -9), 4}};
+  Network series;
+  series.shape = 1;  // A + B
+  series.parts = {0, 1, 0, 0};
+  EXPECT_EQ(Cmp(ToQ(NetworkValue(series, parts, false)), Q(3) / Q(1000000000)), 0);
+  EXPECT_EQ(Cmp(ToQ(NetworkValue(series, parts, true)), Q(2) / Q(3000000000)), 0);
+}
+
+TEST(Networks, BandAtTheCorners) {
+  const NetworkBand band = BandOf(ExactRational(Decimal(1000, 0)), Decimal(5, -1));
+  EXPECT_EQ(WriteExactValue(band.low), "995");
+  EXPECT_EQ(WriteExactValue(band.high), "1005");
+}
+
+TEST(NetworkParts, SeriesValuesInEveryDecadeOfTheRange) {
+  const std::uint16_t e3[] = {100, 220, 470};
+  const NetworkParts parts = SeriesParts(e3, Decimal(22, 0), Decimal(1, 3));
+  std::vector<std::string> texts;
+  for (const auto& p : parts) texts.push_back(WriteExactValue(ExactRational(p.value)));
+  EXPECT_EQ(texts, (std::vector<std::string>{"22", "47", "100", "220", "470", "1000"}));
+  EXPECT_THROW(SeriesParts(e3, Decimal(1, -20000), Decimal(1, 20000)), Error);
+}
+
+TEST(Stock, ReadsValuesCountsAndComments) {
+  std::istringstream in(
+      "# my drawer\n4k7 3\n\n4.7k 2   # same value\n100n\r\n1M5 0\n22 5\n22\n10k\t1\n");
+  const Stock stock = ReadStock(in, "tiroir.txt", '.');
+  std::vector<std::string> seen;
+  for (const auto& e : stock) {
+    seen.push_back(WriteExactValue(ExactRational(e.value)) + " " +
+                   (e.count ? std::to_string(*e.count) : "*"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0.0000001 *", "22 *", "4700 5", "10000 1"}));
+}
+
+TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"4k7\nabc\n", "Fichier de stock s.txt, ligne 2 : « abc » n'est pas une valeur (4k7, 4.7k, 100n)"},
+      {"4k7 -3\n", "Fichier de stock s.txt, ligne 1 : « -3 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
+      {"4k7 1.5\n", "Fichier de stock s.txt, ligne 1 : « 1.5 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
+      {"4k7 99999999999\n", "Fichier de stock s.txt, ligne 1 : « 99999999999 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
+      {"\n\n0\n", "Fichier de stock s.txt, ligne 3 : « 0 » n'est pas une valeur positive"},
+      {"-4k7\n", "Fichier de stock s.txt, ligne 1 : « -4k7 » n'est pas une valeur positive"},
+      {"4k7 x 2\n", "Fichier de stock s.txt, ligne 1 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    try {
+      ReadStock(in, "s.txt", '.');
+      ADD_FAILURE() << c.text;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(Stock, NeverMoreOfAValueThanItsCount) {
+  NetworkRequest r;
+  r.parts = {{Decimal(1, 3), 1}, {Decimal(2, 3), 2}};
+  r.wanted = Decimal(4, 3);
+  r.max_parts = 4;
+  r.count = 100;
+  for (const Network& n : SearchNetworks(r)) {
+    const int size = NetworkShapes()[n.shape].parts;
+    EXPECT_LE(std::count(n.parts.begin(), n.parts.begin() + size, 0), 1);
+    EXPECT_LE(std::count(n.parts.begin(), n.parts.begin() + size, 1), 2);
+  }
+}
+
+}  // namespace
+}  // namespace brelune
