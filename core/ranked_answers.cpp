@@ -247,9 +247,9 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   std::vector<Step> first_steps;  // every row's first steps, made a heap at once
   first_steps.reserve(2 * a.size());
   std::priority_queue<Step, std::vector<Step>, std::greater<>> queue;
-  std::vector<std::pair<std::size_t, std::size_t>> limits(a.size());
+  std::vector<std::pair<std::size_t, std::size_t>> limits(a.size());  // B's allowed [first, last)
   const long double total_low = request.total ? Estimate(request.total->first) : 0;
-  const long double total_high = request.total ? Estimate(request.total->second) : 0;  // B's allowed [first, last)
+  const long double total_high = request.total ? Estimate(request.total->second) : 0;
   const auto push = [&](std::size_t i, std::int64_t j, int direction) {
     if (j < static_cast<std::int64_t>(limits[i].first) || j >= static_cast<std::int64_t>(limits[i].second)) return;
     const auto jj = static_cast<std::size_t>(j);

@@ -251,7 +251,14 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
       }
     }
     if (coin(rng)) r.tolerance = Dec(tol(rng), 0);
-    if (coin(rng) && !coin(rng)) r.total = std::pair{Dec(1, 1), Dec(5, 3)};
+    // A total whose bounds are often sums of two values the sides hold: edges met exactly.
+    if (coin(rng) && a.size() > 0 && b.size() > 0) {
+      std::uniform_int_distribution<std::size_t> pa(0, a.size() - 1), pb(0, b.size() - 1);
+      ExactDecimal low = a.values[pa(rng)] + b.values[pb(rng)];
+      ExactDecimal high = a.values[pa(rng)] + b.values[pb(rng)];
+      if (high < low) std::swap(low, high);
+      r.total = coin(rng) ? std::pair{low, high} : std::pair{Dec(1, 1), Dec(5, 3)};
+    }
     if (coin(rng)) r.parts = AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
     r.guaranteed = r.parts && r.tolerance && coin(rng);
     // Families by decades only where a common power of ten leaves the value as it is.
