@@ -41,14 +41,50 @@ Estimated Estimate(const ExactDecimal& x) {
   return {m >= kTameLow && m <= kTameHigh, e};
 }
 
-// x before y by exact value, the estimates deciding when far enough apart.
-bool ValueBefore(const ExactDecimal& x, const Estimated& ex, const ExactDecimal& y,
-                 const Estimated& ey) {
-  if (ex.tame && ey.tame) {
-    if (ex.value < ey.value - std::fabs(ey.value) * 0x1p-58L) return true;
-    if (ey.value < ex.value - std::fabs(ex.value) * 0x1p-58L) return false;
+// Positions ordered by exact value, equal values by position, and for each place in that
+// order whether its value equals the one before. The estimates order nearly everything;
+// only runs whose estimates lie within their error of each other are ordered exactly.
+struct ValueOrder {
+  std::vector<std::uint32_t> order;
+  std::vector<bool> same_as_before;
+};
+
+template <class ValueOf, class EstimateOf>
+ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estimate) {
+  ValueOrder out;
+  out.order.resize(count);
+  for (std::size_t k = 0; k < count; ++k) out.order[k] = static_cast<std::uint32_t>(k);
+  const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
+    const auto order = value(x) <=> value(y);
+    return order < 0 || (order == 0 && x < y);
+  };
+  bool all_tame = true;
+  for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame;
+  if (!all_tame) {
+    std::sort(out.order.begin(), out.order.end(), exactly);
+  } else {
+    std::sort(out.order.begin(), out.order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return estimate(x).value < estimate(y).value;
+    });
+    // Estimates err by far less than 2^-58 of themselves.
+    const auto near = [&](std::uint32_t x, std::uint32_t y) {
+      const long double ex = estimate(x).value, ey = estimate(y).value;
+      return ey - ex <= std::fabs(ey) * 0x1p-58L;
+    };
+    for (std::size_t first = 0; first < count;) {
+      std::size_t last = first + 1;
+      while (last < count && near(out.order[last - 1], out.order[last])) ++last;
+      if (last - first > 1) std::sort(out.order.begin() + first, out.order.begin() + last, exactly);
+      first = last;
+    }
   }
-  return x < y;
+  out.same_as_before.assign(count, false);
+  for (std::size_t k = 1; k < count; ++k) {
+    const long double ex = estimate(out.order[k - 1]).value, ey = estimate(out.order[k]).value;
+    const bool close = !all_tame || ey - ex <= std::fabs(ey) * 0x1p-58L;
+    out.same_as_before[k] = close && value(out.order[k - 1]) == value(out.order[k]);
+  }
+  return out;
 }
 
 // A pair that may still rank: bounds on its exact distance |R - V|, its place in loop
@@ -86,6 +122,8 @@ class Ranker {
         within_high_ = kInfinity;
       }
     }
+    a_estimates_.reserve(a_.size());
+    b_estimates_.reserve(b_.size());
     for (const ExactDecimal& x : a_) a_estimates_.push_back(Estimate(x));
     for (const ExactDecimal& x : b_) b_estimates_.push_back(Estimate(x));
   }
@@ -96,10 +134,19 @@ class Ranker {
     RaiseFirstFault();
     SortB();
     if (request_.distinct) BuildRepeats();
+    // First each row's pairs on either side of its crossing, the nearest it has: the
+    // distance a pair needs to rank then starts near its final value, and the walks below
+    // stop after a step or two rather than after every B nearer than the rows before.
+    centres_.assign(a_.size(), kNoCentre);
     for (std::size_t i = 0; i < a_.size(); ++i) {
-      // Every pair of a row repeats an earlier one when its A value does.
-      if (request_.distinct && workspace_.first_a[i] != i) continue;
-      RankRow(i);
+      if (SkipsRow(i)) continue;
+      centres_[i] = Centre(i);
+      if (centres_[i] == kNoCentre) continue;
+      if (centres_[i] < order_b_.size()) Visit(i, order_b_[centres_[i]]);
+      if (centres_[i] > 0) Visit(i, order_b_[centres_[i] - 1]);
+    }
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (!SkipsRow(i)) RankRow(i);
     }
     return Finish();
   }
@@ -128,11 +175,10 @@ class Ranker {
 
   // B's positions by exact value, with their estimates as the keys the rows start from.
   void SortB() {
-    order_b_.resize(b_.size());
-    for (std::size_t j = 0; j < b_.size(); ++j) order_b_[j] = static_cast<std::uint32_t>(j);
-    std::sort(order_b_.begin(), order_b_.end(), [this](std::uint32_t x, std::uint32_t y) {
-      return ValueBefore(b_[x], b_estimates_[x], b_[y], b_estimates_[y]);
-    });
+    order_b_ = OrderByExactValue(
+                   b_.size(), [this](std::size_t j) -> const ExactDecimal& { return b_[j]; },
+                   [this](std::size_t j) -> const Estimated& { return b_estimates_[j]; })
+                   .order;
     keys_b_.clear();
     for (const std::uint32_t j : order_b_) keys_b_.push_back(b_estimates_[j].value);
   }
@@ -141,47 +187,58 @@ class Ranker {
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
     const std::size_t n = a_.size();
-    std::vector<std::uint32_t> all(n + b_.size());
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
-    const auto value = [&](std::uint32_t k) -> const ExactDecimal& {
-      return k < n ? a_[k] : b_[k - n];
-    };
-    const auto estimate = [&](std::uint32_t k) -> const Estimated& {
-      return k < n ? a_estimates_[k] : b_estimates_[k - n];
-    };
-    std::sort(all.begin(), all.end(), [&](std::uint32_t x, std::uint32_t y) {
-      return ValueBefore(value(x), estimate(x), value(y), estimate(y));
-    });
+    const ValueOrder all = OrderByExactValue(
+        n + b_.size(),
+        [&](std::size_t k) -> const ExactDecimal& { return k < n ? a_[k] : b_[k - n]; },
+        [&](std::size_t k) -> const Estimated& {
+          return k < n ? a_estimates_[k] : b_estimates_[k - n];
+        });
     numbered_a_.values.assign(n, 0);
     numbered_b_.values.assign(b_.size(), 0);
     long double number = 0;
-    for (std::size_t q = 0; q < all.size(); ++q) {
-      if (q > 0 && !(value(all[q - 1]) == value(all[q]))) ++number;
-      (all[q] < n ? numbered_a_.values[all[q]] : numbered_b_.values[all[q] - n]) = number;
+    for (std::size_t q = 0; q < all.order.size(); ++q) {
+      if (q > 0 && !all.same_as_before[q]) ++number;
+      const std::uint32_t k = all.order[q];
+      (k < n ? numbered_a_.values[k] : numbered_b_.values[k - n]) = number;
     }
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
   }
 
+  // Every pair of a row repeats an earlier one when its A value does.
+  bool SkipsRow(std::size_t i) const {
+    return request_.distinct && workspace_.first_a[i] != i;
+  }
+
+  static constexpr std::size_t kNoCentre = static_cast<std::size_t>(-1);
+
+  // The sorted position of B where the row's combination crosses the wanted value, about;
+  // none for a row walked whole.
+  std::size_t Centre(std::size_t i) const {
+    const Estimated& ea = a_estimates_[i];
+    if (!ea.tame || !v_known_ || !(ea.value > 0)) return kNoCentre;
+    const long double a = ea.value;
+    const long double crossing = row_.b_at(a, row_.prepare(a), v_);
+    return static_cast<std::size_t>(
+        std::lower_bound(keys_b_.begin(), keys_b_.end(), crossing) - keys_b_.begin());
+  }
+
   // The pairs of row i that may rank: outward from where the combination crosses the wanted
   // value, each way until the combination, monotonic in B, has passed the wanted value by
-  // more than the distance a pair needs to rank or to lie in the window.
+  // more than the distance a pair needs to rank or to lie in the window. The two pairs at
+  // the crossing were offered first; they are only looked at here.
   void RankRow(std::size_t i) {
-    const Estimated& ea = a_estimates_[i];
     const std::size_t m = order_b_.size();
-    if (!ea.tame || !v_known_ || !(ea.value > 0)) {
+    const std::size_t centre = centres_[i];
+    if (centre == kNoCentre) {
       for (std::size_t p = 0; p < m; ++p) Visit(i, order_b_[p]);
       return;
     }
-    const long double a = ea.value;
-    const long double crossing = row_.b_at(a, row_.prepare(a), v_);
-    const std::size_t centre = static_cast<std::size_t>(
-        std::lower_bound(keys_b_.begin(), keys_b_.end(), crossing) - keys_b_.begin());
     const bool rises = row_.in_b == Trend::Rising;
     for (std::size_t p = centre; p < m; ++p) {
-      if (Past(Visit(i, order_b_[p]), rises)) break;
+      if (Past(Visit(i, order_b_[p], p != centre), rises)) break;
     }
     for (std::size_t p = centre; p-- > 0;) {
-      if (Past(Visit(i, order_b_[p]), !rises)) break;
+      if (Past(Visit(i, order_b_[p], p + 1 != centre), !rises)) break;
     }
   }
 
@@ -203,7 +260,8 @@ class Ranker {
     return best_.size() >= request_.count ? best_.top() : kInfinity;
   }
 
-  Seen Visit(std::size_t i, std::size_t j) {
+  // Bounds a pair's distance and, when `offer`, keeps it if it may still rank.
+  Seen Visit(std::size_t i, std::size_t j, bool offer = true) {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
     Seen seen{false, 0, -kInfinity};
@@ -217,7 +275,7 @@ class Ranker {
         high = d + error;
       }
     }
-    if (request_.distinct && repeats_.Repeat(i, j)) return seen;
+    if (!offer || (request_.distinct && repeats_.Repeat(i, j))) return seen;
     if (seen.low > Threshold()) return seen;
     std::int32_t exact = -1;
     if (request_.tolerance_percent) {
@@ -298,6 +356,7 @@ class Ranker {
   long double within_high_ = kInfinity;
 
   std::vector<std::uint32_t> order_b_;
+  std::vector<std::size_t> centres_;  // per row of A
   std::vector<long double> keys_b_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
