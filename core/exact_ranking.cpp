@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <queue>
+#include <utility>
 #include <string>
 
 #include "core/error.h"
@@ -63,9 +64,12 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   if (!all_tame) {
     std::sort(out.order.begin(), out.order.end(), exactly);
   } else {
-    std::sort(out.order.begin(), out.order.end(), [&](std::uint32_t x, std::uint32_t y) {
-      return estimate(x).value < estimate(y).value;
-    });
+    std::vector<std::pair<long double, std::uint32_t>> keyed(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      keyed[k] = {estimate(k).value, static_cast<std::uint32_t>(k)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
     // Estimates err by far less than 2^-58 of themselves.
     const auto near = [&](std::uint32_t x, std::uint32_t y) {
       const long double ex = estimate(x).value, ey = estimate(y).value;
@@ -186,6 +190,20 @@ class Ranker {
   // Repeats of exact values: both sides' values numbered by exact value in one order, so
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
+    if (a_.data() == b_.data() && a_.size() == b_.size()) {
+      // One list on both sides: numbered once.
+      const ValueOrder one = OrderByExactValue(
+          n_a(), [this](std::size_t k) -> const ExactDecimal& { return a_[k]; },
+          [this](std::size_t k) -> const Estimated& { return a_estimates_[k]; });
+      numbered_a_.values.assign(a_.size(), 0);
+      long double number = 0;
+      for (std::size_t q = 0; q < one.order.size(); ++q) {
+        if (q > 0 && !one.same_as_before[q]) ++number;
+        numbered_a_.values[one.order[q]] = number;
+      }
+      repeats_ = detail::Repeats(numbered_a_, numbered_a_, row_.symmetric, workspace_);
+      return;
+    }
     const std::size_t n = a_.size();
     const ValueOrder all = OrderByExactValue(
         n + b_.size(),
@@ -203,6 +221,8 @@ class Ranker {
     }
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
   }
+
+  std::size_t n_a() const { return a_.size(); }
 
   // Every pair of a row repeats an earlier one when its A value does.
   bool SkipsRow(std::size_t i) const {
