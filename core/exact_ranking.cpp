@@ -30,16 +30,18 @@ constexpr long double kTameHigh = 1e2000L;
 // What an estimate of 0 or a subnormal may miss by, absolutely.
 constexpr long double kTinySlack = 0x1p-16300L;
 
+// A value's estimate, NaN when it is not tame (0, or an estimate within the operation
+// row's tame range, is); 16 bytes, as the sides hold thousands.
 struct Estimated {
-  bool tame = false;  // 0, or an estimate within the operation row's tame range
   long double value = 0;
+  bool tame() const { return value == value; }
 };
 
 Estimated Estimate(const ExactDecimal& x) {
-  if (x.IsZero()) return {true, 0};
+  if (x.IsZero()) return {0};
   const long double e = ToLongDouble(x);
   const long double m = std::fabs(e);
-  return {m >= kTameLow && m <= kTameHigh, e};
+  return {m >= kTameLow && m <= kTameHigh ? e : std::numeric_limits<long double>::quiet_NaN()};
 }
 
 // Positions ordered by exact value, equal values by position, and for each place in that
@@ -60,21 +62,24 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
     return order < 0 || (order == 0 && x < y);
   };
   bool all_tame = true;
-  for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame;
+  for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame();
+  const auto near = [&](std::uint32_t x, std::uint32_t y) {
+    const auto ex = static_cast<double>(estimate(x).value);
+    const auto ey = static_cast<double>(estimate(y).value);
+    return ey - ex <= std::fabs(ey) * 0x1p-50;
+  };
   if (!all_tame) {
     std::sort(out.order.begin(), out.order.end(), exactly);
   } else {
-    std::vector<std::pair<long double, std::uint32_t>> keyed(count);
+    // Keys rounded to double, monotonic; values whose keys lie within 2^-50 of each other
+    // (far above the estimates' error and the rounding) are then ordered exactly.
+    std::vector<std::pair<double, std::uint32_t>> keyed(count);
     for (std::size_t k = 0; k < count; ++k) {
-      keyed[k] = {estimate(k).value, static_cast<std::uint32_t>(k)};
+      keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
     }
-    std::sort(keyed.begin(), keyed.end());
+    // Sides in loop order are often ascending already (a series under rising prefixes).
+    if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
     for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
-    // Estimates err by far less than 2^-58 of themselves.
-    const auto near = [&](std::uint32_t x, std::uint32_t y) {
-      const long double ex = estimate(x).value, ey = estimate(y).value;
-      return ey - ex <= std::fabs(ey) * 0x1p-58L;
-    };
     for (std::size_t first = 0; first < count;) {
       std::size_t last = first + 1;
       while (last < count && near(out.order[last - 1], out.order[last])) ++last;
@@ -84,8 +89,7 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   }
   out.same_as_before.assign(count, false);
   for (std::size_t k = 1; k < count; ++k) {
-    const long double ex = estimate(out.order[k - 1]).value, ey = estimate(out.order[k]).value;
-    const bool close = !all_tame || ey - ex <= std::fabs(ey) * 0x1p-58L;
+    const bool close = !all_tame || near(out.order[k - 1], out.order[k]);
     out.same_as_before[k] = close && value(out.order[k - 1]) == value(out.order[k]);
   }
   return out;
@@ -127,9 +131,14 @@ class Ranker {
       }
     }
     a_estimates_.reserve(a_.size());
-    b_estimates_.reserve(b_.size());
     for (const ExactDecimal& x : a_) a_estimates_.push_back(Estimate(x));
-    for (const ExactDecimal& x : b_) b_estimates_.push_back(Estimate(x));
+    if (a_.data() != b_.data() || a_.size() != b_.size()) {
+      own_b_estimates_.reserve(b_.size());
+      for (const ExactDecimal& x : b_) own_b_estimates_.push_back(Estimate(x));
+      b_estimates_ = own_b_estimates_.data();
+    } else {
+      b_estimates_ = a_estimates_.data();
+    }
   }
 
   std::vector<ExactRankedPair> Run() {
@@ -179,22 +188,21 @@ class Ranker {
 
   // B's positions by exact value, with their estimates as the keys the rows start from.
   void SortB() {
-    order_b_ = OrderByExactValue(
-                   b_.size(), [this](std::size_t j) -> const ExactDecimal& { return b_[j]; },
-                   [this](std::size_t j) -> const Estimated& { return b_estimates_[j]; })
-                   .order;
+    b_order_ = OrderByExactValue(
+        b_.size(), [this](std::size_t j) -> const ExactDecimal& { return b_[j]; },
+        [this](std::size_t j) -> const Estimated& { return b_estimates_[j]; });
+    order_b_ = b_order_.order;
     keys_b_.clear();
-    for (const std::uint32_t j : order_b_) keys_b_.push_back(b_estimates_[j].value);
+    keys_b_.reserve(order_b_.size());
+    for (const std::uint32_t j : order_b_) keys_b_.push_back(static_cast<double>(b_estimates_[j].value));
   }
 
   // Repeats of exact values: both sides' values numbered by exact value in one order, so
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
     if (a_.data() == b_.data() && a_.size() == b_.size()) {
-      // One list on both sides: numbered once.
-      const ValueOrder one = OrderByExactValue(
-          n_a(), [this](std::size_t k) -> const ExactDecimal& { return a_[k]; },
-          [this](std::size_t k) -> const Estimated& { return a_estimates_[k]; });
+      // One list on both sides: numbered once, in the order B was sorted in.
+      const ValueOrder& one = b_order_;
       numbered_a_.values.assign(a_.size(), 0);
       long double number = 0;
       for (std::size_t q = 0; q < one.order.size(); ++q) {
@@ -222,8 +230,6 @@ class Ranker {
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
   }
 
-  std::size_t n_a() const { return a_.size(); }
-
   // Every pair of a row repeats an earlier one when its A value does.
   bool SkipsRow(std::size_t i) const {
     return request_.distinct && workspace_.first_a[i] != i;
@@ -235,9 +241,9 @@ class Ranker {
   // none for a row walked whole.
   std::size_t Centre(std::size_t i) const {
     const Estimated& ea = a_estimates_[i];
-    if (!ea.tame || !v_known_ || !(ea.value > 0)) return kNoCentre;
+    if (!ea.tame() || !v_known_ || !(ea.value > 0)) return kNoCentre;
     const long double a = ea.value;
-    const long double crossing = row_.b_at(a, row_.prepare(a), v_);
+    const auto crossing = static_cast<double>(row_.b_at(a, row_.prepare(a), v_));
     return static_cast<std::size_t>(
         std::lower_bound(keys_b_.begin(), keys_b_.end(), crossing) - keys_b_.begin());
   }
@@ -286,7 +292,7 @@ class Ranker {
     const Estimated& eb = b_estimates_[j];
     Seen seen{false, 0, -kInfinity};
     long double high = kInfinity;
-    if (ea.tame && eb.tame && v_known_) {
+    if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
@@ -366,7 +372,8 @@ class Ranker {
   std::span<const ExactDecimal> a_;
   std::span<const ExactDecimal> b_;
   std::vector<Estimated> a_estimates_;
-  std::vector<Estimated> b_estimates_;
+  std::vector<Estimated> own_b_estimates_;
+  const Estimated* b_estimates_ = nullptr;  // B's, or A's when both sides are one list
   long double v_ = 0;
   bool v_known_ = false;
   long double slack_ = 0;  // what the wanted value's estimate may miss by, absolutely
@@ -375,9 +382,10 @@ class Ranker {
   long double within_low_ = kInfinity;
   long double within_high_ = kInfinity;
 
+  ValueOrder b_order_;
   std::vector<std::uint32_t> order_b_;
   std::vector<std::size_t> centres_;  // per row of A
-  std::vector<long double> keys_b_;
+  std::vector<double> keys_b_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
   SearchWorkspace workspace_;
