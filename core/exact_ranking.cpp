@@ -239,13 +239,45 @@ class Ranker {
 
   // The sorted position of B where the row's combination crosses the wanted value, about;
   // none for a row walked whole.
-  std::size_t Centre(std::size_t i) const {
+  std::size_t Centre(std::size_t i) {
     const Estimated& ea = a_estimates_[i];
     if (!ea.tame() || !v_known_ || !(ea.value > 0)) return kNoCentre;
     const long double a = ea.value;
     const auto crossing = static_cast<double>(row_.b_at(a, row_.prepare(a), v_));
+    // Sought from the row before's: rows of a series ascend, so their crossings are
+    // neighbours and a step or two finds the next.
+    hint_ = Gallop(crossing, hint_);
+    return hint_;
+  }
+
+  // The first sorted position whose key is not below x, sought outward from `hint`.
+  std::size_t Gallop(double x, std::size_t hint) const {
+    const std::size_t n = keys_b_.size();
+    std::size_t lo = 0, hi = n;  // the position lies in [lo, hi]
+    if (hint > n) hint = n;
+    if (hint < n && keys_b_[hint] < x) {
+      lo = hint + 1;
+      for (std::size_t step = 1; hint + step < n; step *= 2) {
+        if (!(keys_b_[hint + step] < x)) {
+          hi = hint + step;
+          break;
+        }
+        lo = hint + step + 1;
+      }
+    } else {
+      hi = hint;
+      for (std::size_t step = 1; step <= hint; step *= 2) {
+        if (keys_b_[hint - step] < x) {
+          lo = hint - step + 1;
+          break;
+        }
+        hi = hint - step;
+      }
+    }
     return static_cast<std::size_t>(
-        std::lower_bound(keys_b_.begin(), keys_b_.end(), crossing) - keys_b_.begin());
+        std::lower_bound(keys_b_.begin() + static_cast<std::ptrdiff_t>(lo),
+                         keys_b_.begin() + static_cast<std::ptrdiff_t>(hi), x) -
+        keys_b_.begin());
   }
 
   // The pairs of row i that may rank: outward from where the combination crosses the wanted
@@ -385,6 +417,7 @@ class Ranker {
   ValueOrder b_order_;
   std::vector<std::uint32_t> order_b_;
   std::vector<std::size_t> centres_;  // per row of A
+  std::size_t hint_ = 0;              // the last row's centre
   std::vector<double> keys_b_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
