@@ -1,6 +1,7 @@
 #include "core/exact_ranking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -151,12 +152,13 @@ class Ranker {
     // distance a pair needs to rank then starts near its final value, and the walks below
     // stop after a step or two rather than after every B nearer than the rows before.
     centres_.assign(a_.size(), kNoCentre);
+    at_centre_.resize(a_.size());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (SkipsRow(i)) continue;
       centres_[i] = Centre(i);
       if (centres_[i] == kNoCentre) continue;
-      if (centres_[i] < order_b_.size()) Visit(i, order_b_[centres_[i]]);
-      if (centres_[i] > 0) Visit(i, order_b_[centres_[i] - 1]);
+      if (centres_[i] < order_b_.size()) at_centre_[i][0] = Visit(i, order_b_[centres_[i]]);
+      if (centres_[i] > 0) at_centre_[i][1] = Visit(i, order_b_[centres_[i] - 1]);
     }
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!SkipsRow(i)) RankRow(i);
@@ -283,7 +285,7 @@ class Ranker {
   // The pairs of row i that may rank: outward from where the combination crosses the wanted
   // value, each way until the combination, monotonic in B, has passed the wanted value by
   // more than the distance a pair needs to rank or to lie in the window. The two pairs at
-  // the crossing were offered first; they are only looked at here.
+  // the crossing were offered first; what was seen of them then decides here.
   void RankRow(std::size_t i) {
     const std::size_t m = order_b_.size();
     const std::size_t centre = centres_[i];
@@ -293,17 +295,17 @@ class Ranker {
     }
     const bool rises = row_.in_b == Trend::Rising;
     for (std::size_t p = centre; p < m; ++p) {
-      if (Past(Visit(i, order_b_[p], p != centre), rises)) break;
+      if (Past(p == centre ? at_centre_[i][0] : Visit(i, order_b_[p]), rises)) break;
     }
     for (std::size_t p = centre; p-- > 0;) {
-      if (Past(Visit(i, order_b_[p], p + 1 != centre), !rises)) break;
+      if (Past(p + 1 == centre ? at_centre_[i][1] : Visit(i, order_b_[p]), !rises)) break;
     }
   }
 
   struct Seen {
-    bool known;
-    long double value;
-    long double low;
+    bool known = false;
+    long double value = 0;
+    long double low = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -318,8 +320,8 @@ class Ranker {
     return best_.size() >= request_.count ? best_.top() : kInfinity;
   }
 
-  // Bounds a pair's distance and, when `offer`, keeps it if it may still rank.
-  Seen Visit(std::size_t i, std::size_t j, bool offer = true) {
+  // Bounds a pair's distance and keeps it if it may still rank.
+  Seen Visit(std::size_t i, std::size_t j) {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
     Seen seen{false, 0, -kInfinity};
@@ -333,7 +335,7 @@ class Ranker {
         high = d + error;
       }
     }
-    if (!offer || (request_.distinct && repeats_.Repeat(i, j))) return seen;
+    if (request_.distinct && repeats_.Repeat(i, j)) return seen;
     if (seen.low > Threshold()) return seen;
     std::int32_t exact = -1;
     if (request_.tolerance_percent) {
@@ -418,6 +420,7 @@ class Ranker {
   std::vector<std::uint32_t> order_b_;
   std::vector<std::size_t> centres_;  // per row of A
   std::size_t hint_ = 0;              // the last row's centre
+  std::vector<std::array<Seen, 2>> at_centre_;  // the pairs at each row's crossing
   std::vector<double> keys_b_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
