@@ -151,14 +151,41 @@ class Ranker {
     // First each row's pairs on either side of its crossing, the nearest it has: the
     // distance a pair needs to rank then starts near its final value, and the walks below
     // stop after a step or two rather than after every B nearer than the rows before.
+    // The nearest of them go first, so that the distance starts small at once.
     centres_.assign(a_.size(), kNoCentre);
     at_centre_.resize(a_.size());
+    std::vector<long double> highs;
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (SkipsRow(i)) continue;
       centres_[i] = Centre(i);
       if (centres_[i] == kNoCentre) continue;
-      if (centres_[i] < order_b_.size()) at_centre_[i][0] = Visit(i, order_b_[centres_[i]]);
-      if (centres_[i] > 0) at_centre_[i][1] = Visit(i, order_b_[centres_[i] - 1]);
+      if (centres_[i] < order_b_.size()) {
+        at_centre_[i][0] = Look(i, order_b_[centres_[i]]);
+        highs.push_back(at_centre_[i][0].high);
+      }
+      if (centres_[i] > 0) {
+        at_centre_[i][1] = Look(i, order_b_[centres_[i] - 1]);
+        highs.push_back(at_centre_[i][1].high);
+      }
+    }
+    // Four times the count: some of the nearest are repeats, reversed pairs of a symmetric
+    // row, or out of the window.
+    long double first_round = kInfinity;
+    const std::size_t first_count = 4 * std::min<std::size_t>(request_.count, highs.size()) + 4;
+    if (highs.size() > first_count) {
+      const auto nth = highs.begin() + static_cast<std::ptrdiff_t>(first_count);
+      std::nth_element(highs.begin(), nth, highs.end());
+      first_round = *nth;
+    }
+    for (const bool first : {true, false}) {
+      for (std::size_t i = 0; i < a_.size(); ++i) {
+        if (centres_[i] == kNoCentre) continue;
+        for (std::size_t side = 0; side < 2; ++side) {
+          const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
+          if (!exists || (at_centre_[i][side].high <= first_round) != first) continue;
+          Offer(i, order_b_[centres_[i] - side], at_centre_[i][side]);
+        }
+      }
     }
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!SkipsRow(i)) RankRow(i);
@@ -305,7 +332,8 @@ class Ranker {
   struct Seen {
     bool known = false;
     long double value = 0;
-    long double low = 0;
+    long double low = 0;   // bounds on the exact distance |R - V|
+    long double high = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -322,42 +350,52 @@ class Ranker {
 
   // Bounds a pair's distance and keeps it if it may still rank.
   Seen Visit(std::size_t i, std::size_t j) {
+    const Seen seen = Look(i, j);
+    Offer(i, j, seen);
+    return seen;
+  }
+
+  // The pair's estimate and the bounds on its distance.
+  Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, -kInfinity};
-    long double high = kInfinity;
+    Seen seen{false, 0, -kInfinity, kInfinity};
     if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
-        seen = {true, r, d - error};
-        high = d + error;
+        seen = {true, r, d - error, d + error};
       }
     }
-    if (request_.distinct && repeats_.Repeat(i, j)) return seen;
-    if (seen.low > Threshold()) return seen;
+    return seen;
+  }
+
+  // Keeps the pair if it may still rank: not a repeat, not surely beyond the count-th
+  // nearest, in the window.
+  void Offer(std::size_t i, std::size_t j, const Seen& seen) {
+    if (request_.distinct && repeats_.Repeat(i, j)) return;
+    if (seen.low > Threshold()) return;
     std::int32_t exact = -1;
     if (request_.tolerance_percent) {
-      if (seen.low > within_high_) return seen;
-      if (!(high <= within_low_)) {
+      if (seen.low > within_high_) return;
+      if (!(seen.high <= within_low_)) {
         exact = Exact(i, j);
         if (!WithinTolerance(exact_[static_cast<std::size_t>(exact)], request_.wanted,
                              *request_.tolerance_percent)) {
-          return seen;
+          return;
         }
       }
     }
-    candidates_.push_back({seen.low, high, static_cast<std::uint32_t>(i),
+    candidates_.push_back({seen.low, seen.high, static_cast<std::uint32_t>(i),
                            static_cast<std::uint32_t>(j), exact});
     if (best_.size() < request_.count) {
-      best_.push(high);
-    } else if (high < best_.top()) {
+      best_.push(seen.high);
+    } else if (seen.high < best_.top()) {
       best_.pop();
-      best_.push(high);
+      best_.push(seen.high);
     }
     if (candidates_.size() >= prune_at_) Prune();
-    return seen;
   }
 
   std::int32_t Exact(std::size_t i, std::size_t j) {
