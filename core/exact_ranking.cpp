@@ -14,6 +14,7 @@
 #include "core/exact_compare.h"
 #include "core/repeats.h"
 #include "core/search_workspace.h"
+#include "core/sorted_keys.h"
 
 namespace brelune {
 namespace {
@@ -154,7 +155,7 @@ class Ranker {
     // The nearest of them go first, so that the distance starts small at once.
     centres_.assign(a_.size(), kNoCentre);
     at_centre_.resize(a_.size());
-    std::vector<long double> highs;
+    std::vector<double> highs;
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (SkipsRow(i)) continue;
       centres_[i] = Centre(i);
@@ -170,7 +171,7 @@ class Ranker {
     }
     // Four times the count: some of the nearest are repeats, reversed pairs of a symmetric
     // row, or out of the window.
-    long double first_round = kInfinity;
+    double first_round = std::numeric_limits<double>::infinity();
     const std::size_t first_count = 4 * std::min<std::size_t>(request_.count, highs.size()) + 4;
     if (highs.size() > first_count) {
       const auto nth = highs.begin() + static_cast<std::ptrdiff_t>(first_count);
@@ -329,11 +330,14 @@ class Ranker {
     }
   }
 
+  // What a pair's estimate tells, kept small since two are kept per row: the side of the
+  // wanted value it lies on (-1, 0, +1, by the estimate) and bounds on its exact distance
+  // |R - V|, rounded outward to double.
   struct Seen {
     bool known = false;
-    long double value = 0;
-    long double low = 0;   // bounds on the exact distance |R - V|
-    long double high = 0;
+    signed char side = 0;
+    double low = 0;
+    double high = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -341,7 +345,7 @@ class Ranker {
   bool Past(const Seen& seen, bool above) const {
     if (!seen.known) return false;
     if (!(seen.low > std::min(Threshold(), within_high_))) return false;
-    return above ? seen.value > v_ : seen.value < v_;
+    return above ? seen.side > 0 : seen.side < 0;
   }
 
   long double Threshold() const {
@@ -359,13 +363,15 @@ class Ranker {
   Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, -kInfinity, kInfinity};
+    Seen seen{false, 0, -std::numeric_limits<double>::infinity(),
+              std::numeric_limits<double>::infinity()};
     if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
-        seen = {true, r, d - error, d + error};
+        seen = {true, static_cast<signed char>((r > v_) - (r < v_)),
+                detail::DoubleAtMost(d - error), detail::DoubleAtLeast(d + error)};
       }
     }
     return seen;
