@@ -184,7 +184,7 @@ TEST(ClosestPairs, CommandLineMistakes) {
        "l'option --tolerance ne sert qu'avec search"},
       {{"search", "1k", "--series", "E12"}, "l'option --series ne sert qu'avec nearest"},
       {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
-      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search ou nearest"},
+      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search, nearest ou network"},
       {{"nearest", "--series", "E12"}, "nearest attend la valeur voulue"},
       {{"nearest", "1k"}, "nearest attend une s\u00E9rie : --series SERIE"},
       {{"nearest", "1k", "2k", "--series", "E12"}, "argument en trop : '2k'"},
