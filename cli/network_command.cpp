@@ -80,6 +80,34 @@ std::string ShapeText(const Network& network, const NetworkParts& parts, bool ca
   return text;
 }
 
+// "Recherche : 42 %" on a terminal's standard error once a search has run for a second,
+// wiped when it ends.
+class Progress {
+ public:
+  explicit Progress(std::ostream& err) : err_(err), terminal_(::isatty(2) == 1) {}
+  ~Progress() {
+    if (shown_) err_ << "\r" << std::string(20, ' ') << "\r" << std::flush;
+  }
+  static void Report(void* context, double done) {
+    auto* self = static_cast<Progress*>(context);
+    if (!self->terminal_ || std::chrono::steady_clock::now() - self->start_ < std::chrono::seconds(1)) {
+      return;
+    }
+    const int percent = static_cast<int>(done * 100);
+    if (self->shown_ && percent == self->percent_) return;
+    self->shown_ = true;
+    self->percent_ = percent;
+    self->err_ << "\rRecherche : " << percent << " %" << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  bool shown_ = false;
+  int percent_ = -1;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 std::string Percent(std::string text) { return text == "-" ? text : text + "%"; }
 
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
@@ -179,7 +207,13 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   }
   request.guaranteed = options.network.guaranteed;
 
-  const std::vector<Network> networks = SearchNetworks(request);
+  std::vector<Network> networks;
+  {
+    Progress progress(err);
+    request.progress = &Progress::Report;
+    request.progress_context = &progress;
+    networks = SearchNetworks(request);
+  }
   if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
   WriteNetworks(out, options, request, networks, setting.separator);
   return kExitFound;
