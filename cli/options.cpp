@@ -114,6 +114,7 @@ void ParseUnits(const std::string& text, SideOptions& side) {
   }
   side.unit_low = *lo;
   side.unit_high = *hi;
+  side.units_given = true;
 }
 
 using V = const std::string&;
@@ -201,10 +202,14 @@ constexpr std::array kOptions = {
     OptionSpec{"--guaranteed", "", kNetwork, "", [](Options& o, V) { o.network.guaranteed = true; },
                "seulement les réseaux dont Min et Max tombent dans --tolerance (il faut\n"
                "--tolerance et --part-tolerance)"},
-    OptionSpec{"--stock", "", kNetwork, "FICHIER", [](Options& o, V v) { o.stock = v; },
-               "les valeurs en stock, à la place de la série : une par ligne (4k7, 4.7k,\n"
+    OptionSpec{"--stock", "", kSearch | kNearest | kNetwork, "FICHIER",
+               [](Options& o, V v) { o.stock = v; },
+               "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"
                "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
-               "faut ; 0 : aucune) ; # commence un commentaire ; --range les restreint"},
+               "faut ; 0 : aucune) ; # commence un commentaire ; --range pour network,\n"
+               "--units, --a-units, --b-units et --a-values, --b-values (valeurs écrites\n"
+               "sans préfixe : 4700) pour search et nearest les restreignent ; une paire\n"
+               "d'une même valeur en demande deux"},
     OptionSpec{"--format", "", kSearch | kNearest | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
 };

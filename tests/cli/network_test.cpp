@@ -106,5 +106,29 @@ TEST_F(NetworkStock, BadFilesSayWhereAndSearchNothing) {
   });
 }
 
+// search and nearest take the stock's values in place of the series, under no prefix.
+TEST_F(NetworkStock, SearchAndNearestUseTheStockToo) {
+  const std::string stock = Write("tiroir.txt", "4k7 1\n10k 2\n22k\n1k 0\n");
+  ExpectRuns({
+      {{"search", "5k", "--stock", stock, "--operation", "parallel", "--tolerance", "50",
+        "--closest", "3"},
+       0,
+       Lines({"Resultat  Val A  Val B  -Écart-", "5k        10k    10k    0.00%",
+              "3.87k     4.7k   22k    -22.55%", "3.87k     22k    4.7k   -22.55%"}),
+       ""},
+      // 4.7k // 4.7k would be 2350, but there is one 4.7k only.
+      {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"}, 1, "",
+       "Aucun résultat\n"},
+      {{"nearest", "5k", "--stock", stock}, 0,
+       Lines({"Valeur  Écart", "4.7k    -6.00%", "10k     +100.00%"}), ""},
+      // No stock value shows without a prefix.
+      {{"nearest", "5k", "--stock", stock, "--units", "1"}, 1, "", "Aucun résultat\n"},
+  });
+  ExpectMistakes({
+      {{"nearest", "5k", "--stock", stock, "--series", "E12"}, "--stock remplace --series"},
+      {{"search", "5k", "--stock", stock, "--a", "E12"}, "--stock remplace --a et --b"},
+  });
+}
+
 }  // namespace
 }  // namespace brelune::testing_cli
