@@ -184,7 +184,8 @@ struct PairEntry {
   std::uint16_t second;
 };
 
-constexpr std::size_t kMaxPairValues = 2449;  // two lists of 3 million pairs at most
+// Four parts need two sorted lists of pairs: 3 million pairs each at most.
+constexpr std::size_t kMaxPairValues = 2449;
 
 // The nearest networks so far, worst on top, each network once.
 class Ranking {
@@ -617,8 +618,8 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 
 std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   const std::size_t n = request.parts.size();
-  if (n > kMaxNetworkValues || (request.max_parts >= 3 && n > kMaxPairValues)) {
-    const std::size_t limit = request.max_parts >= 3 ? kMaxPairValues : kMaxNetworkValues;
+  if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
+    const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
     throw Error("Trop de valeurs pour des réseaux de " + std::to_string(request.max_parts) +
                 " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
                 ") ; resserrez la plage ou le stock");
