@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "cli/stock_sides.h"
 #include "cli/text.h"
 #include "core/closest.h"
 #include "core/engineering_value.h"
@@ -53,11 +53,7 @@ NetworkParts LoadParts(const Options& options, const Setting& setting) {
                                ? ReadRange(*options.network.range, setting.separator)
                                : std::pair(ExactDecimal::FromInteger(1),
                                            ExactDecimal::FromInteger(10000000));
-  if (options.stock) {
-    std::ifstream in(*options.stock, std::ios::binary);
-    if (!in) throw Error(msg::CannotOpen(*options.stock));
-    return StockParts(ReadStock(in, *options.stock, setting.separator), low, high);
-  }
+  if (options.stock) return StockParts(LoadStock(*options.stock, setting.separator), low, high);
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
   const SeriesTable table = LoadSerie(setting.folder, name, setting.separator).table;

@@ -145,7 +145,7 @@ constexpr std::array kOptions = {
                  o.tolerance_given = true;
                },
                "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10)"},
+               "(défaut 10 ; pour network, aucune limite par défaut)"},
     OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
                "série du côté A (défaut : la première listée) ; --b de même pour B"},
     OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
@@ -166,7 +166,8 @@ constexpr std::array kOptions = {
     OptionSpec{"--closest", "", kSearch | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
                "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche"},
+               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche ;\n"
+               "pour network, les N réseaux les plus proches (défaut 10)"},
     OptionSpec{"--distinct", "", kSearch, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"

@@ -1,6 +1,7 @@
 #include "cli/stock_sides.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/command_support.h"
@@ -33,6 +34,9 @@ std::string Text(const ExactDecimal& value, char separator) {
 }  // namespace
 
 Stock LoadStock(const std::string& path, char separator) {
+  std::error_code error;
+  // A folder opens on some systems and then reads as nothing.
+  if (std::filesystem::is_directory(path, error)) throw Error(msg::CannotOpen(path));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(msg::CannotOpen(path));
   return ReadStock(in, path, separator);

@@ -103,6 +103,7 @@ TEST_F(NetworkStock, BadFilesSayWhereAndSearchNothing) {
       {Args(zero, {}), 2, "",
        "Fichier de stock " + zero + ", ligne 1 : « 0 » n'est pas une valeur positive.\n"},
       {Args(missing, {}), 2, "", "Impossible d'ouvrir le fichier " + missing + ".\n"},
+      {Args(root_.string(), {}), 2, "", "Impossible d'ouvrir le fichier " + root_.string() + ".\n"},
   });
 }
 
