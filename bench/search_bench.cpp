@@ -31,6 +31,8 @@ const CandidateList& E192() {
 // Per operation, a wanted value with thousands of matches and one with none.
 const char* Wanted(Operation operation, bool many) {
   if (!many) return "1e30";
+  if (operation == Operation::Ratio) return "500m";
+  if (operation == Operation::Gain) return "11";
   return operation == Operation::Product ? "1" : "1k";
 }
 
@@ -77,11 +79,12 @@ void Search(benchmark::State& state) {
                  " stored");
 }
 
-// Arguments: operation (0 product, 1 parallel, 2 sum), tolerance, 0 many matches / 1 none.
-// Tolerance 0 keeps only exact hits: the store never fills, so every row is searched.
+// Arguments: operation (0 product, 1 parallel, 2 sum, 3 ratio, 4 gain), tolerance, 0 many
+// matches / 1 none. Tolerance 0 keeps only exact hits: the store never fills, so every row
+// is searched.
 void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{0, 1, 2}, {1, 10}, {0, 1}});
-  b->ArgsProduct({{0, 1, 2}, {0}, {0}});
+  b->ArgsProduct({{0, 1, 2, 3, 4}, {1, 10}, {0, 1}});
+  b->ArgsProduct({{0, 1, 2, 3, 4}, {0}, {0}});
   b->ArgNames({"op", "tol", "none"});
 }
 BENCHMARK(Search)->Apply(Cases)->Unit(benchmark::kMicrosecond);

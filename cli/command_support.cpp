@@ -24,7 +24,7 @@ int IndexOf(const CandidateList& list, std::string_view text) {
 }  // namespace
 
 Setting MakeSetting(const Options& options) {
-  return {platform::DiskSeriesFolder(options.liste ? std::filesystem::path(*options.liste)
+  return {platform::DiskSeriesFolder(options.liste ? platform::PathFromUtf8(*options.liste)
                                                    : platform::DefaultSeriesFolder()),
           options.separator.value_or(platform::UserDecimalSeparator())};
 }
@@ -41,21 +41,33 @@ std::string ResolveSeries(const std::vector<std::string>& listing, const std::st
 
 void ResolveValues(const std::string& text, const CandidateList& list, const std::string& series,
                    SideRange& side) {
+  const auto missing = [&](std::string_view bound) {
+    return UsageError("valeur absente de la liste de " + series + " : " + Quoted(bound) +
+                      " (voir brelune-cli candidates " + series + ")");
+  };
   if (const int only = IndexOf(list, text); only >= 0) {
     side.candidate_low = side.candidate_high = only;
     return;
   }
+  // The split that leaves two known texts; failing that, the bound that is not known.
+  std::optional<std::string_view> unknown;
   for (auto colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
-    const int low = IndexOf(list, std::string_view(text).substr(0, colon));
-    const int high = IndexOf(list, std::string_view(text).substr(colon + 1));
+    const std::string_view low_text = std::string_view(text).substr(0, colon);
+    const std::string_view high_text = std::string_view(text).substr(colon + 1);
+    const int low = IndexOf(list, low_text);
+    const int high = IndexOf(list, high_text);
     if (low >= 0 && high >= 0) {
+      if (low > high) {
+        throw UsageError("plage de valeurs inversée : " + Quoted(text) +
+                         " (BAS:HAUT dans l'ordre de la liste de " + series + ")");
+      }
       side.candidate_low = low;
       side.candidate_high = high;
       return;
     }
+    if (!unknown) unknown = low < 0 ? low_text : high_text;
   }
-  throw UsageError("valeur absente de la liste de " + series + " : " + Quoted(text) +
-                   " (voir brelune-cli candidates " + series + ")");
+  throw missing(unknown ? *unknown : std::string_view(text));
 }
 
 SideRange WholeRange(const SideOptions& side, const CandidateList& list) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/answer_rows.h"
 #include "cli/exit_status.h"
 
 namespace brelune::cli {
@@ -25,6 +26,7 @@ constexpr std::array kCommands = {
                 "(100u, 4.7k, 2.2M, 1000)",
                 " (avant ou après VALEUR ; « -- » termine les options)",
                 [](const Options& options) {
+                  CheckBand(options);
                   if (options.stock && (options.a.series || options.b.series)) {
                     throw UsageError("--stock remplace --a et --b : l'un ou l'autre");
                   }
@@ -44,6 +46,29 @@ constexpr std::array kCommands = {
                   }
                 },
                 &RunNearest},
+    CommandSpec{Command::Divider, "divider", "VOUT", "divider attend la tension de sortie voulue",
+                "--vin VIN [options de divider]",
+                "les paires R1 (en haut, côté A), R2 (en bas, côté B) dont le pont\n"
+                "diviseur Vout = VIN x R2 / (R1 + R2) approche le plus VOUT, la plus\n"
+                "proche d'abord : Vout, R1, R2, Écart, R1+R2 ; par défaut E24 des deux\n"
+                "côtés, de 1 à 10M, les 10 plus proches, un rapport par puissance de dix",
+                "",
+                [](const Options& options) {
+                  if (!options.source) throw UsageError("divider attend --vin VIN");
+                  CheckBand(options);
+                },
+                &RunDivider},
+    CommandSpec{Command::Feedback, "feedback", "VOUT", "feedback attend la tension de sortie voulue",
+                "--vref VREF [options de feedback]",
+                "les paires R1 (sortie vers retour, côté A), R2 (retour vers masse,\n"
+                "côté B) dont Vout = VREF x (1 + R1 / R2) approche le plus VOUT, avec\n"
+                "les mêmes colonnes et défauts que divider",
+                "",
+                [](const Options& options) {
+                  if (!options.source) throw UsageError("feedback attend --vref VREF");
+                  CheckBand(options);
+                },
+                &RunFeedback},
     CommandSpec{Command::Network, "network", "VALEUR", "network attend la valeur voulue",
                 "[options de network]",
                 "les réseaux série-parallèle de 1 à 4 composants (--parts) dont la\n"

@@ -35,6 +35,8 @@ int RunSeries(const Options& options, std::ostream& out, std::ostream& err);
 int RunCandidates(const Options& options, std::ostream& out, std::ostream& err);
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err);
 int RunNearest(const Options& options, std::ostream& out, std::ostream& err);
+int RunDivider(const Options& options, std::ostream& out, std::ostream& err);
+int RunFeedback(const Options& options, std::ostream& out, std::ostream& err);
 int RunNetwork(const Options& options, std::ostream& out, std::ostream& err);
 void CheckNetwork(const Options& options);
 

@@ -13,24 +13,48 @@ constexpr std::string_view kTitle =
 // After the options: prefixes, outputs, series files, exit statuses and examples.
 constexpr std::string_view kTail = R"(Préfixes :
   p 1e-12, n 1e-9, u 1e-6, m 1e-3, k 1e3, M 1e6.
-  Après VALEUR : p P n N u µ m k M ; m vaut milli et M méga, K et U sont refusés.
+  Après VALEUR : p P n N u µ m k M ; m vaut milli et M méga.
+  VALEUR s'écrit aussi comme sur un schéma : 4k7, 2R2, 0R47, 1M5, 10K, 4.7kΩ, 100nF
+  (4.7k, 2.2, 0.47, 1.5M, 10k, 4.7k, 100n) ; un texte que la fenêtre lit est lu comme elle.
   Dans --a-units et --b-units : p n u m 1 k M, où 1 veut dire sans préfixe et µ vaut u.
 
 Sortie de search : les en-têtes (la colonne de classement entre tirets : -Resultat-,
 -Val A-, -Val B-), puis une ligne par paire : valeur combinée, A, B, en notation
-ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires. En json : un objet
-avec outcome (found), count, headers et rows ; chaque ligne donne les trois textes et
-les trois valeurs exactes (value_exact, a_exact, b_exact).
+ingénieur (4.7k, 100n). Classement décroissant ; au plus 1000 paires, les premières
+dans l'ordre de la recherche : au-delà, un avertissement sur la sortie d'erreur dit
+combien la recherche en a trouvé (le code reste 0). En json : un objet avec outcome
+(found), count, met (paires trouvées), cut (true quand il y en a plus de 1000), headers
+et rows ; chaque ligne donne les trois textes, les valeurs exactes en décimal (ou en
+fraction réduite p/q) value_exact, a_exact, b_exact, et les valeurs 80 bits de la
+fenêtre value_80bit, a_80bit, b_80bit.
+Deux mondes de nombres : la recherche simple suit la fenêtre (nombres de 80 bits, sa
+sortie tsv est celle de Ctrl+C) ; --closest, --deviation et nearest sont exacts en
+décimal, sur les valeurs telles qu'écrites (1m vaut exactement 0.001, 10M x 100p
+exactement 1m), chaque texte arrondi une fois au plus loin de zéro.
 Avec --closest ou --deviation, une quatrième colonne Écart : (combinaison - VALEUR) /
-VALEUR en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
+|VALEUR| en pour cent, deux décimales arrondies au plus loin de zéro, signe de l'écart
 exact (+0.83%, -1.20%, 0.00% pour une valeur atteinte exactement, +0.00% pour un écart
-infime) ; « - » quand VALEUR vaut 0 ; en json, deviation dans chaque ligne. Avec
---closest, les lignes vont de la plus proche à la moins proche, -Écart- marque ce
-classement, et --sort reclasse ensuite les N lignes.
+infime ; à partir de 10^15 %, trois chiffres et la puissance de dix : +1.00E4940%) ;
+« - » quand VALEUR vaut 0 ; en json, deviation dans chaque ligne. Avec --closest, les
+lignes vont de la plus proche à la moins proche, -Écart- marque ce classement, et
+--sort reclasse ensuite les N lignes ; les valeurs viennent des valeurs exactes.
+
+Sortie de divider et feedback : Vout (la tension de sortie), R1 (côté A : en haut du
+pont, ou de la sortie vers l'entrée de retour), R2 (côté B : vers la masse), Écart et
+R1+R2, la plus proche d'abord ; à distance égale, l'ordre des boucles (R1, puis R2,
+croissants). Tensions et plages s'écrivent comme VALEUR ou à la manière des
+électroniciens : 3.3, 3V3, 800m, 1.25V, 4k7. En json : output, r1, r2, deviation,
+total, et leurs valeurs exactes (output_exact, r1_exact, r2_exact, total_exact).
+Avec une tolérance de composants (--part-tolerance, --a-tolerance, --b-tolerance,
+--vref-tolerance ; aussi pour search), quatre colonnes de plus : Min et Max, la valeur
+la plus basse et la plus haute quand chaque composant est n'importe où dans sa
+tolérance, calculées exactement aux coins, et leurs écarts (en json lowest, highest,
+lowest_deviation, highest_deviation, lowest_exact, highest_exact). search classe
+alors ses paires de la plus proche à la moins proche, au plus --closest ou 1000.
 
 Sortie de nearest : Valeur et Écart, la valeur en dessous puis celle au-dessus ; une
 seule ligne quand VALEUR est une valeur de la série, aucune ligne du côté où il n'y a
-rien. En json : value, deviation et value_exact.
+rien. En json : value, deviation et value_exact (exacte).
 
 Sortie de network : Réseau, Valeur et -Écart- (avec --part-tolerance, Min et Max, la
 valeur tous composants au plus bas puis au plus haut), du plus proche au moins proche.
@@ -67,7 +91,7 @@ Codes de sortie :
       fichier illisible, ligne incorrecte, nombre incorrect, dépassement) sur la sortie
       d'erreur
   64  ligne de commande incorrecte (option, série, préfixe ou valeur inconnus,
-      tolérance négative)
+      plage inversée, tolérance négative)
   74  écriture impossible sur la sortie standard (disque plein, sortie fermée, lecteur
       parti, taille de fichier limitée) : « brelune-cli : erreur d'écriture : » et la
       cause sur la sortie d'erreur
@@ -104,7 +128,7 @@ Exemples :
     -Resultat-  Val A  Val B  Écart
     51.94n      68n    220n   +3.89%
     51.94n      220n   68n    +3.89%
-    50n         100n   100n   +0.00%
+    50n         100n   100n   0.00%
   la valeur E24 la plus proche de 4.65k, entre 1 et 820k :
   brelune-cli nearest 4.65k --series E24.lst --units 1:k
     Valeur  Écart
@@ -114,6 +138,24 @@ Exemples :
   brelune-cli network 3.14159k --series E96 --range 1:1M --closest 5
   une valeur négative, avec ses propres séries :
   brelune-cli --liste ~/mes-series search --operation sum -- -5k
+  pont diviseur de 12 V à 3,3 V, E24 de 1 à 10M (un rapport par puissance de dix) :
+  brelune-cli divider 3.3 --vin 12 --closest 3
+    Vout  R1    R2    Écart   R1+R2
+    3.3   2.4k  910   -0.03%  3.31k
+    3.29  1.8k  680   -0.29%  2.48k
+    3.32  4.7k  1.8k  +0.70%  6.5k
+  régulateur à référence de 0,8 V réglé sur 3,3 V, E96 :
+  brelune-cli feedback 3.3 --vref 0.8 --series E96 --closest 3
+    Vout  R1     R2     Écart   R1+R2
+    3.28  3.57k  1.15k  -0.50%  4.72k
+    3.32  10.7k  3.4k   +0.53%  14.1k
+    3.28  3.32k  1.07k  -0.54%  4.39k
+  le même pont en résistances à 1 %, garanti à 2 % quelles que soient leurs valeurs :
+  brelune-cli divider 3.3 --vin 12 --series E96 --part-tolerance 1 --tolerance 2 --guaranteed --closest 3
+    Vout  R1     R2     Écart   R1+R2   Min   Écart min  Max   Écart max
+    3.32  13.7k  5.23k  +0.47%  18.93k  3.27  -0.98%     3.36  +1.93%
+    3.32  3.09k  1.18k  +0.49%  4.27k   3.27  -0.96%     3.36  +1.95%
+    3.32  4.32k  1.65k  +0.50%  5.97k   3.27  -0.95%     3.36  +1.96%
 )";
 
 // Where the text of an option or command starts, and each of its further lines.

@@ -11,6 +11,7 @@
 #include "cli/standard_output.h"
 #include "cli/text.h"
 #include "core/error.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -54,11 +55,13 @@ int Run(const std::vector<std::string>& args, const cli::StandardOutputBuffer& b
 
 int main(int argc, char** argv) {
   cli::PrepareStandardDescriptors();
+  platform::PrepareConsole();
+  platform::UseExtendedPrecision();
   cli::StandardOutputBuffer buffer;
   std::ostream out(&buffer);
   // The buffer's WriteError then leaves the stream as it came.
   out.exceptions(std::ios::badbit);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = platform::Arguments(argc, argv);
   try {
     const int status = Run(args, buffer, out, std::cerr);
     out.flush();

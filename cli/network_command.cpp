@@ -49,8 +49,8 @@ std::pair<ExactDecimal, ExactDecimal> ReadRange(const std::string& text, char se
 }
 
 NetworkParts LoadParts(const Options& options, const Setting& setting) {
-  const auto [low, high] = options.network.range
-                               ? ReadRange(*options.network.range, setting.separator)
+  const auto [low, high] = options.range
+                               ? ReadRange(*options.range, setting.separator)
                                : std::pair(ExactDecimal::FromInteger(1),
                                            ExactDecimal::FromInteger(10000000));
   if (options.stock) return StockParts(LoadStock(*options.stock, setting.separator), low, high);
@@ -108,7 +108,7 @@ std::string Percent(std::string text) { return text == "-" ? text : text + "%"; 
 
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
                    const std::vector<Network>& networks, char separator) {
-  const bool band = options.network.part_tolerance.has_value();
+  const bool band = options.part_tolerance.has_value();
   const std::size_t columns = band ? 5 : 3;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
   if (band) {
@@ -167,10 +167,10 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
 }  // namespace
 
 void CheckNetwork(const Options& options) {
-  if (options.network.guaranteed && !options.tolerance_given) {
+  if (options.guaranteed && !options.tolerance.has_value()) {
     throw UsageError("--guaranteed attend --tolerance");
   }
-  if (options.network.guaranteed && !options.network.part_tolerance) {
+  if (options.guaranteed && !options.part_tolerance) {
     throw UsageError("--guaranteed attend --part-tolerance");
   }
   if (options.stock && options.nearest.series) {
@@ -196,12 +196,12 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   request.families = options.network.families;
   request.capacitors = options.network.capacitors;
   request.count = options.closest > 0 ? options.closest : 10;
-  if (options.tolerance_given) request.tolerance = ExactDecimal::FromInteger(options.tolerance);
-  if (options.network.part_tolerance) {
-    request.part_tolerance = ReadExactNumber(*options.network.part_tolerance, '.');
-    if (!request.part_tolerance) request.part_tolerance = ReadExactNumber(*options.network.part_tolerance, ',');
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
+  if (options.part_tolerance) {
+    request.part_tolerance = ReadExactNumber(*options.part_tolerance, '.');
+    if (!request.part_tolerance) request.part_tolerance = ReadExactNumber(*options.part_tolerance, ',');
   }
-  request.guaranteed = options.network.guaranteed;
+  request.guaranteed = options.guaranteed;
 
   std::vector<Network> networks;
   {

@@ -34,14 +34,4 @@ unsigned ParseShapeFamilies(const std::string& text) {
   }
 }
 
-std::string ParsePartTolerance(const std::string& text) {
-  std::optional<ExactDecimal> value = ReadExactNumber(text, '.');
-  if (!value) value = ReadExactNumber(text, ',');
-  if (!value || value->negative || *value >= ExactDecimal::FromInteger(100)) {
-    throw UsageError("tolérance des composants incorrecte : " + Quoted(text) +
-                     " (un pour cent de 0 à moins de 100)");
-  }
-  return text;
-}
-
 }  // namespace brelune::cli

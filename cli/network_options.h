@@ -9,7 +9,5 @@ namespace brelune::cli {
 int ParseNetworkParts(const std::string& text);
 // A comma list of series, parallel and mixed, as bits of ShapeFamily.
 unsigned ParseShapeFamilies(const std::string& text);
-// A percentage from 0 to below 100, with a point or a comma; kept as typed.
-std::string ParsePartTolerance(const std::string& text);
 
 }  // namespace brelune::cli

@@ -7,6 +7,7 @@
 #include "cli/network_options.h"
 #include "cli/text.h"
 #include "core/closest.h"
+#include "core/exact_decimal.h"
 #include "core/error.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr unsigned kAll = 0;
 constexpr unsigned kSearch = Bit(Command::Search);
 constexpr unsigned kNearest = Bit(Command::Nearest);
+constexpr unsigned kDivider = Bit(Command::Divider);
+constexpr unsigned kFeedback = Bit(Command::Feedback);
+constexpr unsigned kPairs = kDivider | kFeedback;  // the commands on value ranges
 constexpr unsigned kNetwork = Bit(Command::Network);
 
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
@@ -44,18 +48,27 @@ Operation ParseOperation(const std::string& text) {
   throw UsageError("opération inconnue : " + Quoted(text) + " (" + words + ")");
 }
 
-// The window's box gives 0 or more; a negative tolerance would only turn the window inside out.
-std::int32_t ParseTolerance(const std::string& text) {
-  std::int32_t tolerance = -1;
-  try {
-    tolerance = ReadInteger(text);
-  } catch (const Error&) {
-  }
-  if (tolerance < 0) {
+// The window's box gives 0 or more; a negative tolerance would only turn the window inside
+// out. A decimal is read with "." or "," whatever the separator, being a percentage alone.
+std::string ParseTolerance(const std::string& text) {
+  const bool usable = ReadTolerance(text).has_value();
+  if (!usable) {
     throw UsageError("tolérance incorrecte : " + Quoted(text) +
-                     " (un nombre entier de pour cent, 0 ou plus)");
+                     " (un nombre de pour cent, 0 ou plus, comme 5 ou 0.5)");
   }
-  return tolerance;
+  return text;
+}
+
+// A part's tolerance in percent: a decimal from 0 up to, not including, 100 (a part may not
+// reach 0), with "." or "," as the separator; kept as typed for exact reading later.
+std::string ParsePercent(std::string_view option, const std::string& text) {
+  std::optional<ExactDecimal> value = ReadExactNumber(text, '.');
+  if (!value) value = ReadExactNumber(text, ',');
+  if (!value || value->Sign() < 0 || !(*value < ExactDecimal::FromInteger(100))) {
+    throw UsageError("tolérance de composant incorrecte pour " + std::string(option) + " : " +
+                     Quoted(text) + " (un pourcentage de 0 à moins de 100 : 5, 1, 0.5)");
+  }
+  return text;
 }
 
 Format ParseFormat(const std::string& text) {
@@ -112,6 +125,9 @@ void ParseUnits(const std::string& text, SideOptions& side) {
     throw UsageError("préfixe inconnu : " + Quoted(!lo ? low : high) +
                      " (p, n, u, µ, m, 1, k ou M ; BAS:HAUT ou un seul)");
   }
+  if (*lo > *hi) {
+    throw UsageError("plage de préfixes inversée : " + Quoted(text) + " (BAS:HAUT, de p à M)");
+  }
   side.unit_low = *lo;
   side.unit_high = *hi;
   side.units_given = true;
@@ -138,17 +154,18 @@ constexpr std::array kOptions = {
                "product : A x B (défaut ; constante de temps RC) ;\n"
                "parallel : (A x B) / (A + B) (résistances en parallèle,\n"
                "condensateurs en série) ;\n"
-               "sum : A + B (résistances en série, condensateurs en parallèle)"},
-    OptionSpec{"--tolerance", "", kSearch | kNetwork, "N",
-               [](Options& o, V v) {
-                 o.tolerance = ParseTolerance(v);
-                 o.tolerance_given = true;
-               },
-               "écart permis en pour cent, nombre entier de 0 ou plus tel que tapé\n"
-               "(défaut 10 ; pour network, aucune limite par défaut)"},
-    OptionSpec{"--a", "", kSearch, "SERIE", [](Options& o, V v) { o.a.series = v; },
-               "série du côté A (défaut : la première listée) ; --b de même pour B"},
-    OptionSpec{"--b", "", kSearch, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
+               "sum : A + B (résistances en série, condensateurs en parallèle) ;\n"
+               "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
+               "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
+    OptionSpec{"--tolerance", "", kSearch | kPairs | kNetwork, "N",
+               [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
+               "écart permis en pour cent, 0 ou plus, décimal permis (0.5) ; défaut 10\n"
+               "pour la recherche simple ; avec --closest sans --tolerance, et pour\n"
+               "divider, feedback et network sans --tolerance, aucune limite"},
+    OptionSpec{"--a", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.a.series = v; },
+               "série du côté A (défaut : la première listée pour search, E24 pour\n"
+               "divider et feedback) ; --b de même pour B"},
+    OptionSpec{"--b", "", kSearch | kPairs, "SERIE", [](Options& o, V v) { o.b.series = v; }, ""},
     OptionSpec{"--a-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.a); },
                "préfixes parcourus pour A, de BAS à HAUT dans l'ordre\n"
                "p n u m 1 k M ; un seul préfixe vaut BAS:BAS (défaut k:k) ;\n"
@@ -163,21 +180,21 @@ constexpr std::array kOptions = {
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
-               "VALEUR, la plus proche d'abord, parmi toutes celles de la tolérance\n"
-               "(sans limite de 1000) ; à distance égale, l'ordre de la recherche ;\n"
-               "pour network, les N réseaux les plus proches (défaut 10)"},
-    OptionSpec{"--distinct", "", kSearch, "", [](Options& o, V) { o.distinct = true; },
+               "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
+               "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
+               "en décimal, à distance égale l'ordre de la recherche ; 10 par défaut\n"
+               "pour divider, feedback et network (des réseaux)"},
+    OptionSpec{"--distinct", "", kSearch | kPairs, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest | kNetwork, "SERIE",
-               [](Options& o, V v) { o.nearest.series = v; },
-               "la série où chercher (obligatoire pour nearest ; E24 par défaut pour\n"
-               "network)"},
+    OptionSpec{"--series", "", kNearest | kPairs | kNetwork, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
+               "la série où chercher (obligatoire pour nearest) ; pour divider,\n"
+               "feedback et network, celle des composants (défaut E24)"},
     OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
     OptionSpec{"--parts", "", kNetwork, "N", [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
@@ -192,17 +209,6 @@ constexpr std::array kOptions = {
     OptionSpec{"--capacitors", "", kNetwork, "", [](Options& o, V) { o.network.capacitors = true; },
                "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
                "somme ; le texte garde + pour série et // pour parallèle"},
-    OptionSpec{"--range", "", kNetwork, "BAS:HAUT", [](Options& o, V v) { o.network.range = v; },
-               "valeurs des composants de BAS à HAUT, bornes comprises, écrites comme\n"
-               "VALEUR (défaut 1:10M)"},
-    OptionSpec{"--part-tolerance", "", kNetwork, "P",
-               [](Options& o, V v) { o.network.part_tolerance = ParsePartTolerance(v); },
-               "tolérance des composants en pour cent (0 à moins de 100) : ajoute les\n"
-               "colonnes Min et Max, la valeur du réseau tous composants au plus bas\n"
-               "puis au plus haut"},
-    OptionSpec{"--guaranteed", "", kNetwork, "", [](Options& o, V) { o.network.guaranteed = true; },
-               "seulement les réseaux dont Min et Max tombent dans --tolerance (il faut\n"
-               "--tolerance et --part-tolerance)"},
     OptionSpec{"--stock", "", kSearch | kNearest | kNetwork, "FICHIER",
                [](Options& o, V v) { o.stock = v; },
                "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"
@@ -211,8 +217,43 @@ constexpr std::array kOptions = {
                "--units, --a-units, --b-units et --a-values, --b-values (valeurs écrites\n"
                "sans préfixe : 4700) pour search et nearest les restreignent ; une paire\n"
                "d'une même valeur en demande deux"},
-    OptionSpec{"--format", "", kSearch | kNearest | kNetwork, "F",
+    OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
+    OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
+               "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
+    OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },
+               "tension de référence du régulateur (obligatoire) : 0.8, 1V25"},
+    OptionSpec{"--range", "", kPairs | kNetwork, "BAS:HAUT", [](Options& o, V v) { o.range = v; },
+               "valeurs des deux côtés, bornes comprises, écrites comme VALEUR\n"
+               "(1k:1M, 4k7:100k ; défaut 1:10M) ; --a-range et --b-range pour un côté\n"
+               "de divider et feedback ; pour network, les valeurs des composants"},
+    OptionSpec{"--a-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.a_range = v; }, ""},
+    OptionSpec{"--b-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.b_range = v; }, ""},
+    OptionSpec{"--total", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.total = v; },
+               "ne garde que les paires dont R1 + R2 est dans la plage (charge du\n"
+               "pont, courant du réseau) ; fait partie de la recherche"},
+    OptionSpec{"--every-decade", "", kPairs, "", [](Options& o, V) { o.every_decade = true; },
+               "montre aussi le même rapport à une autre puissance de dix (2.4k/910 et\n"
+               "24k/9.1k) ; sinon une seule paire, celle dont R1 + R2 est le plus près\n"
+               "du milieu géométrique de --total, ou à défaut des plages"},
+    OptionSpec{"--part-tolerance", "", kSearch | kPairs | kNetwork, "PCT",
+               [](Options& o, V v) { o.part_tolerance = ParsePercent("--part-tolerance", v); },
+               "tolérance des deux composants en pour cent : chaque ligne gagne la\n"
+               "valeur la plus basse et la plus haute (et leurs écarts) quand chaque\n"
+               "composant est n'importe où dans sa tolérance ; un fichier de série ne\n"
+               "dit rien de la tolérance (défaut 0) : en général E24 5, E96 1,\n"
+               "E192 0.5 ; --a-tolerance et --b-tolerance pour un côté"},
+    OptionSpec{"--a-tolerance", "", kSearch | kPairs, "PCT",
+               [](Options& o, V v) { o.a_tolerance = ParsePercent("--a-tolerance", v); }, ""},
+    OptionSpec{"--b-tolerance", "", kSearch | kPairs, "PCT",
+               [](Options& o, V v) { o.b_tolerance = ParsePercent("--b-tolerance", v); }, ""},
+    OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
+               [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
+               "tolérance de la tension de référence en pour cent"},
+    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork, "", [](Options& o, V) { o.guaranteed = true; },
+               "ne garde que les paires dont toute la plage de tolérance tient dans\n"
+               "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
+               "pire écart"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -242,6 +283,21 @@ std::string CommandNames(unsigned serves) {
 }
 
 }  // namespace
+
+std::optional<Tolerance> ReadTolerance(const std::string& text) {
+  // The number alone: the windows' grammar would allow spaces around it.
+  if (text.find(' ') != std::string::npos) return std::nullopt;
+  for (const char separator : {'.', ','}) {
+    const auto exact = ReadExactNumber(text, separator);
+    if (!exact || exact->negative) continue;
+    try {
+      const long double binary = ReadNumber(text, separator);
+      if (binary >= 0) return Tolerance{*exact, binary};
+    } catch (const Error&) {
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 

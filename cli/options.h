@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exact_decimal.h"
 #include "core/ordering.h"
 #include "core/prefix.h"
 #include "core/search.h"
@@ -21,7 +22,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest, Network };
+enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback, Network };
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -36,14 +37,13 @@ struct SideOptions {
 };
 
 // The options of `network`; texts that need the separator are read when it runs.
+// The network command's own options; --range, --part-tolerance and --guaranteed are shared
+// with divider and feedback.
 struct NetworkOptions {
-  std::optional<std::string> range;  // "LOW:HIGH", default 1:10M
   int parts = 3;
   bool exactly = false;
   unsigned families = 7;  // bits of ShapeFamily
   bool capacitors = false;
-  std::optional<std::string> part_tolerance;  // percent, checked as parsed
-  bool guaranteed = false;
 };
 
 struct Options {
@@ -54,7 +54,9 @@ struct Options {
   std::string operand;  // the series of `candidates`, the wanted value of `search`, `nearest`
 
   Operation operation = Operation::Product;
-  std::int32_t tolerance = 10;
+  // --tolerance as typed (a decimal number); read once the separator is known. Unset, the
+  // plain search takes 10 % and --closest ranks every pair.
+  std::optional<std::string> tolerance;
   SideOptions a;
   SideOptions b;
   std::vector<ResultColumn> sort_columns;  // result columns pressed in turn
@@ -65,8 +67,15 @@ struct Options {
 
   SideOptions nearest{std::nullopt, 0, 6, std::nullopt};  // --series, --units (p:M)
 
+  // divider and feedback: --vin/--vref as typed, value ranges "LOW:HIGH" as typed (read
+  // once the separator is known); --series (in `nearest.series`) serves both sides.
+  std::optional<std::string> source;
+  std::optional<std::string> range, a_range, b_range, total;
+  bool every_decade = false;
+  // The tolerance band: percents, exact, 0 or more and below 100.
+  std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
+  bool guaranteed = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
-  bool tolerance_given = false;
   NetworkOptions network;
 };
 
@@ -89,6 +98,14 @@ Options ParseArguments(const std::vector<std::string>& args);
 
 // The prefix index of a --a-units/--b-units word, or nothing for an unknown one.
 std::optional<int> PrefixIndex(const std::string& word);
+
+// A --tolerance text: its exact decimal value and its extended one, when it is a number of
+// 0 or more (read with "." or ",").
+struct Tolerance {
+  ExactDecimal exact;
+  long double binary = 0;
+};
+std::optional<Tolerance> ReadTolerance(const std::string& text);
 
 // The --help text, its option sections built from OptionSpecs().
 std::string HelpText();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/text.h"
-#include "core/deviation.h"
+#include "core/exact_text.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
 #include "core/prefix.h"
@@ -133,14 +133,20 @@ void WriteRows(std::ostream& out, Format format, const Cells& cells) {
 }
 
 // The deviation cell: the percentage with its sign, "-" against a wanted value of 0.
-std::string DeviationCell(long double value, long double wanted, char separator) {
-  std::string text = FormatDeviation(value, wanted, separator);
+std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
+                          char separator) {
+  std::string text = FormatDeviationExact(value, wanted, separator);
   if (text != "-") text += '%';
   return text;
 }
 
-void WriteJsonStart(Writer& w, const Cells& cells) {
-  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << cells.rows() - 1 << ",\n  \"headers\": [";
+void WriteJsonStart(Writer& w, const Cells& cells, const std::optional<Tally>& tally) {
+  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << cells.rows() - 1;
+  if (tally) {
+    w << ",\n  \"met\": " << static_cast<std::size_t>(tally->met) << ",\n  \"cut\": "
+      << std::string_view(tally->cut ? "true" : "false");
+  }
+  w << ",\n  \"headers\": [";
   for (std::size_t c = 0; c < cells.columns(); ++c) {
     if (c > 0) w << ", ";
     w.Json(cells(0, c));
@@ -151,64 +157,99 @@ void WriteJsonStart(Writer& w, const Cells& cells) {
 // JSON's name for each part of a match, in the order of Match::parts.
 constexpr std::array<std::string_view, 2> kPartNames = {"a", "b"};
 
-// Exact values as strings: a JSON number would be read back as a mere double.
-void WriteJson(std::ostream& out, const Cells& cells, std::span<const Match> matches) {
-  Writer w(out);
-  WriteJsonStart(w, cells);
-  const std::size_t count = matches.size();
-  for (std::size_t n = 0; n < count; ++n) {
-    const Match& match = matches[n];
-    const auto parts = match.Parts();
-    w << "    {\"value\": ";
-    w.Json(cells(n + 1, 0));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      w << ", \"" << kPartNames[i] << "\": ";
-      w.Json(cells(n + 1, 1 + i));
-    }
-    if (cells.columns() > kResultColumnCount) {
-      w << ", \"deviation\": ";
-      w.Json(cells(n + 1, kResultColumnCount));
-    }
-    w << ", \"value_exact\": ";
-    w.Json(WriteExact(match.value));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      w << ", \"" << kPartNames[i] << "_exact\": ";
-      w.Json(WriteExact(parts[i]));
-    }
-    w << (n + 1 < count ? "},\n" : "}\n");
+// The display texts of a row, its deviation when shown, then its exact values as strings
+// (a JSON number would be read back as a mere double), then the 80-bit ones when given.
+void WriteJsonRow(Writer& w, const Cells& cells, std::size_t n, const ExactMatch& exact,
+                  const Match* binary) {
+  w << "    {\"value\": ";
+  w.Json(cells(n + 1, 0));
+  for (std::size_t i = 0; i < kPartNames.size(); ++i) {
+    w << ", \"" << kPartNames[i] << "\": ";
+    w.Json(cells(n + 1, 1 + i));
   }
-  w << "  ]\n}\n";
-  w.Flush();
+  if (cells.columns() > kResultColumnCount) {
+    w << ", \"deviation\": ";
+    w.Json(cells(n + 1, kResultColumnCount));
+  }
+  w << ", \"value_exact\": ";
+  w.Json(WriteExactValue(exact.value));
+  for (std::size_t i = 0; i < kPartNames.size(); ++i) {
+    w << ", \"" << kPartNames[i] << "_exact\": ";
+    w.Json(WriteExactValue(exact.parts[i]));
+  }
+  if (binary != nullptr) {
+    w << ", \"value_80bit\": ";
+    w.Json(WriteExact(binary->value));
+    for (std::size_t i = 0; i < kPartNames.size(); ++i) {
+      w << ", \"" << kPartNames[i] << "_80bit\": ";
+      w.Json(WriteExact(binary->parts[i]));
+    }
+  }
+  w << "}";
+}
+
+std::array<std::string, kResultColumnCount> Header(OrderingColumn sort_column) {
+  if (sort_column) return HeaderCaptions(*sort_column);
+  return {"Resultat", "Val A", "Val B"};
 }
 
 }  // namespace
 
 // Every cell is written before any output.
 void WriteMatches(std::ostream& out, Format format, std::span<const Match> matches,
-                  OrderingColumn sort_column, char separator, std::optional<long double> wanted) {
-  std::array<std::string, kResultColumnCount> header = {"Resultat", "Val A", "Val B"};
-  if (sort_column) header = HeaderCaptions(*sort_column);
-  Cells cells(header.size() + (wanted ? 1 : 0), matches.size() + 1);
-  for (const auto& caption : header) cells.Add(caption);
-  if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
+                  Operation operation, OrderingColumn sort_column, char separator,
+                  const Tally& tally) {
+  Cells cells(kResultColumnCount, matches.size() + 1);
+  for (const auto& caption : Header(sort_column)) cells.Add(caption);
   for (const Match& match : matches) {
     for (const std::string& text : ResultRow(match, separator)) cells.Add(text);
-    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
   }
-  if (format == Format::Json) {
-    WriteJson(out, cells, matches);
-  } else {
+  if (format != Format::Json) {
     WriteRows(out, format, cells);
+    return;
   }
+  Writer w(out);
+  WriteJsonStart(w, cells, tally);
+  for (std::size_t n = 0; n < matches.size(); ++n) {
+    WriteJsonRow(w, cells, n, ExactOf(matches[n], operation), &matches[n]);
+    w << (n + 1 < matches.size() ? ",\n" : "\n");
+  }
+  w << "  ]\n}\n";
+  w.Flush();
 }
 
-void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
-                  long double wanted, char separator) {
+void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
+                       OrderingColumn sort_column, char separator,
+                       const std::optional<ExactDecimal>& wanted,
+                       const std::optional<Tally>& tally) {
+  Cells cells(kResultColumnCount + (wanted ? 1 : 0), matches.size() + 1);
+  for (const auto& caption : Header(sort_column)) cells.Add(caption);
+  if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
+  for (const ExactMatch& match : matches) {
+    for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
+    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
+  }
+  if (format != Format::Json) {
+    WriteRows(out, format, cells);
+    return;
+  }
+  Writer w(out);
+  WriteJsonStart(w, cells, tally);
+  for (std::size_t n = 0; n < matches.size(); ++n) {
+    WriteJsonRow(w, cells, n, matches[n], nullptr);
+    w << (n + 1 < matches.size() ? ",\n" : "\n");
+  }
+  w << "  ]\n}\n";
+  w.Flush();
+}
+
+void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
+                  const ExactDecimal& wanted, char separator) {
   Cells cells(2, values.size() + 1);
   cells.Add("Valeur");
   cells.Add("Écart");
-  for (const long double value : values) {
-    cells.Add(FormatWithPrefix(value, separator));
+  for (const ExactDecimal& value : values) {
+    cells.Add(FormatWithPrefixExact(value, separator));
     cells.Add(DeviationCell(value, wanted, separator));
   }
   if (format != Format::Json) {
@@ -216,15 +257,57 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<long doubl
     return;
   }
   Writer w(out);
-  WriteJsonStart(w, cells);
+  WriteJsonStart(w, cells, std::nullopt);
   for (std::size_t n = 0; n < values.size(); ++n) {
     w << "    {\"value\": ";
     w.Json(cells(n + 1, 0));
     w << ", \"deviation\": ";
     w.Json(cells(n + 1, 1));
     w << ", \"value_exact\": ";
-    w.Json(WriteExact(values[n]));
+    w.Json(WriteExactValue(values[n]));
     w << (n + 1 < values.size() ? "},\n" : "}\n");
+  }
+  w << "  ]\n}\n";
+  w.Flush();
+}
+
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells) {
+  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
+  if (format != Format::Json) {
+    std::size_t shown = 0;
+    for (const Column& column : columns) shown += column.json_only ? 0 : 1;
+    Cells table(shown, rows + 1);
+    for (const Column& column : columns) {
+      if (!column.json_only) table.Add(column.header);
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (!columns[c].json_only) table.Add(cells[r * columns.size() + c]);
+      }
+    }
+    WriteRows(out, format, table);
+    return;
+  }
+  Writer w(out);
+  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << rows << ",\n  \"headers\": [";
+  bool first = true;
+  for (const Column& column : columns) {
+    if (column.json_only) continue;
+    if (!first) w << ", ";
+    first = false;
+    w.Json(column.header);
+  }
+  w << "],\n  \"rows\": [\n";
+  for (std::size_t r = 0; r < rows; ++r) {
+    w << "    {";
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) w << ", ";
+      w.Json(columns[c].json);
+      w << ": ";
+      w.Json(cells[r * columns.size() + c]);
+    }
+    w << (r + 1 < rows ? "},\n" : "}\n");
   }
   w << "  ]\n}\n";
   w.Flush();

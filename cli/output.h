@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <ostream>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/exact_decimal.h"
+#include "core/exact_match.h"
 #include "core/match.h"
 #include "core/ordering.h"
 
@@ -18,15 +21,43 @@ namespace brelune::cli {
 using OrderingColumn = std::optional<ResultColumn>;
 inline constexpr OrderingColumn kByDeviation = std::nullopt;
 
-// Matches in the order given, under the captions of `sort_column`. With `wanted`, a fourth
-// column "Écart" gives each combination's deviation from it ("+0.83%"), and each JSON row
-// its "deviation".
+// How many pairs a plain search met, when it may have met more than it shows.
+struct Tally {
+  std::int64_t met = 0;
+  bool cut = false;  // only the first 1000 in loop order are shown
+};
+
+// The windows' matches in the order given, under the captions of `sort_column`, their
+// texts as the results window shows them (the tsv equals its Ctrl+C). JSON adds each
+// row's exact values ("value_exact", "a_exact", "b_exact": the candidates' decimals and
+// their exact combination) and the 80-bit ones by name ("value_80bit" ...), and the tally.
 void WriteMatches(std::ostream& out, Format format, std::span<const Match> matches,
-                  OrderingColumn sort_column, char separator, std::optional<long double> wanted);
+                  Operation operation, OrderingColumn sort_column, char separator,
+                  const Tally& tally);
+
+// Exact matches in the order given, their texts from the exact values rounded once. With
+// `wanted`, a fourth column "Écart" gives each combination's exact deviation ("+0.83%"),
+// and each JSON row its "deviation"; JSON gives the exact values, and the tally if any.
+void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
+                       OrderingColumn sort_column, char separator,
+                       const std::optional<ExactDecimal>& wanted,
+                       const std::optional<Tally>& tally);
 
 // The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
-void WriteNearest(std::ostream& out, Format format, const std::vector<long double>& values,
-                  long double wanted, char separator);
+void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
+                  const ExactDecimal& wanted, char separator);
+
+// A column of rows given as texts: its header, its JSON name, and whether only JSON shows
+// it (the exact values).
+struct Column {
+  std::string_view header;
+  std::string_view json;
+  bool json_only = false;
+};
+
+// Rows of texts, `cells` row after row, one per column.
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

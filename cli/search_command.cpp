@@ -3,12 +3,18 @@
 #include <span>
 #include <vector>
 
+#include "cli/answer_rows.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "core/closest.h"
+#include "core/engineering_value.h"
+#include "core/exact_text.h"
+#include "core/ranked_answers.h"
+#include "core/error.h"
+#include "core/exact_match.h"
 #include "core/ordering.h"
 #include "core/search.h"
 #include "core/series.h"
@@ -20,14 +26,91 @@ namespace {
 // Header presses on the given columns in turn, each a stable descending sort; a press on
 // the column already ordering the rows changes nothing, as in the window. Gives the
 // column the rows end up ordered by.
-OrderingColumn PressHeaders(std::span<Match> rows, OrderingColumn sort_column,
-                            const std::vector<ResultColumn>& columns) {
+template <class Row, class Sort>
+OrderingColumn PressHeaders(std::span<Row> rows, OrderingColumn sort_column,
+                            const std::vector<ResultColumn>& columns, Sort sort) {
   for (const ResultColumn column : columns) {
     if (column == sort_column) continue;
-    SortBy(rows, column);
+    sort(rows, column);
     sort_column = column;
   }
   return sort_column;
+}
+
+// A side's exact values in the loop's order: each prefix, each candidate of the range.
+ExactSide ExactValues(const SideRange& side, char separator) {
+  ExactSide values;
+  if (side.unit_low < 0 || side.unit_high >= kPrefixCount) return values;
+  std::uint32_t place = 0;
+  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
+    for (int n = side.candidate_low; n <= side.candidate_high; ++n) {
+      // The search has already met any text outside the list that the loops reach.
+      if (n < 0 || static_cast<std::size_t>(n) >= side.candidates->size()) continue;
+      values.Add(CandidateValue((*side.candidates)[static_cast<std::size_t>(n)],
+                                kPrefixes[static_cast<std::size_t>(unit)].prefix, separator),
+                 place++);
+    }
+  }
+  values.Sort();
+  return values;
+}
+
+// With a tolerance band: the pairs of the tolerance window ranked exactly, nearest first
+// (by the band's farther end with --guaranteed), at most --closest or 1000, each row with
+// its band. The search itself runs first, so its faults and endings are the same.
+int RunSearchWithBand(const Options& options, const SearchRequest& request, char separator,
+                      std::ostream& out, std::ostream& err) {
+  {
+    auto store = std::make_unique<ResultStore>();
+    const SearchOutcome outcome = SearchPairs(request, *store);
+    if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  }
+  AnswerRequest exact;
+  exact.row = &RowOf(request.operation);
+  const std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, separator);
+  if (!wanted) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  exact.wanted = *wanted;
+  exact.tolerance = options.tolerance ? ReadTolerance(*options.tolerance)->exact
+                                      : ExactDecimal::FromInteger(10);
+  exact.parts = PartTolerances(options);
+  exact.guaranteed = options.guaranteed;
+  exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
+  exact.count = options.closest > 0 ? options.closest : kResultCapacity;
+  const ExactSide side_a = ExactValues(request.a, separator);
+  const ExactSide side_b = ExactValues(request.b, separator);
+  const std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
+  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+
+  std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
+                                 {"-Écart-", "deviation"}, {"", "value_exact", true},
+                                 {"", "a_exact", true}, {"", "b_exact", true}};
+  columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
+  std::vector<std::string> cells;
+  for (const Answer& answer : answers) {
+    const ExactDecimal& a = side_a.values[answer.a];
+    const ExactDecimal& b = side_b.values[answer.b];
+    cells.push_back(FormatWithPrefixExact(answer.value, separator));
+    cells.push_back(FormatWithPrefixExact(a, separator));
+    cells.push_back(FormatWithPrefixExact(b, separator));
+    cells.push_back(DeviationText(answer.value, exact.wanted, separator));
+    cells.push_back(WriteExactValue(answer.value));
+    cells.push_back(WriteExactValue(a));
+    cells.push_back(WriteExactValue(b));
+    AddBandCells(cells, *answer.band, exact.wanted, separator);
+  }
+  WriteColumns(out, options.format, columns, cells);
+  return kExitFound;
+}
+
+void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
+void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
+
+// The wanted value exactly as typed, engineer's forms included; nothing for a text whose
+// windows' reading (`window_text`) is rejected or faults, which that reading reports.
+ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
+  if (auto exact = ReadEngineeringValue(options.operand, separator)) return std::move(*exact);
+  // Accepted by the windows' reading, so never reached for a text of the grammar.
+  throw Error(msg::NotANumber(window_text));
 }
 
 }  // namespace
@@ -58,9 +141,12 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const CandidateList& list_b = own_list_b ? *own_list_b : list_a;
 
+  const std::optional<Tolerance> tolerance =
+      options.tolerance ? ReadTolerance(*options.tolerance) : std::nullopt;
   SearchRequest request;
-  request.wanted = options.operand;
-  request.tolerance = options.tolerance;
+  // The windows' reading of the same value: an engineer's form rewritten ("4k7" as "4.7k").
+  request.wanted = WindowTextOf(options.operand, setting.separator).value_or(options.operand);
+  request.tolerance = tolerance ? tolerance->binary : 10;
   request.operation = options.operation;
   request.separator = setting.separator;
   request.a = stock ? StockRange(list_a) : WholeRange(options.a, list_a);
@@ -68,21 +154,21 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  // Let go once the search is done: the rows written next then reuse its memory rather than
-  // growing the heap.
-  auto workspace = std::make_unique<SearchWorkspace>();
+  if (PartTolerances(options)) return RunSearchWithBand(options, request, setting.separator, out, err);
 
   if (options.closest > 0) {
-    // A pair of a value held once may take a place: ask for as many more as there are.
-    std::size_t extra = 0;
-    if (stock) {
-      for (const StockEntry& entry : *stock) extra += entry.count == std::uint64_t{1};
+    // Rejected or faulty wanted texts end as the windows' reading ends them.
+    if (ParseWantedValue(request.wanted, setting.separator).rejected) {
+      return *Unfound(SearchOutcome::Rejected, options, out, err);
     }
-    ClosestResult closest =
-        SearchClosest(request, std::min(options.closest + extra, kMaxClosest + extra), *workspace);
-    workspace.reset();
+    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    // A pair of a value held once may take a place: ask for as many more as there are.
+    const std::size_t extra = stock ? HeldOnce(*stock) : 0;
+    ExactClosestResult closest = SearchClosestExact(
+        request, wanted, options.closest + extra,
+        tolerance ? std::optional<ExactDecimal>(tolerance->exact) : std::nullopt);
     if (stock) {
-      closest.matches = WithinStock(closest.matches, *stock);
+      KeepWithinStock(closest.matches, *stock);
       if (closest.matches.size() > options.closest) closest.matches.resize(options.closest);
       if (closest.matches.empty() && closest.outcome == SearchOutcome::Found) {
         closest.outcome = SearchOutcome::NoMatch;
@@ -90,33 +176,56 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     // Ranked nearest first, under the deviation column.
-    const OrderingColumn sort_column =
-        PressHeaders(closest.matches, kByDeviation, options.sort_columns);
-    WriteMatches(out, options.format, closest.matches, sort_column, setting.separator,
-                 closest.wanted);
+    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
+        closest.matches, kByDeviation, options.sort_columns, SortExactRows);
+    WriteExactMatches(out, options.format, closest.matches, sort_column, setting.separator,
+                      wanted, std::nullopt);
     return kExitFound;
   }
 
+  // Let go once the search is done: the rows written next then reuse its memory rather than
+  // growing the heap.
+  auto workspace = std::make_unique<SearchWorkspace>();
   auto store = std::make_unique<ResultStore>();
-  const SearchOutcome outcome = SearchPairs(request, *store, *workspace);
-  workspace.reset();
+  SearchOutcome outcome = SearchPairs(request, *store, *workspace);
+  if (stock && outcome == SearchOutcome::Found) {
+    const std::vector<Match> kept = WithinStock(store->Rows(), *stock);
+    std::copy(kept.begin(), kept.end(), store->entries.begin());
+    store->ResultCount = static_cast<std::int32_t>(kept.size());
+    if (kept.empty()) outcome = SearchOutcome::NoMatch;
+  }
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  Tally tally{store->ResultCount, false};
+  if (store->ResultCount >= kResultCapacity) {
+    tally.met = CountMatches(request, *workspace);
+    tally.cut = tally.met > kResultCapacity;
+  }
+  workspace.reset();
+  if (tally.cut) {
+    err << "Attention : " << tally.met << " paires trouvées ; seules les " << kResultCapacity
+        << " premières, dans l'ordre de la recherche, sont affichées (--closest N donne les N "
+           "plus proches).\n";
+  }
+
+  if (options.deviation) {
+    // The rows the window finds, written and ordered on their exact values.
+    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    std::vector<ExactMatch> rows;
+    rows.reserve(store->Rows().size());
+    for (const Match& match : store->Rows()) rows.push_back(ExactOf(match, options.operation));
+    SortExactBy(rows, ResultColumn::Resultat);
+    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
+        rows, ResultColumn::Resultat, options.sort_columns, SortExactRows);
+    WriteExactMatches(out, options.format, rows, sort_column, setting.separator, wanted, tally);
+    return kExitFound;
+  }
 
   // Ordered by the combination first, as the window shows a new calculation.
-  std::vector<Match> kept;
-  std::span<Match> rows = store->Rows();
-  if (stock) {
-    kept = WithinStock(rows, *stock);
-    rows = kept;
-    if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  }
-  SortBy(rows, ResultColumn::Resultat);
-  const OrderingColumn sort_column =
-      PressHeaders(rows, ResultColumn::Resultat, options.sort_columns);
-  std::optional<long double> wanted;
-  // Accepted by the search just now, so read again without fault.
-  if (options.deviation) wanted = ParseWantedValue(options.operand, setting.separator).value;
-  WriteMatches(out, options.format, rows, sort_column, setting.separator, wanted);
+  SortBy(*store, ResultColumn::Resultat);
+  const OrderingColumn sort_column = PressHeaders<Match>(
+      store->Rows(), ResultColumn::Resultat, options.sort_columns, SortWindowRows);
+  WriteMatches(out, options.format, store->Rows(), options.operation, sort_column,
+               setting.separator, tally);
   return kExitFound;
 }
 

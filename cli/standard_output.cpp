@@ -2,9 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
+#endif
 
 #include <cstring>
 
@@ -19,12 +21,18 @@ std::string WriteFailureCause(int error) {
     case EBADF: return "Mauvais descripteur de fichier : la sortie standard n'est pas ouverte en écriture";
     case EFBIG: return "Fichier trop volumineux";
     case EIO: return "Erreur d'entrée/sortie";
+#ifdef EDQUOT
     case EDQUOT: return "Quota de disque dépassé";
+#endif
     default: return "Erreur système n° " + std::to_string(error);
   }
 }
 
 void PrepareStandardDescriptors() {
+#ifdef _WIN32
+  // The C runtime gives a program started without standard handles descriptors that fail
+  // their writes, which then end with the write error's message.
+#else
   constexpr int kModes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
   for (int fd = 0; fd < 3; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -33,6 +41,7 @@ void PrepareStandardDescriptors() {
     if (opened != fd && opened >= 0) ::close(opened);
   }
   ::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 StandardOutputBuffer::StandardOutputBuffer() : buffer_(std::size_t{1} << 16) {
@@ -89,10 +98,12 @@ void StandardOutputBuffer::WriteAll(const char* data, std::size_t size) {
     if (written >= 0) {
       data += written;
       size -= static_cast<std::size_t>(written);
+#ifndef _WIN32
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A descriptor left non-blocking by whoever gave it: wait until it takes more.
       pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
       ::poll(&ready, 1, -1);
+#endif
     } else if (errno != EINTR) {
       // Nothing goes out after a failure.
       failed_ = errno;

@@ -85,4 +85,19 @@ std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stoc
   return kept;
 }
 
+void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock) {
+  std::erase_if(matches, [&](const ExactMatch& match) {
+    if (!(match.parts[0] == match.parts[1])) return false;
+    return std::any_of(stock.begin(), stock.end(), [&](const StockEntry& entry) {
+      return entry.count == std::uint64_t{1} && entry.value == match.parts[0];
+    });
+  });
+}
+
+std::size_t HeldOnce(const Stock& stock) {
+  return static_cast<std::size_t>(std::count_if(stock.begin(), stock.end(), [](const StockEntry& e) {
+    return e.count == std::uint64_t{1};
+  }));
+}
+
 }  // namespace brelune::cli

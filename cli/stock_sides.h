@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/exact_match.h"
 #include "core/match.h"
 #include "core/search.h"
 #include "core/stock.h"
@@ -35,5 +36,9 @@ std::optional<int> EmptyStock(const Options& options, char separator,
 
 // The matches without the pairs of one value that the stock holds only once, in order.
 std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stock);
+void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock);
+
+// How many values the stock holds once.
+std::size_t HeldOnce(const Stock& stock);
 
 }  // namespace brelune::cli

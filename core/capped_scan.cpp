@@ -11,3 +11,14 @@ void ScanPairs(Operation operation, const ToleranceWindow& window, const SideVal
 }
 
 }  // namespace brelune::detail
+
+namespace brelune::detail {
+
+std::int64_t CountPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
+                        const SideValues& b, bool distinct, SearchWorkspace& workspace) {
+  return WithRow(operation, [&]<const OperationRow& kRow>() {
+    return CountPairsWith<kRow>(window, a, b, distinct, workspace);
+  });
+}
+
+}  // namespace brelune::detail

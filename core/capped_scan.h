@@ -126,4 +126,46 @@ void ScanPairsWith(const ToleranceWindow& window, const SideValues& a, const Sid
   if (stop.fault) throw Error(*stop.fault);
 }
 
+// The number of matches among every pair (no cap), for sides the plain loop combines
+// without a fault; the same bounds as the capped scan, each candidate checked.
+std::int64_t CountPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
+                        const SideValues& b, bool distinct, SearchWorkspace& workspace);
+
+template <const OperationRow& kRow>
+std::int64_t CountPairsWith(const ToleranceWindow& window, const SideValues& a,
+                            const SideValues& b, bool distinct, SearchWorkspace& workspace) {
+  const std::vector<long double>& av = a.values;
+  const std::vector<long double>& bv = b.values;
+  if (av.empty() || bv.empty()) return 0;
+  const Repeats repeats = distinct ? Repeats(a, b, kRow.symmetric, workspace) : Repeats();
+  std::int64_t count = 0;
+  const auto plain_row = [&](std::size_t row) {
+    for (std::size_t k = 0; k < bv.size(); ++k) {
+      const long double r = kRow.checked(av[row], bv[k]);
+      if (window.low <= r && r <= window.high && !repeats.Repeat(row, k)) ++count;
+    }
+  };
+  if (!(a.tame && b.tame)) {
+    for (std::size_t row = 0; row < av.size(); ++row) plain_row(row);
+    return count;
+  }
+  if (!WindowReachable<kRow>(window, a, b)) return 0;
+  std::optional<RowBounds<kRow>> bounds;
+  for (std::size_t row = 0; row < av.size(); ++row) {
+    if (!(av[row] > 0)) {
+      plain_row(row);
+      continue;
+    }
+    if (!bounds) bounds.emplace(window, b, workspace.sorted_b);
+    if (!bounds->Admits(av[row])) continue;
+    const auto [first, last] = bounds->Candidates(av[row]);
+    for (std::size_t p = first; p < last; ++p) {
+      const std::uint32_t k = bounds->keys()[p].index;
+      const long double r = kRow.raw(av[row], bv[k]);
+      if (window.low <= r && r <= window.high && !repeats.Repeat(row, k)) ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace brelune::detail

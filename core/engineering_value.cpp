@@ -151,6 +151,14 @@ std::optional<std::string> WindowText(std::string_view text, char separator) {
 
 }  // namespace
 
+std::optional<std::string> WindowTextOf(std::string_view text, char separator) {
+  if (ReadAsWindow(text, separator).grammatical) return std::string(text);
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  std::optional<std::string> rewritten = WindowText(text, separator);
+  if (!rewritten || !ReadAsWindow(*rewritten, separator).grammatical) return std::nullopt;
+  return rewritten;
+}
+
 std::optional<ExactDecimal> ReadEngineeringValue(std::string_view text, char separator) {
   const WindowReading window = ReadAsWindow(text, separator);
   if (window.grammatical) return window.value;

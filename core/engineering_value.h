@@ -5,6 +5,7 @@
 // never its 80-bit conversion.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/exact_decimal.h"
@@ -23,5 +24,10 @@ namespace brelune {
 // Nothing for any other text: ParseWantedValue on the same text then gives the windows'
 // rejection or error, for the caller to report.
 std::optional<ExactDecimal> ReadEngineeringValue(std::string_view text, char separator);
+
+// The same value as a text the windows read, for the answers that follow the windows'
+// 80-bit rules: the text itself when the windows read it, the engineer's form rewritten
+// ("4k7" gives "4.7k", "100nF" gives "100n"), nothing for any other text.
+std::optional<std::string> WindowTextOf(std::string_view text, char separator);
 
 }  // namespace brelune

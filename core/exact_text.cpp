@@ -86,6 +86,10 @@ std::string WriteGeneral15(std::string digits, std::int64_t exponent, char separ
   return text;
 }
 
+// Hundredths of a percent written in full up to 10^15 percent; a larger deviation (a part
+// against a wanted value of 1e-4950) is written short.
+constexpr std::size_t kLongestDeviation = 17;
+
 std::string DeviationText(bool has_sign, bool above, std::string digits, char separator) {
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
   std::string text;
@@ -204,8 +208,23 @@ std::string FormatDeviationExact(const ExactRational& r, const ExactDecimal& wan
   if (excess.IsZero()) return DeviationText(false, false, "0", separator);
   const bool above = !excess.negative;
   const ExactDecimal base = r.OverOne() ? Abs(wanted) : Abs(wanted) * r.denominator;
-  const ExactNatural n = RoundedQuotient(ScaledByPowerOfTen(Abs(std::move(excess)), 4), base);
-  return DeviationText(true, above, n.ToDecimal(), separator);
+  const ExactDecimal scaled = ScaledByPowerOfTen(Abs(std::move(excess)), 4);
+  const std::string digits = RoundedQuotient(scaled, base).ToDecimal();
+  if (digits.size() <= kLongestDeviation) return DeviationText(true, above, digits, separator);
+  // Three significant digits and the power of ten, rounded once on the exact value.
+  auto shift = static_cast<std::int64_t>(digits.size()) - 3;
+  std::string short_digits = RoundedQuotient(ScaledByPowerOfTen(scaled, -shift), base).ToDecimal();
+  if (short_digits.size() > 3) {
+    ++shift;
+    short_digits = RoundedQuotient(ScaledByPowerOfTen(scaled, -shift), base).ToDecimal();
+  }
+  std::string text(1, above ? '+' : '-');
+  text += short_digits[0];
+  text += separator;
+  text.append(short_digits, 1, 2);
+  text += 'E';
+  text += std::to_string(shift);
+  return text;
 }
 
 std::string FormatWithPrefixExact(const ExactRational& r, char separator) {

@@ -18,7 +18,9 @@ namespace brelune {
 // decimals with halves away from zero, written with `separator`, no percent sign. The sign
 // is that of r - wanted: "+7.85", "-3.13", "+0.00" for a tiny excess, "-0.00" for a tiny
 // shortfall, "0.00" exactly when r equals the wanted value. "-" when the wanted value is 0.
-// A large deviation gets all its digits; a tiny one never more than its rounded value.
+// A tiny deviation is never more than its rounded value; one of 10^15 % or more is written
+// with three significant digits and its power of ten, rounded once: "+1.00E4940" for 1p
+// against 1e-4950.
 std::string FormatDeviationExact(const ExactRational& r, const ExactDecimal& wanted,
                                  char separator);
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/exact_decimal.h"
 #include "core/search.h"
 
 // The quick question "which standard value is closest to 4.65k", answered on one side's
@@ -22,5 +23,15 @@ struct NearestValues {
 // Raises Error as the search does: for the wanted value's conversion faults and for a
 // candidate text that does not convert once reached.
 NearestValues FindNearest(std::string_view wanted, char separator, const SideRange& side);
+
+struct ExactNearestValues {
+  std::optional<ExactDecimal> below;  // the largest value <= V exactly
+  std::optional<ExactDecimal> above;  // the smallest value >= V exactly
+};
+
+// The same walk on the candidates' exact values against the exact wanted value: an exact
+// hit is both. Raises Error for a candidate text that does not convert, once reached.
+ExactNearestValues FindNearestExact(const ExactDecimal& wanted, char separator,
+                                    const SideRange& side);
 
 }  // namespace brelune

@@ -17,4 +17,14 @@ std::optional<ExactRational> SumExact(const ExactDecimal& a, const ExactDecimal&
   return ExactRational(a + b);
 }
 
+// Nothing when both parts are zero (0/0).
+std::optional<ExactRational> RatioExact(const ExactDecimal& a, const ExactDecimal& b) {
+  return DividerRatio(a, b);
+}
+
+// Nothing when B is zero (x/0, or 0/0 with A zero too).
+std::optional<ExactRational> GainExact(const ExactDecimal& a, const ExactDecimal& b) {
+  return FeedbackGain(a, b);
+}
+
 }  // namespace brelune::operation_rows

@@ -23,6 +23,8 @@ enum class Operation {
   Product,         // A x B: a time constant RC
   ProductOverSum,  // (A x B) / (A + B): two resistors in parallel, two capacitors in series
   Sum,             // A + B: resistors in series, capacitors in parallel
+  Ratio,           // B / (A + B): a divider's ratio, A the upper part, B the lower one
+  Gain,            // 1 + A / B: a feedback network's or a non-inverting amplifier's gain
 };
 
 // How the combination moves when one part grows and the other stays (both parts > 0).
@@ -80,6 +82,8 @@ namespace operation_rows {
 std::optional<ExactRational> ProductExact(const ExactDecimal& a, const ExactDecimal& b);
 std::optional<ExactRational> ParallelExact(const ExactDecimal& a, const ExactDecimal& b);
 std::optional<ExactRational> SumExact(const ExactDecimal& a, const ExactDecimal& b);
+std::optional<ExactRational> RatioExact(const ExactDecimal& a, const ExactDecimal& b);
+std::optional<ExactRational> GainExact(const ExactDecimal& a, const ExactDecimal& b);
 
 inline long double ProductChecked(long double a, long double b) { return CheckedMul(a, b); }
 inline long double ProductRaw(long double a, long double b) { return a * b; }
@@ -102,6 +106,28 @@ inline long double ParallelBAt(long double a, long double, long double r) {
 inline long double SumChecked(long double a, long double b) { return CheckedAdd(a, b); }
 inline long double SumRaw(long double a, long double b) { return a + b; }
 inline long double SumBAt(long double a, long double, long double r) { return r - a; }
+
+inline long double RatioChecked(long double a, long double b) {
+  return CheckedDiv(b, CheckedAdd(a, b));
+}
+inline long double RatioRaw(long double a, long double b) { return b / (a + b); }
+// Below 1 for every B: r >= 1 is never reached.
+inline long double RatioBAt(long double a, long double, long double r) {
+  return r < 1 ? (r * a) / (1 - r) : std::numeric_limits<long double>::infinity();
+}
+// r = 0 gives +infinity (no A reaches it), r >= 1 a value <= 0 (every A lies past it).
+inline long double RatioAAt(long double b, long double r) { return b * (1 - r) / r; }
+
+inline long double GainChecked(long double a, long double b) {
+  return CheckedAdd(1, CheckedDiv(a, b));
+}
+inline long double GainRaw(long double a, long double b) { return 1 + a / b; }
+// Above 1 for every B: r <= 1 is never reached.
+inline long double GainBAt(long double a, long double, long double r) {
+  return r > 1 ? a / (r - 1) : std::numeric_limits<long double>::infinity();
+}
+// r <= 1 gives a value <= 0: every A lies past it.
+inline long double GainAAt(long double b, long double r) { return (r - 1) * b; }
 
 }  // namespace operation_rows
 
@@ -129,10 +155,29 @@ inline constexpr OperationRow kSumRow = {
     false, false, false,
 };
 
-// The table, in the order of the Operation numbers (the window's selector order).
-inline constexpr std::array<const OperationRow*, 3> kOperations = {
-    &kProductRow, &kProductOverSumRow, &kSumRow};
+// Neither is symmetric: a divider's upper and lower parts do not trade places.
+inline constexpr OperationRow kRatioRow = {
+    Operation::Ratio, "ValB / (ValA + ValB)", "ratio",
+    operation_rows::RatioChecked, operation_rows::RatioRaw, operation_rows::RatioExact,
+    Trend::Falling, Trend::Rising, false,
+    operation_rows::Itself, operation_rows::RatioBAt, operation_rows::RatioAAt,
+    true, false, false,
+};
+
+inline constexpr OperationRow kGainRow = {
+    Operation::Gain, "1 + ValA / ValB", "gain",
+    operation_rows::GainChecked, operation_rows::GainRaw, operation_rows::GainExact,
+    Trend::Rising, Trend::Falling, false,
+    operation_rows::Itself, operation_rows::GainBAt, operation_rows::GainAAt,
+    true, true, false,
+};
+
+// The table, in the order of the Operation numbers. The window's selector shows the first
+// kWindowOperationCount rows, in this order; the command line takes them all.
+inline constexpr std::array<const OperationRow*, 5> kOperations = {
+    &kProductRow, &kProductOverSumRow, &kSumRow, &kRatioRow, &kGainRow};
 inline constexpr int kOperationCount = static_cast<int>(kOperations.size());
+inline constexpr int kWindowOperationCount = 3;
 
 static_assert([] {
   for (std::size_t i = 0; i < kOperations.size(); ++i) {
@@ -141,10 +186,11 @@ static_assert([] {
   return true;
 }(), "the table lists the operations in the order of their numbers");
 
-// The row of an operation; a number outside the table takes the last row.
+// The row of an operation; a number outside the table takes the sum's row, as the window
+// takes any other item index for the sum.
 constexpr const OperationRow& RowOf(Operation operation) {
   const auto i = static_cast<std::size_t>(operation);
-  return *kOperations[i < kOperations.size() ? i : kOperations.size() - 1];
+  return *kOperations[i < kOperations.size() ? i : static_cast<std::size_t>(Operation::Sum)];
 }
 
 // The combination of A and B in checked extended arithmetic (the row's `checked`).
@@ -164,6 +210,7 @@ constexpr std::optional<Operation> OperationFromWord(std::string_view word) {
 // as RowOf), so that a scan's inner loop is built for each row with its formula inlined.
 template <std::size_t I = 0, class F>
 decltype(auto) WithRow(Operation operation, F&& f) {
+  if constexpr (I == 0) operation = RowOf(operation).operation;
   if constexpr (I + 1 < kOperations.size()) {
     if (operation != kOperations[I]->operation) return WithRow<I + 1>(operation, f);
   }

@@ -7,9 +7,8 @@
 
 namespace brelune {
 
-ToleranceWindow MakeToleranceWindow(long double wanted, std::int32_t tolerance) {
-  const long double spread =
-      CheckedMul(CheckedMul(static_cast<long double>(tolerance), wanted), 0.01L);
+ToleranceWindow MakeToleranceWindow(long double wanted, long double tolerance) {
+  const long double spread = CheckedMul(CheckedMul(tolerance, wanted), 0.01L);
   return {CheckedSub(wanted, spread), CheckedAdd(wanted, spread)};
 }
 
@@ -39,6 +38,15 @@ SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, Resu
   detail::ScanPairs(request.operation, window, workspace.side_a,
                     detail::SideB(request, workspace), request.distinct, store, workspace);
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
+}
+
+std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace) {
+  const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
+  if (wanted.rejected) return 0;
+  const ToleranceWindow window = MakeToleranceWindow(wanted.value, request.tolerance);
+  detail::CollectSides(request, workspace);
+  return detail::CountPairs(request.operation, window, workspace.side_a,
+                            detail::SideB(request, workspace), request.distinct, workspace);
 }
 
 }  // namespace brelune

@@ -15,8 +15,9 @@ struct ToleranceWindow {
   long double low = 0;
   long double high = 0;
 };
-// Raises the overflow error when T x V leaves the extended range.
-ToleranceWindow MakeToleranceWindow(long double wanted, std::int32_t tolerance);
+// Raises the overflow error when T x V leaves the extended range. The windows' box gives a
+// whole number, which extended holds exactly; the command line may give a decimal one.
+ToleranceWindow MakeToleranceWindow(long double wanted, long double tolerance);
 
 // One side of a search: prefixes unit_low..unit_high (indexes into UnitFactor, see
 // PrefixIndex; -1, or any index outside 0..6, makes the side's unit loop empty) times candidates
@@ -32,7 +33,7 @@ struct SideRange {
 
 struct SearchRequest {
   std::string wanted;  // the typed text, UTF-8
-  std::int32_t tolerance = 10;  // in percent
+  long double tolerance = 10;  // in percent
   Operation operation = Operation::Product;
   SideRange a;
   SideRange b;
@@ -62,5 +63,10 @@ SearchOutcome SearchPairs(const SearchRequest& request, ResultStore& store,
 SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store);
 SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, ResultStore& store,
                           SearchWorkspace& workspace);
+
+// How many pairs the plain loop over every pair finds in the tolerance window (without
+// the 1000 cap; with `distinct`, without repeats), for a request whose search ran to its
+// end without a fault (SearchPairs raised nothing).
+std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace);
 
 }  // namespace brelune

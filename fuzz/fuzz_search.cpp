@@ -8,7 +8,7 @@
 //   flags      bit 0 "," as separator, bit 1 side B reads side A's list, bits 2-3 how the
 //              wanted text is made, bit 4 side A's list written under the other separator,
 //              bit 5 distinct pairs only
-//   operation  byte % 5 - 1
+//   operation  byte % 7 - 1: -1 and 5 are other item indexes, which take the sum
 //   tolerance  byte: below 200 it is byte - 100, else one of a few extreme values
 //   list A     then list B unless shared: a count byte (255: no list at all, else % 13),
 //              the values (a byte below 0xC0 picks a common value, else the next two bytes
@@ -257,11 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SearchRequest request;
   request.separator = separator;
   request.distinct = flags & 32;
-  // -1 .. 3: the two products, and the sum under three item indexes.
-  const int operation = in.Next() % 5 - 1;
-  request.operation = operation == 0   ? Operation::Product
-                      : operation == 1 ? Operation::ProductOverSum
-                                       : Operation::Sum;
+  // -1 .. 5: the five operations, and numbers outside the table, which take the sum.
+  request.operation = static_cast<Operation>(in.Next() % 7 - 1);
   const std::uint8_t t = in.Next();
   request.tolerance = t < 200 ? t - 100 : kExtremeTolerances[(t - 200) % std::size(kExtremeTolerances)];
 
@@ -282,7 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long double b = SomeValue(in, request.b, separator);
     const long double r = request.operation == Operation::Product         ? a * b
                           : request.operation == Operation::ProductOverSum ? a * b / (a + b)
-                                                                 : a + b;
+                          : request.operation == Operation::Ratio          ? b / (a + b)
+                          : request.operation == Operation::Gain           ? 1 + a / b
+                                                                           : a + b;
     request.wanted = WriteGeneral(r, 3 + in.Next() % 16, separator);
   } else {
     request.wanted = in.Text(in.Next() % 48);

@@ -11,14 +11,4 @@ std::filesystem::path ExecutableFolder() {
   return exe.parent_path();
 }
 
-std::filesystem::path DefaultSeriesFolder() {
-  const auto exe = ExecutableFolder();
-  const auto beside = exe / "liste";
-  std::error_code ec;
-  if (std::filesystem::is_directory(beside, ec)) return beside;
-  const auto installed = (exe / ".." / "share" / "brelune" / "liste").lexically_normal();
-  if (std::filesystem::is_directory(installed, ec)) return installed;
-  return beside;
-}
-
 }  // namespace brelune::platform

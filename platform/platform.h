@@ -40,4 +40,27 @@ class DiskSeriesFolder : public SeriesFolder {
 // touching the process's C locale; "." when unknown or longer than one byte.
 char UserDecimalSeparator();
 
+// The program's arguments after its name, as UTF-8 texts (on Windows, from the wide
+// command line, so that "µ" and accented paths arrive whole).
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// A path from its UTF-8 text, and the UTF-8 text of a path: what messages and listings
+// hold, whatever the system's own code page.
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8Of(const std::filesystem::path& path);
+
+// Lets a console show UTF-8 output (Windows switches the console's code page for the run);
+// nothing to do on Linux.
+void PrepareConsole();
+
+// Sets the calling thread's x87 unit to 64-bit precision, which the search's extended
+// arithmetic needs; a thread that computes calls it first (Windows may start threads at
+// 53 bits). ExtendedPrecisionActive tells whether it is so.
+void UseExtendedPrecision();
+bool ExtendedPrecisionActive();
+
+// Opens the web address in the user's browser; false when this layer leaves it to the
+// toolkit (Linux) or the system refused.
+bool OpenWebAddress(std::string_view address);
+
 }  // namespace brelune::platform

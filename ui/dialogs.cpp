@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "platform/platform.h"
 #include "ui/drawings.h"
 #include "ui/settings.h"
 
@@ -84,6 +85,8 @@ void QtDialogs::ShowError(const QString& text) {
 
 void QtDialogs::ShowResults(QDialog& window) { window.exec(); }
 
-void QtDialogs::OpenAddress(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtDialogs::OpenAddress(const QUrl& url) {
+  if (!platform::OpenWebAddress(url.toString().toStdString())) QDesktopServices::openUrl(url);
+}
 
 }  // namespace brelune::ui

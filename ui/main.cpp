@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
   using namespace brelune;
+  platform::UseExtendedPrecision();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
   QApplication::setWindowIcon(ui::AppIcon());

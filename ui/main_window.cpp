@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "core/engineering_value.h"
 #include "core/prefix.h"
 #include "core/wanted_value.h"
 #include "platform/platform.h"
@@ -116,7 +117,11 @@ void MainWindow::RunCalculation() {
     dialogs_.ShowMessage(this, QStringLiteral("       Aucun r\u00e9sultat      "));
     return;
   }
-  results_window_->ShowMatches(store, wanted.value);
+  // The tooltip's deviation is exact, on the value as typed.
+  results_window_->ShowMatches(
+      store, wanted.value,
+      ReadEngineeringValue(wanted_value_->text().toStdString(), workspace_.separator),
+      request.operation);
 }
 
 void MainWindow::ReloadSeries(Side side) {

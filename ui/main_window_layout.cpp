@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "core/operation.h"
@@ -140,7 +141,8 @@ void MainWindow::CreateControls() {
   operation_ = MakeSelector<DropDownList>(this, "ComboBoxTypeCalcul", QRect(97, 2, 225, 22));
   // The first item added becomes the selected one: the product, whose picture shows.
   QStringList captions;
-  for (const OperationRow* row : kOperations) {
+  // The window offers the table's first rows only; the command line takes every row.
+  for (const OperationRow* row : std::span(kOperations).first<kWindowOperationCount>()) {
     captions << QString::fromUtf8(row->caption.data(), static_cast<qsizetype>(row->caption.size()));
   }
   operation_->addItems(captions);

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "core/deviation.h"
+#include "core/exact_match.h"
+#include "core/exact_text.h"
 #include "core/ordering.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
@@ -47,9 +49,12 @@ ResultsWindow::ResultsWindow(const Workspace& workspace, Dialogs& dialogs, QWidg
   move(351, 369);
 }
 
-void ResultsWindow::ShowMatches(ResultStore& matches, long double wanted_value) {
+void ResultsWindow::ShowMatches(ResultStore& matches, long double wanted_value,
+                                std::optional<ExactDecimal> exact_wanted, Operation operation) {
   matches_ = &matches;
   wanted_value_ = wanted_value;
+  exact_wanted_ = std::move(exact_wanted);
+  operation_ = operation;
   OrderBy(ResultColumn::Resultat);
   sort_column_ = ResultColumn::Resultat;
   dialogs_.ShowResults(*this);
@@ -74,14 +79,17 @@ void ResultsWindow::WriteRows() {
     for (int c = 0; c < kResultColumnCount; ++c) {
       grid_->SetCell(c, n + 1, QString::fromStdString(row[c]));
     }
-    grid_->SetRowHint(n + 1, DeviationHint(matches.entries[static_cast<std::size_t>(n)].value));
+    grid_->SetRowHint(n + 1, DeviationHint(matches.entries[static_cast<std::size_t>(n)]));
   }
   if (grid_->Row() < 1) grid_->SetCurrentCell(0, 1);
   grid_->setUpdatesEnabled(true);
 }
 
-QString ResultsWindow::DeviationHint(long double result) const {
-  const std::string deviation = FormatDeviation(result, wanted_value_, workspace_.separator);
+QString ResultsWindow::DeviationHint(const Match& match) const {
+  const std::string deviation =
+      exact_wanted_ ? FormatDeviationExact(ExactOf(match, operation_).value, *exact_wanted_,
+                                           workspace_.separator)
+                    : FormatDeviation(match.value, wanted_value_, workspace_.separator);
   // A wanted value of 0 has no deviation: "-" alone, no percent.
   const QString percent = deviation == "-" ? QString() : QStringLiteral(" %");
   return QStringLiteral("\u00c9cart : ") + QString::fromStdString(deviation) + percent;

@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QMargins>
 #include <QSize>
+#include <optional>
 #include <vector>
 
+#include "core/exact_decimal.h"
+#include "core/match.h"
+#include "core/operation.h"
 #include "core/ordering.h"
 #include "ui/frame_known.h"
 #include "ui/workspace.h"
@@ -47,7 +51,12 @@ class ResultsWindow : public QDialog {
   // returns once the user has closed it. A header press re-orders `matches` in place, so
   // they must stay alive until the next call. When `matches` is empty the rows shown before
   // stay.
-  void ShowMatches(ResultStore& matches, long double wanted_value);
+  // With `exact_wanted` (the wanted value as typed, exactly) and the operation, each
+  // deviation is the exact one of the candidates' decimal values, as the command line
+  // gives it; without, the deviation of the 80-bit values.
+  void ShowMatches(ResultStore& matches, long double wanted_value,
+                   std::optional<ExactDecimal> exact_wanted = std::nullopt,
+                   Operation operation = Operation::Product);
 
   // The column the rows are ordered by: the combined value after each ShowMatches.
   ResultColumn SortColumn() const { return sort_column_; }
@@ -77,7 +86,7 @@ class ResultsWindow : public QDialog {
   // when there are none.
   void WriteRows();
   // "Écart : +0,83 %": how far `result` lies from the wanted value.
-  QString DeviationHint(long double result) const;
+  QString DeviationHint(const Match& match) const;
   // Once the frame is known, shrinks the client area so that the outer size stays.
   void FitToFrame();
   // Whether the platform is only now reporting a size the fitting asked for.
@@ -91,6 +100,8 @@ class ResultsWindow : public QDialog {
   // The matches shown, and the value they were searched for; none before the first.
   ResultStore* matches_ = nullptr;
   long double wanted_value_ = 0;
+  std::optional<ExactDecimal> exact_wanted_;
+  Operation operation_ = Operation::Product;
   ResultColumn sort_column_ = ResultColumn::Resultat;
   FrameKnown frame_known_;
   // The frame the client area was fitted to; none before.

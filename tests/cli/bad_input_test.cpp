@@ -272,9 +272,9 @@ TEST(BadWantedValue, EachEndsInItsOwnWay) {
   });
 }
 
-std::string NegativeTolerance(const std::string& text) {
+std::string BadTolerance(const std::string& text) {
   return "brelune-cli : tol\u00E9rance incorrecte : '" + text +
-         "' (un nombre entier de pour cent, 0 ou plus)\nVoir brelune-cli --help.\n";
+         "' (un nombre de pour cent, 0 ou plus, comme 5 ou 0.5)\nVoir brelune-cli --help.\n";
 }
 
 TEST(BadTolerance, EachEndsInItsOwnWay) {
@@ -290,20 +290,22 @@ TEST(BadTolerance, EachEndsInItsOwnWay) {
       {with({"517", "--tolerance", "0"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"517.001", "--tolerance", "0"}), 1, "", "Aucun r\u00E9sultat\n"},
       // Negative: a command-line mistake, whatever the value's sign, also as a 32-bit pattern.
-      {with({"517", "--tolerance", "-5"}), 64, "", NegativeTolerance("-5")},
-      {with({"--tolerance", "-200", "--", "-5k"}), 64, "", NegativeTolerance("-200")},
-      {with({"--tolerance", "$FFFFFFFF", "--", "-5k"}), 64, "", NegativeTolerance("$FFFFFFFF")},
+      {with({"517", "--tolerance", "-5"}), 64, "", BadTolerance("-5")},
+      {with({"--tolerance", "-200", "--", "-5k"}), 64, "", BadTolerance("-200")},
+      {with({"--tolerance", "$FFFFFFFF", "--", "-5k"}), 64, "", BadTolerance("$FFFFFFFF")},
       // The largest tolerance: a window of +/- 21 million times the value.
       {with({"1", "--tolerance", "2147483647"}), 0,
        "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"1e4930", "--tolerance", "2147483647"}), 2, "", kOverflow},
-      {with({"1e4930", "--tolerance", "-2147483648"}), 64, "", NegativeTolerance("-2147483648")},
+      {with({"1e4930", "--tolerance", "-2147483648"}), 64, "", BadTolerance("-2147483648")},
       {with({"1e4930", "--tolerance", "10"}), 1, "", "Aucun r\u00E9sultat\n"},
-      {with({"1k", "--tolerance", "2147483648"}),
-       64,
-       "",
-       "brelune-cli : tol\u00E9rance incorrecte : '2147483648' (un nombre entier de pour "
-       "cent, 0 ou plus)\nVoir brelune-cli --help.\n"},
+      // Decimals: the windows' formula with T in extended for the plain search.
+      {with({"1k", "--tolerance", "2147483648"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
+      {with({"520", "--tolerance", "0.57"}), 1, "", "Aucun r\u00E9sultat\n"},
+      {with({"520", "--tolerance", "0.58"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
+      {with({"520", "--tolerance", "0,6"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
+      {with({"520", "--tolerance", "1e5000"}), 64, "", BadTolerance("1e5000")},
+      {with({"520", "--tolerance", "5%"}), 64, "", BadTolerance("5%")},
   });
 }
 

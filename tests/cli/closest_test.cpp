@@ -20,7 +20,7 @@ TEST(ClosestPairs, NearestFirstThenAsHeaderPressesOrderThem) {
       {{"--closest", "4", "--distinct"},
        {"Resultat\tVal A\tVal B\t-\u00C9cart-", "492\t22\t470\t-1.60%", "517\t47\t470\t+3.40%",
         "480\t10\t470\t-4.00%", "474.7\t4.7\t470\t-5.06%"}},
-      {{"--closest", "1000000", "--distinct", "--a-values", "1:4.7"},
+      {{"--closest", "1000000", "--distinct", "--a-values", "1:4.7", "--tolerance", "10"},
        {"Resultat\tVal A\tVal B\t-\u00C9cart-", "474.7\t4.7\t470\t-5.06%",
         "472.2\t2.2\t470\t-5.56%", "471\t1\t470\t-5.80%"}},
       {{"--closest", "3", "--sort", "a"},
@@ -61,15 +61,14 @@ TEST(ClosestPairs, TableAndJsonCarryTheDeviation) {
        "  \"headers\": [\"Resultat\", \"Val A\", \"Val B\", \"-\u00C9cart-\"],\n"
        "  \"rows\": [\n"
        "    {\"value\": \"492\", \"a\": \"22\", \"b\": \"470\", \"deviation\": \"-1.60%\", "
-       "\"value_exact\": \"4.92000000000000000000E+2\", \"a_exact\": "
-       "\"2.20000000000000000000E+1\", \"b_exact\": \"4.70000000000000000000E+2\"}\n"
+       "\"value_exact\": \"492\", \"a_exact\": \"22\", \"b_exact\": \"470\"}\n"
        "  ]\n}\n",
        ""},
       {SumExample({"--closest", "3", "--tolerance", "0"}), 1, "", "Aucun r\u00E9sultat\n"},
       JsonEnding(SumExample({"--closest", "3", "--format", "json", "--tolerance", "0"}),
                  1, "no_match", "Aucun r\u00E9sultat"),
-      {{"search", "47nF", "--closest", "3"}, 2, "", "Erreur : 'F' n'est pas un suffixe reconnu\n"},
-      {{"search", "4k7", "--closest", "3"},
+      {{"search", "47nX", "--closest", "3"}, 2, "", "Erreur : 'X' n'est pas un suffixe reconnu\n"},
+      {{"search", "4k7k", "--closest", "3"},
        2,
        "",
        "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
@@ -133,7 +132,7 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
        ""},
       {nearest({"--series", "trois", "--format", "tsv", "--", "-5k"}),
        0,
-       "Valeur\t\u00C9cart\n1p\t-100.00%\n",
+       "Valeur\t\u00C9cart\n1p\t+100.00%\n",
        ""},
       {nearest({"0", "--series", "trois", "--format", "tsv"}),
        0,
@@ -144,12 +143,15 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
        "  \"headers\": [\"Valeur\", \"\u00C9cart\"],\n  \"rows\": [\n"
        "    {\"value\": \"2.2\", \"deviation\": \"0.00%\", "
-       "\"value_exact\": \"2.20000000000000000004E+0\"}\n  ]\n}\n",
+       "\"value_exact\": \"2.2\"}\n  ]\n}\n",
        ""},
-      {nearest({"1k", "--series", "trois", "--units", "k:1"}), 1, "", "Aucun r\u00E9sultat\n"},
-      JsonEnding(nearest({"47nF", "--series", "trois", "--format", "json"}),
-                 2, "rejected", "Erreur : 'F' n'est pas un suffixe reconnu"),
-      {nearest({"4k7", "--series", "trois"}),
+      // Values as engineers write them.
+      {nearest({"4k7", "--series", "trois"}), 0, "Valeur  \u00C9cart\n4.7k    0.00%\n", ""},
+      {nearest({"47nF", "--series", "trois", "--format", "tsv"}), 0,
+       "Valeur\t\u00C9cart\n47n\t0.00%\n", ""},
+      JsonEnding(nearest({"47nX", "--series", "trois", "--format", "json"}),
+                 2, "rejected", "Erreur : 'X' n'est pas un suffixe reconnu"),
+      {nearest({"4k7k", "--series", "trois"}),
        2,
        "",
        "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
@@ -184,12 +186,14 @@ TEST(ClosestPairs, CommandLineMistakes) {
        "l'option --tolerance ne sert qu'avec search"},
       {{"search", "1k", "--series", "E12"}, "l'option --series ne sert qu'avec nearest"},
       {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
-      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search, nearest ou network"},
+      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search, nearest, divider, feedback ou network"},
       {{"nearest", "--series", "E12"}, "nearest attend la valeur voulue"},
       {{"nearest", "1k"}, "nearest attend une s\u00E9rie : --series SERIE"},
       {{"nearest", "1k", "2k", "--series", "E12"}, "argument en trop : '2k'"},
       {{"nearest", "1k", "--series", "E13"}, "s\u00E9rie inconnue : 'E13'"},
       {{"nearest", "1k", "--series", "E12", "--units", "k:X"}, "pr\u00E9fixe inconnu : 'X'"},
+      {{"nearest", "1k", "--series", "E12", "--units", "k:1"},
+       "plage de pr\u00E9fixes invers\u00E9e : 'k:1' (BAS:HAUT, de p \u00E0 M)"},
       {{"search", "1k", "--closest", "3", "--sort", "deviation"},
        "cl\u00E9 de tri inconnue : 'deviation'"},
   };

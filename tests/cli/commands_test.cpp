@@ -137,7 +137,6 @@ TEST(Usage, MistakesSayWhatWasWrong) {
       {{"search", "1k", "2k"}, "argument en trop : '2k'"},
       {{"search", "-5k"}, "option inconnue : '-5k' (une valeur n\u00E9gative se donne apr\u00E8s --"},
       {{"search", "1k", "--operation", "divide"}, "op\u00E9ration inconnue : 'divide'"},
-      {{"search", "1k", "--tolerance", "2,5"}, "tol\u00E9rance incorrecte : '2,5'"},
       {{"search", "1k", "--tolerance", "10 "}, "tol\u00E9rance incorrecte : '10 '"},
       {{"search", "1k", "--a-units", "k:X"}, "pr\u00E9fixe inconnu : 'X'"},
       {{"search", "1k", "--b-units", "K"}, "pr\u00E9fixe inconnu : 'K'"},
@@ -150,9 +149,14 @@ TEST(Usage, MistakesSayWhatWasWrong) {
       {{"search", "1k", "--b", "/etc/passwd"}, "s\u00E9rie inconnue : '/etc/passwd'"},
       {{"search", "1k", "--a-values", "3"}, "valeur absente de la liste de E12.lst : '3'"},
       {{"search", "1k", "--b", "E24", "--b-values", "1:9.9"},
-       "valeur absente de la liste de E24.lst : '1:9.9'"},
+       "valeur absente de la liste de E24.lst : '9.9'"},
       {{"--separator", ",", "search", "1k", "--a-values", "1.2:100"},
-       "valeur absente de la liste de E12.lst : '1.2:100'"},
+       "valeur absente de la liste de E12.lst : '1.2'"},
+      {{"search", "1k", "--a-values", "100:1"},
+       "plage de valeurs invers\u00E9e : '100:1' (BAS:HAUT dans l'ordre de la liste de E12.lst)"},
+      {{"search", "1k", "--b-units", "M:k"},
+       "plage de pr\u00E9fixes invers\u00E9e : 'M:k' (BAS:HAUT, de p \u00E0 M)"},
+      {{"search", "1k", "--tolerance", "-0.5"}, "tol\u00E9rance incorrecte : '-0.5'"},
   };
   ExpectMistakes(cases);
 }

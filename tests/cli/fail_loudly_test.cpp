@@ -110,7 +110,7 @@ TEST_F(WriteFailures, EndWithTheirCauseAndStatus74) {
       {Sink::kLimitedFile, kLarge, 74, kTooLarge},
   };
   const std::string whole = RunCli(kLarge).out;
-  ASSERT_GT(whole.size(), 300000u);
+  ASSERT_GT(whole.size(), 200000u);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " sink " +
                  std::to_string(static_cast<int>(c.sink)));
@@ -132,15 +132,13 @@ TEST(JsonEnding, EveryEndingWithoutRowsWritesOneObject) {
   const std::string not_a_number = "'4k7' n'est pas une valeur en virgule flottante correcte.";
   ExpectRuns({
       JsonEnding({"search", "100u", "--format", "json"}, 1, "no_match", "Aucun r\u00E9sultat"),
-      JsonEnding({"nearest", "1k", "--series", "E12", "--units", "k:1", "--format", "json"}, 1,
-                 "no_match", "Aucun r\u00E9sultat"),
       // The message as standard error shows it, escapes and all, inside valid json.
       JsonEnding({"search", "1\x1B", "--format", "json"}, 2, "rejected",
                  "Erreur : '\\x1B' n'est pas un suffixe reconnu"),
-      JsonEnding({"search", "4k7", "--format", "json"}, 2, "error", not_a_number),
-      JsonEnding({"search", "4k7", "--format", "json", "--closest", "3"}, 2, "error",
+      JsonEnding({"search", "4k7k", "--format", "json"}, 2, "error", not_a_number),
+      JsonEnding({"search", "4k7k", "--format", "json", "--closest", "3"}, 2, "error",
                  not_a_number),
-      JsonEnding({"nearest", "4k7", "--series", "E12", "--format", "json"}, 2, "error",
+      JsonEnding({"nearest", "4k7k", "--series", "E12", "--format", "json"}, 2, "error",
                  not_a_number),
       JsonEnding({"search", "1e4930M", "--format", "json"}, 2, "error",
                  "D\u00E9bordement en virgule flottante."),

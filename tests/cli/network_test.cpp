@@ -60,7 +60,7 @@ TEST(NetworkCommand, Mistakes) {
       {Trois("1k", {"--guaranteed", "--tolerance", "1"}), "--guaranteed attend --part-tolerance"},
       {Trois("1k", {"--parts", "5"}), "nombre de composants incorrect : '5' (2, 3 ou 4)"},
       {Trois("1k", {"--shapes", "series,ring"}), "forme inconnue : 'ring'"},
-      {Trois("1k", {"--part-tolerance", "100"}), "tolérance des composants incorrecte : '100'"},
+      {Trois("1k", {"--part-tolerance", "100"}), "incorrecte pour --part-tolerance : '100'"},
       {Trois("1k", {"--range", "10k:1k"}), "plage incorrecte : '10k:1k'"},
       {Trois("1k", {"--range", "0:1k"}), "plage incorrecte : '0:1k'"},
       {Trois("1k", {"--closest", "0"}), "nombre de paires incorrect"},

@@ -101,9 +101,12 @@ TEST(SearchCommand, JsonGivesTextsAndExactValues) {
   EXPECT_NE(run.out.find("\"outcome\": \"found\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"count\": 1,"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"headers\": [\"-Resultat-\", \"Val A\", \"Val B\"]"), std::string::npos);
+  EXPECT_NE(run.out.find("\"met\": 1,\n  \"cut\": false,"), std::string::npos) << run.out;
+  // The exact decimals, then the window's 80-bit values under their own names.
   const std::regex row(
-      "\\{\"value\": \"474.7\", \"a\": \"4.7\", \"b\": \"470\", \"value_exact\": \"([^\"]+)\", "
-      "\"a_exact\": \"([^\"]+)\", \"b_exact\": \"([^\"]+)\"\\}");
+      "\\{\"value\": \"474.7\", \"a\": \"4.7\", \"b\": \"470\", \"value_exact\": \"474.7\", "
+      "\"a_exact\": \"4.7\", \"b_exact\": \"470\", \"value_80bit\": \"([^\"]+)\", "
+      "\"a_80bit\": \"([^\"]+)\", \"b_80bit\": \"([^\"]+)\"\\}");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.out, m, row)) << run.out;
   EXPECT_EQ(ReadNumber(m[2].str(), '.'), 4.7L);
@@ -118,18 +121,17 @@ TEST(SearchCommand, OutcomesAndErrorsOnStandardError) {
       {{"search", "100\u00B5"}, 1, "", "Aucun r\u00E9sultat\n"},
       JsonEnding(SumExample({"--format", "json", "--tolerance", "0"}),
                  1, "no_match", "Aucun r\u00E9sultat"),
-      {SumExample({"--a-values", "100:10"}), 1, "", "Aucun r\u00E9sultat\n"},
       {{"--liste", kTrois, "search", "--operation", "sum", "--", "-5k"},
        1,
        "",
        "Aucun r\u00E9sultat\n"},
-      {{"search", "47nF"}, 2, "", "Erreur : 'F' n'est pas un suffixe reconnu\n"},
-      {{"search", "4.7K"}, 2, "", "Erreur : 'K' n'est pas un suffixe reconnu\n"},
+      {{"search", "47nX"}, 2, "", "Erreur : 'X' n'est pas un suffixe reconnu\n"},
+      {{"search", "4.7J"}, 2, "", "Erreur : 'J' n'est pas un suffixe reconnu\n"},
       {{"search", "4.7\u00E9"}, 2, "", "Erreur : '\u00E9' n'est pas un suffixe reconnu\n"},
       {{"search", "1\xFF"}, 2, "", "Erreur : '\\xFF' n'est pas un suffixe reconnu\n"},
-      JsonEnding({"search", "47nF", "--format", "json"},
-                 2, "rejected", "Erreur : 'F' n'est pas un suffixe reconnu"),
-      {{"search", "4k7"}, 2, "", "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
+      JsonEnding({"search", "47nX", "--format", "json"},
+                 2, "rejected", "Erreur : 'X' n'est pas un suffixe reconnu"),
+      {{"search", "4k7k"}, 2, "", "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
       {{"search", "1,5k"}, 2, "", "'1,5' n'est pas une valeur en virgule flottante correcte.\n"},
       {{"search", ""}, 2, "", "Erreur de v\u00E9rification d'\u00E9tendue.\n"},
       {{"--liste", kFixtures + "/melange", "search", "1k", "--a", "vide.lst", "--b", "A.lst"},

@@ -88,11 +88,21 @@ inline std::string RoundedDigits(const Q& x) {
   return out;
 }
 
-// (r - v) / |v| in percent to two decimals, halves away from zero, its sign that of r - v.
+// (r - v) / |v| in percent to two decimals, halves away from zero, its sign that of r - v;
+// from 10^15 % on, d.ddE<n>.
 inline std::string DeviationText(const Q& r, const Q& v, char separator) {
   if (v.Sign() == 0) return "-";
   const Q difference = r - v;
-  std::string digits = RoundedDigits(difference / v.Abs() * Q(10000));
+  const Q hundredths = difference / v.Abs() * Q(10000);
+  std::string digits = RoundedDigits(hundredths);
+  if (digits.size() > 17) {
+    // 10^15 % or more: three significant digits and the power of ten, rounded once.
+    long shift = static_cast<long>(digits.size()) - 3;
+    std::string short_digits = RoundedDigits(hundredths * Power(-shift));
+    if (short_digits.size() > 3) short_digits = RoundedDigits(hundredths * Power(-++shift));
+    return std::string(difference.Sign() > 0 ? "+" : "-") + short_digits[0] + separator +
+           short_digits.substr(1) + "E" + std::to_string(shift);
+  }
   while (digits.size() < 3) digits.insert(0, "0");
   std::string text;
   if (difference.Sign() != 0) text += difference.Sign() > 0 ? '+' : '-';

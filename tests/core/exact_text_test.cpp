@@ -58,7 +58,14 @@ TEST(ExactText, ReadsAsComputedByHand) {
   EXPECT_EQ(FormatDeviationExact(Typed("5"), Typed("0"), '.'), "-");
   EXPECT_EQ(FormatDeviationExact(Typed("-5100"), Typed("-5000"), '.'), "-2.00");
   EXPECT_EQ(FormatDeviationExact(Typed("0"), Typed("4.7"), '.'), "-100.00");
-  EXPECT_EQ(FormatDeviationExact(Typed("2"), Typed("1e-20"), '.'), "+19999999999999999999900.00");
+  // From 10^15 % on, three significant digits and the power of ten, rounded once.
+  EXPECT_EQ(FormatDeviationExact(Typed("2"), Typed("1e-20"), '.'), "+2.00E22");
+  EXPECT_EQ(FormatDeviationExact(Typed("1e-12"), Typed("1e-4950"), ','), "+1,00E4940");
+  EXPECT_EQ(FormatDeviationExact(Typed("10000000000001"), Typed("1"), '.'), "+1.00E15");
+  EXPECT_EQ(FormatDeviationExact(Typed("10000000000000.9999"), Typed("1"), '.'),
+            "+999999999999999.99");
+  EXPECT_EQ(FormatDeviationExact(Typed("19955000000000001"), Typed("1"), '.'), "+2.00E18");
+  EXPECT_EQ(FormatDeviationExact(Typed("19944999999999999"), Typed("1"), '.'), "+1.99E18");
   EXPECT_EQ(FormatDeviationExact(Typed("1") + ExactDecimal::PowerOfTen(-4000), Typed("1"), '.'),
             "+0.00");
   // 1k parallel 2k = 2000/3 against 667: -1/3 / 667 = -0.049975 %.

@@ -13,7 +13,6 @@
 #include "core/exact_rational.h"
 #include "core/operation.h"
 #include "core/read_number.h"
-#include "tests/core/falling_rows.h"
 #include "tests/support/error_message.h"
 
 namespace brelune {
@@ -31,6 +30,8 @@ TEST(OperationTable, RowsFollowTheSelectorWithTheirTextsAndWords) {
       {Operation::Product, "ValA x ValB", "product"},
       {Operation::ProductOverSum, "(ValA x ValB) / (ValA + ValB)", "parallel"},
       {Operation::Sum, "ValA + ValB", "sum"},
+      {Operation::Ratio, "ValB / (ValA + ValB)", "ratio"},
+      {Operation::Gain, "1 + ValA / ValB", "gain"},
   };
   ASSERT_EQ(kOperationCount, static_cast<int>(std::size(cases)));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -124,8 +125,8 @@ const RowUnderTest kRowsUnderTest[] = {
     {"product", &kProductRow, ExactProduct},
     {"parallel", &kProductOverSumRow, ExactParallel},
     {"sum", &kSumRow, ExactSum},
-    {"ratio (tests only)", &testing_rows::kRatioRow, ExactRatio},
-    {"gain (tests only)", &testing_rows::kGainRow, ExactGain},
+    {"ratio", &kRatioRow, ExactRatio},
+    {"gain", &kGainRow, ExactGain},
 };
 
 TEST(OperationFacts, EveryRowOfTheTableHasItsExactFormulaHere) {

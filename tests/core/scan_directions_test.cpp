@@ -20,8 +20,9 @@
 #include "tests/support/random_requests.h"
 #include "tests/support/reference_search.h"
 
-// The scans on operations that fall in one part and are not symmetric, against the plain
-// loop over every pair: the same store, the same ranked pairs, the same first fault.
+// The scans on the table's rows that fall in one part and are not symmetric (the divider's
+// ratio and the gain), against the plain loop over every pair: the same store, the same
+// ranked pairs, the same first fault.
 namespace brelune {
 namespace {
 
@@ -176,7 +177,7 @@ void ExpectReached(const Counts& counts) {
 }
 
 TEST(ScanDirections, FallingInAAsThePlainLoop) {
-  ExpectReached(CompareWithThePlainLoop<testing_rows::kRatioRow>(PlainRatio, 11));
+  ExpectReached(CompareWithThePlainLoop<kRatioRow>(PlainRatio, 11));
 }
 
 TEST(ScanDirections, FallingInAWithoutItsInverseAsThePlainLoop) {
@@ -184,7 +185,7 @@ TEST(ScanDirections, FallingInAWithoutItsInverseAsThePlainLoop) {
 }
 
 TEST(ScanDirections, FallingInBAsThePlainLoop) {
-  ExpectReached(CompareWithThePlainLoop<testing_rows::kGainRow>(PlainGain, 13));
+  ExpectReached(CompareWithThePlainLoop<kGainRow>(PlainGain, 13));
 }
 
 }  // namespace

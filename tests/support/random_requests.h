@@ -120,7 +120,10 @@ class RandomRequests {
   SearchRequest Request(const CandidateList& a, const CandidateList& b, char separator) {
     SearchRequest r;
     r.separator = separator;
-    static const Operation operations[] = {Operation::Product, Operation::Product, Operation::ProductOverSum, Operation::ProductOverSum, Operation::Sum, Operation::Sum, Operation::Sum, Operation::Sum};
+    static const Operation operations[] = {
+        Operation::Product, Operation::Product, Operation::ProductOverSum,
+        Operation::ProductOverSum, Operation::Sum, Operation::Sum, Operation::Sum,
+        Operation::Sum, Operation::Ratio, Operation::Gain};
     r.operation = operations[Int(0, std::size(operations) - 1)];
     r.a = Side(a);
     r.b = Side(b);

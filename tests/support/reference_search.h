@@ -35,7 +35,15 @@ inline std::string_view CandidateText(const SideRange& side, std::int64_t index)
 inline long double PlainCombine(Operation operation, long double a, long double b) {
   if (operation == Operation::Product) return CheckedMul(a, b);
   if (operation == Operation::ProductOverSum) return CheckedDiv(CheckedMul(a, b), CheckedAdd(a, b));
+  if (operation == Operation::Ratio) return CheckedDiv(b, CheckedAdd(a, b));
+  if (operation == Operation::Gain) return CheckedAdd(1, CheckedDiv(a, b));
   return CheckedAdd(a, b);
+}
+
+// Whether a pair and its reverse give the same value: the product, the parallel and the sum
+// do; a divider's ratio and a gain do not.
+inline bool EitherOrder(Operation operation) {
+  return operation != Operation::Ratio && operation != Operation::Gain;
 }
 
 // Every pair the plain loop meets whose combination combine(a, b) (checked arithmetic) lies
@@ -75,14 +83,14 @@ void PlainWalkWith(const SearchRequest& request, long double wanted, Combine&& c
   }
 }
 
-// The walk for the request's operation: a pair and its reverse give the same value for
-// each of the three, so distinct pairs count them once.
+// The walk for the request's operation; distinct pairs count a pair and its reverse once
+// where they give the same value.
 template <class Visit>
 void PlainWalk(const SearchRequest& request, long double wanted, Visit&& visit) {
   PlainWalkWith(
       request, wanted,
       [&request](long double a, long double b) { return PlainCombine(request.operation, a, b); },
-      true, visit);
+      EitherOrder(request.operation), visit);
 }
 
 inline SearchOutcome PlainSearchPairs(const SearchRequest& request, ResultStore& store) {

@@ -1,0 +1,175 @@
+#include "cli/answer_rows.h"
+
+#include <vector>
+
+#include "cli/command_support.h"
+#include "cli/exit_status.h"
+#include "cli/output.h"
+#include "cli/text.h"
+#include "core/engineering_value.h"
+#include "core/exact_text.h"
+#include "core/series.h"
+
+namespace brelune::cli {
+namespace {
+
+ExactDecimal Percent(const std::optional<std::string>& text) {
+  if (!text) return ExactDecimal();
+  // Checked when parsed: one of the two readings succeeds.
+  if (auto value = ReadExactNumber(*text, '.')) return *value;
+  return *ReadExactNumber(*text, ',');
+}
+
+// The series of a side: its own, else --series, else E24.
+std::string SeriesOf(const SideOptions& side, const Options& options) {
+  if (side.series) return *side.series;
+  if (options.nearest.series) return *options.nearest.series;
+  return "E24.lst";
+}
+
+}  // namespace
+
+const Column kBandColumnList[kBandColumns] = {
+    {"Min", "lowest"},  {"Écart min", "lowest_deviation"},
+    {"Max", "highest"}, {"Écart max", "highest_deviation"},
+    {"", "lowest_exact", true}, {"", "highest_exact", true},
+};
+
+ExactDecimal ReadValue(const std::string& text, char separator, const std::string& what) {
+  if (const auto value = ReadEngineeringValue(text, separator)) return *value;
+  throw UsageError(what + " incorrecte : " + Quoted(text) + " (par exemple 3.3, 3V3, 800m, 4k7)");
+}
+
+std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, char separator,
+                                                     const std::string& option) {
+  const auto colon = text.find(':');
+  const std::string usage = " (BAS:HAUT, valeurs de 0 ou plus, BAS au plus HAUT : 1k:1M)";
+  if (colon == std::string::npos) {
+    throw UsageError("plage incorrecte pour " + option + " : " + Quoted(text) + usage);
+  }
+  const auto low = ReadEngineeringValue(text.substr(0, colon), separator);
+  const auto high = ReadEngineeringValue(text.substr(colon + 1), separator);
+  if (!low || !high || low->Sign() < 0 || *high < *low) {
+    throw UsageError("plage incorrecte pour " + option + " : " + Quoted(text) + usage);
+  }
+  return {*low, *high};
+}
+
+std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options) {
+  if (!options.part_tolerance && !options.a_tolerance && !options.b_tolerance &&
+      !options.vref_tolerance) {
+    return std::nullopt;
+  }
+  return AnswerRequest::Tolerances{
+      Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
+      Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
+      Percent(options.vref_tolerance)};
+}
+
+void CheckBand(const Options& options) {
+  if (!options.guaranteed) return;
+  if (!options.tolerance.has_value()) {
+    throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");
+  }
+  if (!PartTolerances(options)) {
+    throw UsageError(
+        "--guaranteed attend la tolérance des composants : --part-tolerance, --a-tolerance "
+        "ou --b-tolerance");
+  }
+}
+
+std::string DeviationText(const ExactRational& value, const ExactDecimal& wanted, char separator) {
+  std::string text = FormatDeviationExact(value, wanted, separator);
+  if (text != "-") text += '%';
+  return text;
+}
+
+void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
+                  const ExactDecimal& wanted, char separator) {
+  cells.push_back(FormatWithPrefixExact(band.lowest, separator));
+  cells.push_back(DeviationText(band.lowest, wanted, separator));
+  cells.push_back(FormatWithPrefixExact(band.highest, separator));
+  cells.push_back(DeviationText(band.highest, wanted, separator));
+  cells.push_back(WriteExactValue(band.lowest));
+  cells.push_back(WriteExactValue(band.highest));
+}
+
+int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
+                   const OperationRow& row) {
+  const Setting setting = MakeSetting(options);
+  const char separator = setting.separator;
+  const bool divider = options.command == Command::Divider;
+  const ExactDecimal wanted = ReadValue(options.operand, separator, "tension voulue");
+  const ExactDecimal source =
+      ReadValue(*options.source, separator, divider ? "tension d'entrée" : "tension de référence");
+  if (wanted.Sign() <= 0 || source.Sign() <= 0) {
+    throw UsageError("les tensions doivent être positives : " + Quoted(options.operand) + ", " +
+                     Quoted(*options.source));
+  }
+  const std::pair<ExactDecimal, ExactDecimal> whole = {ExactDecimal::FromInteger(1),
+                                                       ExactDecimal::FromInteger(10000000)};
+  const auto range_of = [&](const std::optional<std::string>& own, const char* name) {
+    if (own) return ReadValueRange(*own, separator, name);
+    if (options.range) return ReadValueRange(*options.range, separator, "--range");
+    return whole;
+  };
+  const auto range_a = range_of(options.a_range, "--a-range");
+  const auto range_b = range_of(options.b_range, "--b-range");
+
+  AnswerRequest request;
+  request.row = &row;
+  request.scale = source;
+  request.wanted = wanted;
+  if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
+  if (options.total) request.total = ReadValueRange(*options.total, separator, "--total");
+  request.parts = PartTolerances(options);
+  request.guaranteed = options.guaranteed;
+  request.grouping = options.every_decade ? Grouping::SameValues : Grouping::Decades;
+  request.middle_of = request.total ? *request.total
+                                    : std::pair{range_a.first + range_b.first,
+                                                range_a.second + range_b.second};
+  request.count = options.closest > 0 ? options.closest : 10;
+
+  const auto listing = DiscoverSeries(setting.folder);
+  const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
+  const std::string name_b = ResolveSeries(listing, SeriesOf(options.b, options));
+  const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
+  const SeriesTable table_b =
+      name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
+  const ExactSide side_a = SeriesValuesBetween(table_a, range_a.first, range_a.second);
+  // One series over one range on both sides: its values are built once.
+  const bool same = name_b == name_a && range_a == range_b;
+  const ExactSide own_b =
+      same ? ExactSide() : SeriesValuesBetween(table_b, range_b.first, range_b.second);
+  const ExactSide& side_b = same ? side_a : own_b;
+
+  const std::vector<Answer> answers = RankAnswers(side_a, side_b, request);
+  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+
+  std::vector<Column> columns = {
+      {"Vout", "output"},  {"R1", "r1"}, {"R2", "r2"}, {"Écart", "deviation"},
+      {"R1+R2", "total"},  {"", "output_exact", true}, {"", "r1_exact", true},
+      {"", "r2_exact", true}, {"", "total_exact", true}};
+  if (request.parts) columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
+  std::vector<std::string> cells;
+  cells.reserve(answers.size() * columns.size());
+  for (const Answer& answer : answers) {
+    const ExactDecimal& r1 = side_a.values[answer.a];
+    const ExactDecimal& r2 = side_b.values[answer.b];
+    const ExactDecimal sum = r1 + r2;
+    cells.push_back(FormatWithPrefixExact(answer.value, separator));
+    cells.push_back(FormatWithPrefixExact(r1, separator));
+    cells.push_back(FormatWithPrefixExact(r2, separator));
+    cells.push_back(DeviationText(answer.value, wanted, separator));
+    cells.push_back(FormatWithPrefixExact(sum, separator));
+    cells.push_back(WriteExactValue(answer.value));
+    cells.push_back(WriteExactValue(r1));
+    cells.push_back(WriteExactValue(r2));
+    cells.push_back(WriteExactValue(sum));
+    if (answer.band) AddBandCells(cells, *answer.band, wanted, separator);
+  }
+  WriteColumns(out, options.format, columns, cells);
+  return kExitFound;
+}
+
+}  // namespace brelune::cli

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "cli/options.h"
+#include "cli/output.h"
+#include "core/exact_decimal.h"
+#include "core/operation.h"
+#include "core/ranked_answers.h"
+
+// What divider, feedback and a search with a tolerance band share: reading the values as
+// engineers write them, the parts' tolerances, and the exact answers' rows.
+namespace brelune::cli {
+
+// A value as engineers write it (3V3, 800m, 4k7); `what` names it in the message.
+ExactDecimal ReadValue(const std::string& text, char separator, const std::string& what);
+
+// "LOW:HIGH", both values 0 or more, LOW not above HIGH.
+std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, char separator,
+                                                     const std::string& option);
+
+// The band's percents from --part-tolerance, --a-tolerance, --b-tolerance and
+// --vref-tolerance; nothing when none is given.
+std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options);
+
+// --guaranteed needs --tolerance and a band.
+void CheckBand(const Options& options);
+
+// The cells of the band's four columns for one answer: lowest, its deviation, highest, its
+// deviation, then their exact values (JSON only).
+void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
+                  const ExactDecimal& wanted, char separator);
+inline constexpr std::size_t kBandColumns = 6;
+extern const Column kBandColumnList[kBandColumns];
+
+// A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
+std::string DeviationText(const ExactRational& value, const ExactDecimal& wanted, char separator);
+
+// divider and feedback: the pairs of `row` whose output source x row(R1, R2) lies nearest
+// the operand.
+int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
+                   const OperationRow& row);
+
+}  // namespace brelune::cli

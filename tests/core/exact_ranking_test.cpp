@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/exact_ranking.h"
+#include "core/operation.h"
+#include "tests/core/exact_oracle.h"
+
+namespace brelune {
+namespace {
+
+using exact_oracle::Cmp;
+using exact_oracle::Power;
+using exact_oracle::Q;
+using exact_oracle::ToQ;
+
+// A side's value: the series value times a power of ten, for the program and the oracle.
+struct Value {
+  ExactDecimal exact;
+  Q q;
+};
+
+Value MakeValue(std::uint32_t digits, long exponent) {
+  return {ExactDecimal(false, ExactNatural(digits), exponent),
+          exact_oracle::Decimal(false, std::to_string(digits), exponent)};
+}
+
+// The combination on GMP's rationals; nothing where the row divides by zero.
+std::optional<Q> Combined(Operation operation, const Q& a, const Q& b) {
+  switch (operation) {
+    case Operation::Product:
+      return a * b;
+    case Operation::ProductOverSum:
+      if ((a + b).Sign() == 0) return std::nullopt;
+      return a * b / (a + b);
+    case Operation::Sum:
+      return a + b;
+    case Operation::Ratio:
+      if ((a + b).Sign() == 0) return std::nullopt;
+      return b / (a + b);
+    case Operation::Gain:
+      if (b.Sign() == 0) return std::nullopt;
+      return Q(1) + a / b;
+  }
+  return std::nullopt;
+}
+
+struct Reference {
+  std::size_t a;
+  std::size_t b;
+  Q value;
+};
+
+// Every pair in loop order, the window and the repeats decided on GMP, then a stable sort
+// by distance: the ranking as defined, without any of the program's shortcuts.
+std::vector<Reference> ReferenceRanking(const OperationRow& row, const std::vector<Value>& a,
+                                        const std::vector<Value>& b, const Q& wanted,
+                                        std::size_t count, const std::optional<Q>& percent,
+                                        bool distinct) {
+  std::vector<Reference> kept;
+  std::set<std::pair<std::string, std::string>> met;  // canonical GMP texts of the parts
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const auto r = Combined(row.operation, a[i].q, b[j].q);
+      if (!r) continue;
+      if (distinct) {
+        const std::string x = exact_oracle::Text(a[i].q), y = exact_oracle::Text(b[j].q);
+        const bool repeat = met.contains({x, y}) || (row.symmetric && met.contains({y, x}));
+        met.insert({x, y});
+        if (repeat) continue;
+      }
+      const Q distance = (*r - wanted).Abs();
+      if (percent && Cmp(distance * Q(100), *percent * wanted.Abs()) > 0) continue;
+      kept.push_back({i, j, *r});
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [&](const Reference& x, const Reference& y) {
+    return Cmp((x.value - wanted).Abs(), (y.value - wanted).Abs()) < 0;
+  });
+  if (kept.size() > count) kept.resize(count);
+  return kept;
+}
+
+// q as a decimal, when it is one with at most 80 places.
+std::optional<ExactDecimal> DecimalOf(const Q& q) {
+  for (long places = 0; places <= 80; ++places) {
+    const Q scaled = q * Power(places);
+    if (mpz_cmp_ui(mpq_denref(scaled.get()), 1) != 0) continue;
+    const ExactRational whole = exact_oracle::FromQ(scaled);
+    return ScaledByPowerOfTen(whole.numerator, -places);
+  }
+  return std::nullopt;
+}
+
+std::vector<ExactDecimal> Exacts(const std::vector<Value>& values) {
+  std::vector<ExactDecimal> out;
+  for (const Value& v : values) out.push_back(v.exact);
+  return out;
+}
+
+void ExpectSameRanking(const ExactRankingRequest& request, const std::vector<Value>& a,
+                       const std::vector<Value>& b, const std::optional<Q>& percent,
+                       const std::string& context) {
+  const Q wanted = ToQ(request.wanted);
+  const auto expected = ReferenceRanking(*request.row, a, b, wanted, request.count, percent,
+                                         request.distinct);
+  const auto xa = Exacts(a);
+  const auto xb = Exacts(b);
+  const auto got = RankPairsExactly(request, xa, xb);
+  ASSERT_EQ(got.size(), expected.size()) << context;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].a, expected[k].a) << context << " rank " << k;
+    EXPECT_EQ(got[k].b, expected[k].b) << context << " rank " << k;
+    EXPECT_EQ(Cmp(ToQ(got[k].value), expected[k].value), 0) << context << " rank " << k;
+  }
+}
+
+// Small sides with repeated values under every prefix (10 x 1k and 10k x 1 meet), wanted
+// values at combinations, between two of them (equal distances either side) and anywhere,
+// windows whose edge falls exactly on a pair.
+TEST(ExactRanking, MatchesTheDefinitionOnRandomRequests) {
+  std::mt19937_64 rng(1717);
+  const std::uint32_t pool[] = {0, 1, 10, 22, 47, 100, 220, 470, 1000, 1005, 999, 3300};
+  auto side = [&] {
+    std::vector<Value> values;
+    const int n = 1 + static_cast<int>(rng() % 7);
+    for (int k = 0; k < n; ++k) {
+      std::uint32_t digits = pool[1 + rng() % (std::size(pool) - 1)];
+      if (rng() % 40 == 0) digits = 0;
+      values.push_back(MakeValue(digits, static_cast<long>(rng() % 7) * 3 - 14));
+    }
+    return values;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const OperationRow& row = *kOperations[rng() % kOperations.size()];
+    const auto a = side();
+    const auto b = side();
+    // The wanted value: a combination, the midpoint of two, or a random decimal.
+    Q wanted = exact_oracle::Decimal(rng() % 6 == 0, std::to_string(1 + rng() % 99999),
+                                     static_cast<long>(rng() % 22) - 16);
+    const auto r1 = Combined(row.operation, a[rng() % a.size()].q, b[rng() % b.size()].q);
+    const auto r2 = Combined(row.operation, a[rng() % a.size()].q, b[rng() % b.size()].q);
+    const int kind = static_cast<int>(rng() % 3);
+    if (kind == 1 && r1 && r1->Sign() != 0 && DecimalOf(*r1)) wanted = *r1;
+    if (kind == 2 && r1 && r2) {
+      const Q mid = (*r1 + *r2) / Q(2);
+      if (mid.Sign() != 0 && DecimalOf(mid)) wanted = mid;
+    }
+    ExactRankingRequest request;
+    request.row = &row;
+    request.wanted = *DecimalOf(wanted);
+    request.count = 1 + rng() % 12;
+    request.distinct = rng() % 2 == 0;
+    std::optional<Q> percent;
+    if (rng() % 2 == 0) {
+      // Mostly the exact percentage of some pair, so that pair sits on the edge.
+      Q t = exact_oracle::Decimal(false, std::to_string(rng() % 2000), -2);
+      if (r1 && rng() % 3 != 0) {
+        const Q edge = (*r1 - wanted).Abs() * Q(100) / wanted.Abs();
+        if (DecimalOf(edge)) t = edge;
+      }
+      percent = t;
+      request.tolerance_percent = *DecimalOf(t);
+    }
+    const bool faults = [&] {
+      for (const Value& x : a) {
+        for (const Value& y : b) {
+          if (!Combined(row.operation, x.q, y.q)) return true;
+        }
+      }
+      return false;
+    }();
+    const std::string context = "round " + std::to_string(round) + " " + std::string(row.word);
+    if (faults) {
+      const auto xa = Exacts(a);
+      const auto xb = Exacts(b);
+      EXPECT_THROW(RankPairsExactly(request, xa, xb), Error) << context;
+      continue;
+    }
+    ExpectSameRanking(request, a, b, percent, context);
+  }
+}
+
+// Sides of a real size, so that the rows are walked from the crossing and stop early.
+TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
+  const std::uint32_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
+  std::vector<Value> side;
+  for (const long exponent : {-12, -6, -3, -2, -1, 0, 3}) {
+    for (const std::uint32_t v : e12) side.push_back(MakeValue(v, exponent));
+  }
+  const char* wanted[] = {"1", "47", "1005", "3", "999999", "2"};
+  for (const OperationRow* row : kOperations) {
+    for (const char* text : wanted) {
+      for (const bool distinct : {false, true}) {
+        ExactRankingRequest request;
+        request.row = row;
+        request.wanted = ExactDecimal(false, ExactNatural(std::stoull(text)), -3);
+        request.count = 25;
+        request.distinct = distinct;
+        ExpectSameRanking(request, side, side, std::nullopt,
+                          std::string(row->word) + " " + text + (distinct ? " distinct" : ""));
+      }
+    }
+  }
+}
+
+TEST(ExactRanking, RaisesTheFirstDivisionByZeroInLoopOrder) {
+  const std::vector<ExactDecimal> a = {ExactDecimal::FromInteger(5), ExactDecimal::FromInteger(0)};
+  const std::vector<ExactDecimal> b = {ExactDecimal::FromInteger(0), ExactDecimal::FromInteger(2)};
+  ExactRankingRequest request;
+  request.row = &kProductOverSumRow;
+  request.wanted = ExactDecimal::FromInteger(1);
+  try {
+    RankPairsExactly(request, a, b);
+    FAIL() << "0/0 ranked";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), std::string(msg::kInvalidOperation));
+  }
+  request.row = &kProductRow;
+  const auto ranked = RankPairsExactly(request, a, b);
+  ASSERT_EQ(ranked.size(), 1u);
+  // 5 x 0 = 0 lies 1 away, first in loop order among the zeros; 5 x 2 = 10 lies 9 away.
+  EXPECT_EQ(ranked[0].a, 0u);
+  EXPECT_EQ(ranked[0].b, 0u);
+}
+
+}  // namespace
+}  // namespace brelune

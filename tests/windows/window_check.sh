@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Windows program's window under Wine and Xvfb: it opens, "(ValA x ValB) / (ValA + ValB)"
+# = 10k is set up with the mouse and keys as a user would, the run shows the results
+# window, and both windows are captured with Windows' own title bars (Wine draws them).
+# Usage: window_check.sh STAGED_FOLDER SCREENSHOT_FOLDER   (WINE, WINEPREFIX from the caller)
+set -euo pipefail
+stage=$1 shots=$2
+wine=${WINE:-/usr/lib/wine/wine64}
+# The Linux tests' offscreen platform does not exist in the Windows Qt; Wine passes the
+# environment on, so the Windows program would find no display plugin.
+unset QT_QPA_PLATFORM QT_PLUGIN_PATH
+work=$(mktemp -d "${TMPDIR:-/tmp}/brelune-window.XXXXXX")
+die() { echo "window_check: $*" >&2; exit 1; }
+pids=()
+cleanup() {
+  # Ends this prefix's Wine processes only, then the X server started here.
+  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+  local limit=$1 t=0
+  shift
+  until "$@" >/dev/null 2>&1; do
+    sleep 0.2
+    t=$((t + 1))
+    [ $t -lt $((limit * 5)) ] || return 1
+  done
+}
+
+display=""
+for n in $(seq 120 199); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pid=$!
+  if wait_for 10 xdpyinfo -display ":$n"; then
+    pids+=("$pid")
+    display=":$n"
+    break
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+[ -n "$display" ] || die "could not start Xvfb"
+export DISPLAY=$display
+xsetroot -solid '#3a6ea5' 2>/dev/null || true
+
+# A Wine session left from earlier checks was started without a display and would keep
+# every window off screen: end it (this prefix's only) and wait until it is gone.
+"$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+"$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+
+# No window manager: Wine then draws the title bars and borders the Windows way.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+windows_now() {
+  local ids id
+  ids=$(xdotool search --name '.' 2>/dev/null) || true
+  for id in $ids; do echo "  $(xdotool getwindowname "$id" 2>/dev/null || true)"; done
+}
+find_window() {
+  local id
+  id=$(timeout "$1" xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1) || true
+  [ -n "$id" ] || die "no window named '$2' after $1 s; windows:
+$(windows_now)
+$(tail -n 5 "$work/brelune.log")"
+  echo "$id"
+}
+# French regional settings: the results show a decimal comma. The first window of a fresh
+# Wine prefix waits for Wine's font caches (about a minute on 2 cores); a start that still
+# shows nothing gets a second chance.
+for attempt in 1 2; do
+  LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" >"$work/brelune.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  main=$(timeout 180 xdotool search --sync --onlyvisible --name '^Brelune \(' 2>/dev/null | head -n 1) || true
+  [ -z "$main" ] || break
+  echo "window_check: no main window after 180 s (attempt $attempt); windows:" >&2
+  windows_now >&2
+  kill "$app" 2>/dev/null || true
+  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+done
+# Prints W H X Y of window $1 on the screen.
+geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  echo "$(awk '/^ *Width:/ {print $NF}' <<<"$info") $(awk '/^ *Height:/ {print $NF}' <<<"$info")" \
+       "$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info") $(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
+}
+shoot() {
+  import -window root -crop "$1x$2+$3+$4" +repage -strip \
+    -define png:exclude-chunks=date,time -define png:compression-level=9 "$5"
+}
+
+[ -n "$main" ] || die "the main window never showed"
+sleep 2
+read -r w h x y < <(geometry "$main")
+# The client area is 328 x 187; Wine's frame is even on the sides and the bottom.
+border=$(((w - 328) / 2))
+top=$((h - 187 - border))
+[ "$border" -ge 0 ] && [ "$top" -ge 0 ] || die "unexpected main window size ${w}x${h}"
+shoot "$w" "$h" "$x" "$y" "$work/main.png"
+click() { xdotool mousemove --sync $((x + border + $1)) $((y + top + $2)) click 1; sleep 0.4; }
+
+# The operation list: open it, one step down to the product over sum, confirm.
+click 200 13
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.4
+# The wanted value, then the run button.
+click 101 132
+xdotool key ctrl+a
+xdotool type --delay 60 '10k'
+sleep 0.3
+click 230 152
+
+results=$(find_window 30 '^FormResultat$')
+sleep 2
+read -r rw rh rx ry < <(geometry "$results")
+[ "$rw" -gt 100 ] && [ "$rh" -gt 100 ] || die "results window too small: ${rw}x${rh}"
+shoot "$rw" "$rh" "$rx" "$ry" "$work/results.png"
+kill -0 "$app" 2>/dev/null || die "brelune.exe ended early"
+
+mkdir -p "$shots"
+mv -f "$work/main.png" "$shots/windows-main-window.png"
+mv -f "$work/results.png" "$shots/windows-results-window.png"
+echo "window_check: main window ${w}x${h}, results window ${rw}x${rh}; screenshots in $shots"
