@@ -59,7 +59,7 @@ ExactSide ExactValues(const SideRange& side, char separator) {
 // (by the band's farther end with --guaranteed), at most --closest or 1000, each row with
 // its band. The search itself runs first, so its faults and endings are the same.
 int RunSearchWithBand(const Options& options, const SearchRequest& request, char separator,
-                      std::ostream& out, std::ostream& err) {
+                      const Stock* stock, std::ostream& out, std::ostream& err) {
   {
     auto store = std::make_unique<ResultStore>();
     const SearchOutcome outcome = SearchPairs(request, *store);
@@ -78,7 +78,16 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request, char
   exact.count = options.closest > 0 ? options.closest : kResultCapacity;
   const ExactSide side_a = ExactValues(request.a, separator);
   const ExactSide side_b = ExactValues(request.b, separator);
-  const std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
+  // A pair of a value held once may take a place: ask for as many more as there are.
+  const std::size_t count = exact.count;
+  if (stock) exact.count += HeldOnce(*stock);
+  std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
+  if (stock) {
+    std::erase_if(answers, [&](const Answer& answer) {
+      return HeldOnce(*stock, side_a.values[answer.a], side_b.values[answer.b]);
+    });
+    if (answers.size() > count) answers.resize(count);
+  }
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
   std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
@@ -154,7 +163,10 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  if (PartTolerances(options)) return RunSearchWithBand(options, request, setting.separator, out, err);
+  if (PartTolerances(options)) {
+    return RunSearchWithBand(options, request, setting.separator, stock ? &*stock : nullptr, out,
+                             err);
+  }
 
   if (options.closest > 0) {
     // Rejected or faulty wanted texts end as the windows' reading ends them.

@@ -85,12 +85,16 @@ std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stoc
   return kept;
 }
 
+bool HeldOnce(const Stock& stock, const ExactDecimal& a, const ExactDecimal& b) {
+  if (!(a == b)) return false;
+  return std::any_of(stock.begin(), stock.end(), [&](const StockEntry& entry) {
+    return entry.count == std::uint64_t{1} && entry.value == a;
+  });
+}
+
 void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock) {
   std::erase_if(matches, [&](const ExactMatch& match) {
-    if (!(match.parts[0] == match.parts[1])) return false;
-    return std::any_of(stock.begin(), stock.end(), [&](const StockEntry& entry) {
-      return entry.count == std::uint64_t{1} && entry.value == match.parts[0];
-    });
+    return HeldOnce(stock, match.parts[0], match.parts[1]);
   });
 }
 

@@ -40,5 +40,7 @@ void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock);
 
 // How many values the stock holds once.
 std::size_t HeldOnce(const Stock& stock);
+// Whether A and B are one value that the stock holds once.
+bool HeldOnce(const Stock& stock, const ExactDecimal& a, const ExactDecimal& b);
 
 }  // namespace brelune::cli

@@ -120,6 +120,9 @@ TEST_F(NetworkStock, SearchAndNearestUseTheStockToo) {
       // 4.7k // 4.7k would be 2350, but there is one 4.7k only.
       {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"}, 1, "",
        "Aucun résultat\n"},
+      {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1",
+        "--part-tolerance", "1"},
+       1, "", "Aucun résultat\n"},
       {{"nearest", "5k", "--stock", stock}, 0,
        Lines({"Valeur  Écart", "4.7k    -6.00%", "10k     +100.00%"}), ""},
       // No stock value shows without a prefix.
