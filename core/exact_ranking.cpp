@@ -169,25 +169,17 @@ class Ranker {
         highs.push_back(at_centre_[i][1].high);
       }
     }
-    // Four times the count: some of the nearest are repeats, reversed pairs of a symmetric
-    // row, or out of the window.
-    double first_round = std::numeric_limits<double>::infinity();
-    const std::size_t first_count = 4 * std::min<std::size_t>(request_.count, highs.size()) + 4;
-    if (highs.size() > first_count) {
-      const auto nth = highs.begin() + static_cast<std::ptrdiff_t>(first_count);
-      std::nth_element(highs.begin(), nth, highs.end());
-      first_round = *nth;
+    // In rounds, each offering the nearest four times as many as the last, until `count`
+    // are kept: some of the nearest are repeats, reversed pairs of a symmetric row, or out
+    // of the window. Then the rest, most of them turned away at once.
+    std::size_t round = 4 * request_.count + 4;
+    while (best_.size() < request_.count && round < highs.size()) {
+      std::nth_element(highs.begin(), highs.begin() + static_cast<std::ptrdiff_t>(round),
+                       highs.end());
+      OfferCrossings(highs[round]);
+      round *= 4;
     }
-    for (const bool first : {true, false}) {
-      for (std::size_t i = 0; i < a_.size(); ++i) {
-        if (centres_[i] == kNoCentre) continue;
-        for (std::size_t side = 0; side < 2; ++side) {
-          const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
-          if (!exists || (at_centre_[i][side].high <= first_round) != first) continue;
-          Offer(i, order_b_[centres_[i] - side], at_centre_[i][side]);
-        }
-      }
-    }
+    OfferCrossings(std::numeric_limits<double>::infinity());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!SkipsRow(i)) RankRow(i);
     }
@@ -258,6 +250,20 @@ class Ranker {
       (k < n ? numbered_a_.values[k] : numbered_b_.values[k - n]) = number;
     }
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
+  }
+
+  // The pairs at the crossings not offered yet whose distance is at most `up_to`.
+  void OfferCrossings(double up_to) {
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (centres_[i] == kNoCentre) continue;
+      for (std::size_t side = 0; side < 2; ++side) {
+        Seen& seen = at_centre_[i][side];
+        const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
+        if (!exists || seen.offered || !(seen.high <= up_to)) continue;
+        seen.offered = true;
+        Offer(i, order_b_[centres_[i] - side], seen);
+      }
+    }
   }
 
   // Every pair of a row repeats an earlier one when its A value does.
@@ -336,6 +342,7 @@ class Ranker {
   struct Seen {
     bool known = false;
     signed char side = 0;
+    bool offered = false;  // a pair at a crossing, once offered
     double low = 0;
     double high = 0;
   };
@@ -363,14 +370,14 @@ class Ranker {
   Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, -std::numeric_limits<double>::infinity(),
+    Seen seen{false, 0, false, -std::numeric_limits<double>::infinity(),
               std::numeric_limits<double>::infinity()};
     if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
-        seen = {true, static_cast<signed char>((r > v_) - (r < v_)),
+        seen = {true, static_cast<signed char>((r > v_) - (r < v_)), false,
                 detail::DoubleAtMost(d - error), detail::DoubleAtLeast(d + error)};
       }
     }
