@@ -75,13 +75,20 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   } else {
     // Keys rounded to double, monotonic; values whose keys lie within 2^-50 of each other
     // (far above the estimates' error and the rounding) are then ordered exactly.
-    std::vector<std::pair<double, std::uint32_t>> keyed(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
-    }
     // Sides in loop order are often ascending already (a series under rising prefixes).
-    if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
-    for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
+    bool ascending = true;
+    for (std::size_t k = 1; k < count && ascending; ++k) {
+      ascending = static_cast<double>(estimate(k - 1).value) <=
+                  static_cast<double>(estimate(k).value);
+    }
+    if (!ascending) {
+      std::vector<std::pair<double, std::uint32_t>> keyed(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
+      }
+      std::sort(keyed.begin(), keyed.end());
+      for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
+    }
     for (std::size_t first = 0; first < count;) {
       std::size_t last = first + 1;
       while (last < count && near(out.order[last - 1], out.order[last])) ++last;
@@ -155,18 +162,19 @@ class Ranker {
     // The nearest of them go first, so that the distance starts small at once.
     centres_.assign(a_.size(), kNoCentre);
     at_centre_.resize(a_.size());
-    std::vector<double> highs;
+    std::vector<float> highs;  // only to choose the rounds
+    highs.reserve(2 * a_.size());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (SkipsRow(i)) continue;
       centres_[i] = Centre(i);
       if (centres_[i] == kNoCentre) continue;
       if (centres_[i] < order_b_.size()) {
         at_centre_[i][0] = Look(i, order_b_[centres_[i]]);
-        highs.push_back(at_centre_[i][0].high);
+        highs.push_back(static_cast<float>(at_centre_[i][0].high));
       }
       if (centres_[i] > 0) {
         at_centre_[i][1] = Look(i, order_b_[centres_[i] - 1]);
-        highs.push_back(at_centre_[i][1].high);
+        highs.push_back(static_cast<float>(at_centre_[i][1].high));
       }
     }
     // In rounds, each offering the nearest four times as many as the last, until `count`
