@@ -14,7 +14,6 @@
 #include "core/exact_compare.h"
 #include "core/repeats.h"
 #include "core/search_workspace.h"
-#include "core/sorted_keys.h"
 
 namespace brelune {
 namespace {
@@ -44,6 +43,25 @@ Estimated Estimate(const ExactDecimal& x) {
   const long double e = ToLongDouble(x);
   const long double m = std::fabs(e);
   return {m >= kTameLow && m <= kTameHigh ? e : std::numeric_limits<long double>::quiet_NaN()};
+}
+
+// Bounds kept in single precision, rounded outward: a lower bound never rises, an upper
+// bound never falls, so every decision taken on them stays safe, only less often decided.
+float FloatAtMost(long double x) {
+  if (!(x <= std::numeric_limits<float>::max())) {
+    return x != x ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
+  }
+  const auto f = static_cast<float>(x);
+  return static_cast<long double>(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity())
+                                         : f;
+}
+float FloatAtLeast(long double x) {
+  if (!(x >= -std::numeric_limits<float>::max())) {
+    return x != x ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
+  }
+  const auto f = static_cast<float>(x);
+  return static_cast<long double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity())
+                                         : f;
 }
 
 // Positions ordered by exact value, equal values by position, and for each place in that
@@ -170,11 +188,11 @@ class Ranker {
       if (centres_[i] == kNoCentre) continue;
       if (centres_[i] < order_b_.size()) {
         at_centre_[i][0] = Look(i, order_b_[centres_[i]]);
-        highs.push_back(static_cast<float>(at_centre_[i][0].high));
+        highs.push_back(at_centre_[i][0].high);
       }
       if (centres_[i] > 0) {
         at_centre_[i][1] = Look(i, order_b_[centres_[i] - 1]);
-        highs.push_back(static_cast<float>(at_centre_[i][1].high));
+        highs.push_back(at_centre_[i][1].high);
       }
     }
     // In rounds, each offering the nearest four times as many as the last, until `count`
@@ -187,7 +205,7 @@ class Ranker {
       OfferCrossings(highs[round]);
       round *= 4;
     }
-    OfferCrossings(std::numeric_limits<double>::infinity());
+    OfferCrossings(std::numeric_limits<float>::infinity());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!SkipsRow(i)) RankRow(i);
     }
@@ -231,15 +249,15 @@ class Ranker {
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
     if (a_.data() == b_.data() && a_.size() == b_.size()) {
-      // One list on both sides: numbered once, in the order B was sorted in.
+      // One list on both sides: the first position of each value, from the order B was
+      // sorted in (equal values by position), serves as every table.
       const ValueOrder& one = b_order_;
-      numbered_a_.values.assign(a_.size(), 0);
-      long double number = 0;
+      first_of_value_.resize(a_.size());
       for (std::size_t q = 0; q < one.order.size(); ++q) {
-        if (q > 0 && !one.same_as_before[q]) ++number;
-        numbered_a_.values[one.order[q]] = number;
+        first_of_value_[one.order[q]] =
+            q > 0 && one.same_as_before[q] ? first_of_value_[one.order[q - 1]] : one.order[q];
       }
-      repeats_ = detail::Repeats(numbered_a_, numbered_a_, row_.symmetric, workspace_);
+      repeats_ = detail::Repeats(first_of_value_.data(), row_.symmetric);
       return;
     }
     const std::size_t n = a_.size();
@@ -261,7 +279,7 @@ class Ranker {
   }
 
   // The pairs at the crossings not offered yet whose distance is at most `up_to`.
-  void OfferCrossings(double up_to) {
+  void OfferCrossings(float up_to) {
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (centres_[i] == kNoCentre) continue;
       for (std::size_t side = 0; side < 2; ++side) {
@@ -276,7 +294,10 @@ class Ranker {
 
   // Every pair of a row repeats an earlier one when its A value does.
   bool SkipsRow(std::size_t i) const {
-    return request_.distinct && workspace_.first_a[i] != i;
+    if (!request_.distinct) return false;
+    const std::vector<std::uint32_t>& first =
+        first_of_value_.empty() ? workspace_.first_a : first_of_value_;
+    return first[i] != i;
   }
 
   static constexpr std::size_t kNoCentre = static_cast<std::size_t>(-1);
@@ -351,8 +372,8 @@ class Ranker {
     bool known = false;
     signed char side = 0;
     bool offered = false;  // a pair at a crossing, once offered
-    double low = 0;
-    double high = 0;
+    float low = 0;
+    float high = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -378,15 +399,15 @@ class Ranker {
   Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, false, -std::numeric_limits<double>::infinity(),
-              std::numeric_limits<double>::infinity()};
+    Seen seen{false, 0, false, -std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::infinity()};
     if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
         seen = {true, static_cast<signed char>((r > v_) - (r < v_)), false,
-                detail::DoubleAtMost(d - error), detail::DoubleAtLeast(d + error)};
+                FloatAtMost(d - error), FloatAtLeast(d + error)};
       }
     }
     return seen;
@@ -481,6 +502,7 @@ class Ranker {
   std::size_t hint_ = 0;              // the last row's centre
   std::vector<std::array<Seen, 2>> at_centre_;  // the pairs at each row's crossing
   std::vector<double> keys_b_;
+  std::vector<std::uint32_t> first_of_value_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
   SearchWorkspace workspace_;
