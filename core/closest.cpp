@@ -122,10 +122,11 @@ ExactClosestResult SearchClosestExact(const SearchRequest& request, const ExactD
     RankPairsExactly(ranking, a.values, b.values);
     throw Error(*a.fault);
   }
-  const std::vector<ExactRankedPair> ranked = RankPairsExactly(ranking, a.values, b.values);
+  std::vector<ExactRankedPair> ranked = RankPairsExactly(ranking, a.values, b.values);
   result.matches.reserve(ranked.size());
-  for (const ExactRankedPair& pair : ranked) {
-    result.matches.push_back(MakeExactMatch(a.values[pair.a], b.values[pair.b], pair.value));
+  for (ExactRankedPair& pair : ranked) {
+    result.matches.push_back(
+        MakeExactMatch(a.values[pair.a], b.values[pair.b], std::move(pair.value)));
   }
   if (!result.matches.empty()) result.outcome = SearchOutcome::Found;
   return result;

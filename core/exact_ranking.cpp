@@ -476,7 +476,12 @@ class Ranker {
     ranked.reserve(kept);
     for (std::size_t k = 0; k < kept; ++k) {
       Candidate& c = candidates_[order[k]];
-      ranked.push_back({c.a, c.b, ExactOf(c)});
+      // Worked out here when no comparison needed it, without keeping a second copy.
+      if (c.exact >= 0) {
+        ranked.push_back({c.a, c.b, std::move(exact_[static_cast<std::size_t>(c.exact)])});
+      } else {
+        ranked.push_back({c.a, c.b, *row_.exact(a_[c.a], b_[c.b])});
+      }
     }
     return ranked;
   }
