@@ -125,8 +125,8 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
 // A pair that may still rank: bounds on its exact distance |R - V|, its place in loop
 // order, and its exact value once worked out.
 struct Candidate {
-  long double low;
-  long double high;
+  float low;  // rounded outward, as the glimpse that offered it
+  float high;
   std::uint32_t a;
   std::uint32_t b;
   std::int32_t exact = -1;  // index into the ranking's exact values
@@ -515,7 +515,7 @@ class Ranker {
 
   // The `count` smallest upper bounds among the pairs kept: the count-th nearest pair lies
   // at most this far, so a pair whose lower bound is beyond can never rank.
-  std::priority_queue<long double> best_;
+  std::priority_queue<float> best_;
   std::vector<Candidate> candidates_;
   std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::size_t prune_at_ = 4096;
