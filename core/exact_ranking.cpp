@@ -7,8 +7,8 @@
 #include <deque>
 #include <limits>
 #include <queue>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/exact_compare.h"
@@ -83,9 +83,11 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   };
   bool all_tame = true;
   for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame();
+  // Keys beyond the double's normal range (0, subnormal, infinite) are coarse: always near.
   const auto near = [&](std::uint32_t x, std::uint32_t y) {
     const auto ex = static_cast<double>(estimate(x).value);
     const auto ey = static_cast<double>(estimate(y).value);
+    if (!std::isnormal(ex) || !std::isnormal(ey)) return true;
     return ey - ex <= std::fabs(ey) * 0x1p-50;
   };
   if (!all_tame) {
