@@ -211,6 +211,28 @@ TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
   }
 }
 
+// Values past the double's range either way, and neighbours a unit in the last place of
+// an extended value apart, where only exact arithmetic orders them.
+TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
+  std::vector<Value> side;
+  for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
+    for (const std::uint32_t digits : {1u, 2u, 3u, 10u}) side.push_back(MakeValue(digits, exponent));
+  }
+  side.push_back({ExactDecimal(false, ExactNatural(10000000000000000001ull), -19),
+                  exact_oracle::Decimal(false, "10000000000000000001", -19)});
+  for (const OperationRow* row : kOperations) {
+    for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
+      ExactRankingRequest request;
+      request.row = row;
+      request.wanted = ExactDecimal(false, ExactNatural(2), exponent);
+      request.count = 7;
+      request.distinct = exponent % 2 == 0;
+      ExpectSameRanking(request, side, side, std::nullopt,
+                        std::string(row->word) + " 2e" + std::to_string(exponent));
+    }
+  }
+}
+
 TEST(ExactRanking, RaisesTheFirstDivisionByZeroInLoopOrder) {
   const std::vector<ExactDecimal> a = {ExactDecimal::FromInteger(5), ExactDecimal::FromInteger(0)};
   const std::vector<ExactDecimal> b = {ExactDecimal::FromInteger(0), ExactDecimal::FromInteger(2)};
