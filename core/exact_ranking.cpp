@@ -132,6 +132,7 @@ struct Candidate {
   std::uint32_t a;
   std::uint32_t b;
   std::int32_t exact = -1;  // index into the ranking's exact values
+  signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
 };
 
 class Ranker {
@@ -167,6 +168,42 @@ class Ranker {
       b_estimates_ = own_b_estimates_.data();
     } else {
       b_estimates_ = a_estimates_.data();
+    }
+    StandInForAFarWantedValue();
+  }
+
+  // A wanted value far beyond every combination (1e4000 against pairs of resistors), or
+  // below 0 where the pairs are 0 or more, has an estimate whose error can dwarf the
+  // differences between the pairs (1p x 1p against -5k), so no estimate could tell them
+  // apart. Every pair then lies on the same side of it, and its distance is the same
+  // constant away from that to another value past every combination: such a value, exact
+  // in extended, stands in for it in the estimates (the exact comparisons keep the wanted
+  // value itself). Not with a window, whose bound is on the distance itself.
+  void StandInForAFarWantedValue() {
+    if (!v_known_ || request_.tolerance_percent || a_.empty() || b_.empty()) return;
+    long double a_low = kInfinity, a_high = -kInfinity, b_low = kInfinity, b_high = -kInfinity;
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (!a_estimates_[i].tame()) return;
+      a_low = std::min(a_low, a_estimates_[i].value);
+      a_high = std::max(a_high, a_estimates_[i].value);
+    }
+    for (std::size_t j = 0; j < b_.size(); ++j) {
+      if (!b_estimates_[j].tame()) return;
+      b_low = std::min(b_low, b_estimates_[j].value);
+      b_high = std::max(b_high, b_estimates_[j].value);
+    }
+    if (a_low < 0 || b_low < 0) return;
+    const bool rises_a = row_.in_a == Trend::Rising, rises_b = row_.in_b == Trend::Rising;
+    const long double highest =
+        row_.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + kEpsilon);
+    if (!std::isfinite(highest)) return;
+    const long double margin = std::fabs(v_) * kEpsilon + slack_;
+    if (highest < v_ - margin && v_ - margin > 4 * highest + 4) {
+      v_ = 4 * highest + 4;  // every combination lies below both
+      slack_ = 0;
+    } else if (v_ + margin < 0) {
+      v_ = 0;  // every combination (0 or more) lies at or above both
+      slack_ = 0;
     }
   }
 
@@ -431,8 +468,10 @@ class Ranker {
         }
       }
     }
+    // A distance surely above 0 settles on which side of the wanted value the pair lies.
+    const signed char side = seen.known && seen.low > 0 ? seen.side : 0;
     candidates_.push_back({seen.low, seen.high, static_cast<std::uint32_t>(i),
-                           static_cast<std::uint32_t>(j), exact});
+                           static_cast<std::uint32_t>(j), exact, side});
     if (best_.size() < request_.count) {
       best_.push(seen.high);
     } else if (seen.high < best_.top()) {
@@ -467,8 +506,15 @@ class Ranker {
       Candidate& y = candidates_[ky];
       if (x.high < y.low) return true;
       if (y.high < x.low) return false;
-      const auto order = CompareDistance(ExactOf(x), ExactOf(y), request_.wanted);
-      if (order != 0) return order < 0;
+      if (x.side != 0 && x.side == y.side) {
+        // On the same side the distances compare as the values do, without working out
+        // R - V (long when the wanted value is far away).
+        const auto order = ExactOf(x) <=> ExactOf(y);
+        if (order != 0) return x.side < 0 ? order > 0 : order < 0;
+      } else {
+        const auto order = CompareDistance(ExactOf(x), ExactOf(y), request_.wanted);
+        if (order != 0) return order < 0;
+      }
       return x.a < y.a || (x.a == y.a && x.b < y.b);
     };
     const std::size_t kept = std::min(order.size(), request_.count);
