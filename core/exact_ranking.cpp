@@ -178,9 +178,9 @@ class Ranker {
   // apart. Every pair then lies on the same side of it, and its distance is the same
   // constant away from that to another value past every combination: such a value, exact
   // in extended, stands in for it in the estimates (the exact comparisons keep the wanted
-  // value itself). Not with a window, whose bound is on the distance itself.
+  // value itself), and the window's bound moves by the distance between the two.
   void StandInForAFarWantedValue() {
-    if (!v_known_ || request_.tolerance_percent || a_.empty() || b_.empty()) return;
+    if (!v_known_ || a_.empty() || b_.empty()) return;
     long double a_low = kInfinity, a_high = -kInfinity, b_low = kInfinity, b_high = -kInfinity;
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!a_estimates_[i].tame()) return;
@@ -198,12 +198,39 @@ class Ranker {
         row_.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + kEpsilon);
     if (!std::isfinite(highest)) return;
     const long double margin = std::fabs(v_) * kEpsilon + slack_;
-    if (highest < v_ - margin && v_ - margin > 4 * highest + 4) {
-      v_ = 4 * highest + 4;  // every combination lies below both
-      slack_ = 0;
-    } else if (v_ + margin < 0) {
-      v_ = 0;  // every combination (0 or more) lies at or above both
-      slack_ = 0;
+    ExactDecimal stand_in;  // 0: every combination (0 or more) lies at or above both
+    if (v_ + margin < 0) {
+      // The wanted value lies below 0.
+    } else if (highest < v_ - margin) {
+      // A power of ten above every combination, with room: exact in decimals.
+      const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest + 4))) + 1;
+      stand_in = ExactDecimal::PowerOfTen(k);
+      const long double v = ToLongDouble(stand_in);
+      if (!std::isfinite(v) || !(v < v_ - margin)) return;
+      if (!(v - v * kEpsilon > highest)) return;
+    } else {
+      return;
+    }
+    v_ = ToLongDouble(stand_in);
+    slack_ = 0;
+    if (request_.tolerance_percent) {
+      // The window on the distance to the wanted value is the window on the distance to
+      // the stand-in, moved by the distance between the two, worked out exactly.
+      const ExactDecimal room =
+          ScaledByPowerOfTen(*request_.tolerance_percent * Abs(request_.wanted), -2) -
+          Abs(request_.wanted - stand_in);
+      const long double w = ToLongDouble(room);
+      if (!std::isfinite(w)) {
+        within_low_ = 0;
+        within_high_ = kInfinity;
+      } else if (w < 0) {
+        within_low_ = -1;  // nothing is within: the exact test says so where asked
+        within_high_ = w * (1 - kEpsilon);
+      } else {
+        within_low_ = w * (1 - kEpsilon);
+        within_high_ = w * (1 + kEpsilon);
+        if (within_low_ < kTameLow * kTameLow) within_low_ = 0;
+      }
     }
   }
 

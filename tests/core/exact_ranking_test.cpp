@@ -220,15 +220,27 @@ TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
   }
   side.push_back({ExactDecimal(false, ExactNatural(10000000000000000001ull), -19),
                   exact_oracle::Decimal(false, "10000000000000000001", -19)});
+  // Wanted values among them, far above every pair, and below 0, with windows whose
+  // bound lies below, at and beyond the distance to every pair.
   for (const OperationRow* row : kOperations) {
-    for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
-      ExactRankingRequest request;
-      request.row = row;
-      request.wanted = ExactDecimal(false, ExactNatural(2), exponent);
-      request.count = 7;
-      request.distinct = exponent % 2 == 0;
-      ExpectSameRanking(request, side, side, std::nullopt,
-                        std::string(row->word) + " 2e" + std::to_string(exponent));
+    for (const long exponent : {-400L, -330L, 0L, 330L, 400L, 1000L}) {
+      for (const bool negative : {false, true}) {
+        for (const long percent : {-1L, 50L, 100L, 150L}) {
+          ExactRankingRequest request;
+          request.row = row;
+          request.wanted = ExactDecimal(negative, ExactNatural(2), exponent);
+          request.count = 7;
+          request.distinct = exponent % 2 == 0;
+          std::optional<Q> window;
+          if (percent >= 0) {
+            request.tolerance_percent = ExactDecimal::FromInteger(percent);
+            window = Q(percent);
+          }
+          ExpectSameRanking(request, side, side, window,
+                            std::string(row->word) + (negative ? " -2e" : " 2e") +
+                                std::to_string(exponent) + " " + std::to_string(percent) + "%");
+        }
+      }
     }
   }
 }
