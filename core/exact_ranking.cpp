@@ -7,14 +7,13 @@
 #include <deque>
 #include <limits>
 #include <queue>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/exact_compare.h"
 #include "core/repeats.h"
 #include "core/search_workspace.h"
-#include "core/sorted_keys.h"
 
 namespace brelune {
 namespace {
@@ -46,6 +45,25 @@ Estimated Estimate(const ExactDecimal& x) {
   return {m >= kTameLow && m <= kTameHigh ? e : std::numeric_limits<long double>::quiet_NaN()};
 }
 
+// Bounds kept in single precision, rounded outward: a lower bound never rises, an upper
+// bound never falls, so every decision taken on them stays safe, only less often decided.
+float FloatAtMost(long double x) {
+  if (!(x <= std::numeric_limits<float>::max())) {
+    return x != x ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
+  }
+  const auto f = static_cast<float>(x);
+  return static_cast<long double>(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity())
+                                         : f;
+}
+float FloatAtLeast(long double x) {
+  if (!(x >= -std::numeric_limits<float>::max())) {
+    return x != x ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
+  }
+  const auto f = static_cast<float>(x);
+  return static_cast<long double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity())
+                                         : f;
+}
+
 // Positions ordered by exact value, equal values by position, and for each place in that
 // order whether its value equals the one before. The estimates order nearly everything;
 // only runs whose estimates lie within their error of each other are ordered exactly.
@@ -65,9 +83,11 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   };
   bool all_tame = true;
   for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame();
+  // Keys beyond the double's normal range (0, subnormal, infinite) are coarse: always near.
   const auto near = [&](std::uint32_t x, std::uint32_t y) {
     const auto ex = static_cast<double>(estimate(x).value);
     const auto ey = static_cast<double>(estimate(y).value);
+    if (!std::isnormal(ex) || !std::isnormal(ey)) return true;
     return ey - ex <= std::fabs(ey) * 0x1p-50;
   };
   if (!all_tame) {
@@ -75,13 +95,20 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
   } else {
     // Keys rounded to double, monotonic; values whose keys lie within 2^-50 of each other
     // (far above the estimates' error and the rounding) are then ordered exactly.
-    std::vector<std::pair<double, std::uint32_t>> keyed(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
-    }
     // Sides in loop order are often ascending already (a series under rising prefixes).
-    if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
-    for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
+    bool ascending = true;
+    for (std::size_t k = 1; k < count && ascending; ++k) {
+      ascending = static_cast<double>(estimate(k - 1).value) <=
+                  static_cast<double>(estimate(k).value);
+    }
+    if (!ascending) {
+      std::vector<std::pair<double, std::uint32_t>> keyed(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
+      }
+      std::sort(keyed.begin(), keyed.end());
+      for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
+    }
     for (std::size_t first = 0; first < count;) {
       std::size_t last = first + 1;
       while (last < count && near(out.order[last - 1], out.order[last])) ++last;
@@ -100,11 +127,12 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
 // A pair that may still rank: bounds on its exact distance |R - V|, its place in loop
 // order, and its exact value once worked out.
 struct Candidate {
-  long double low;
-  long double high;
+  float low;  // rounded outward, as the glimpse that offered it
+  float high;
   std::uint32_t a;
   std::uint32_t b;
   std::int32_t exact = -1;  // index into the ranking's exact values
+  signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
 };
 
 class Ranker {
@@ -141,6 +169,69 @@ class Ranker {
     } else {
       b_estimates_ = a_estimates_.data();
     }
+    StandInForAFarWantedValue();
+  }
+
+  // A wanted value far beyond every combination (1e4000 against pairs of resistors), or
+  // below 0 where the pairs are 0 or more, has an estimate whose error can dwarf the
+  // differences between the pairs (1p x 1p against -5k), so no estimate could tell them
+  // apart. Every pair then lies on the same side of it, and its distance is the same
+  // constant away from that to another value past every combination: such a value, exact
+  // in extended, stands in for it in the estimates (the exact comparisons keep the wanted
+  // value itself), and the window's bound moves by the distance between the two.
+  void StandInForAFarWantedValue() {
+    if (!v_known_ || a_.empty() || b_.empty()) return;
+    long double a_low = kInfinity, a_high = -kInfinity, b_low = kInfinity, b_high = -kInfinity;
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (!a_estimates_[i].tame()) return;
+      a_low = std::min(a_low, a_estimates_[i].value);
+      a_high = std::max(a_high, a_estimates_[i].value);
+    }
+    for (std::size_t j = 0; j < b_.size(); ++j) {
+      if (!b_estimates_[j].tame()) return;
+      b_low = std::min(b_low, b_estimates_[j].value);
+      b_high = std::max(b_high, b_estimates_[j].value);
+    }
+    if (a_low < 0 || b_low < 0) return;
+    const bool rises_a = row_.in_a == Trend::Rising, rises_b = row_.in_b == Trend::Rising;
+    const long double highest =
+        row_.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + kEpsilon);
+    if (!std::isfinite(highest)) return;
+    const long double margin = std::fabs(v_) * kEpsilon + slack_;
+    ExactDecimal stand_in;  // 0: every combination (0 or more) lies at or above both
+    if (v_ + margin < 0) {
+      // The wanted value lies below 0.
+    } else if (highest < v_ - margin) {
+      // A power of ten above every combination, with room: exact in decimals.
+      const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest + 4))) + 1;
+      stand_in = ExactDecimal::PowerOfTen(k);
+      const long double v = ToLongDouble(stand_in);
+      if (!std::isfinite(v) || !(v < v_ - margin)) return;
+      if (!(v - v * kEpsilon > highest)) return;
+    } else {
+      return;
+    }
+    v_ = ToLongDouble(stand_in);
+    slack_ = 0;
+    if (request_.tolerance_percent) {
+      // The window on the distance to the wanted value is the window on the distance to
+      // the stand-in, moved by the distance between the two, worked out exactly.
+      const ExactDecimal room =
+          ScaledByPowerOfTen(*request_.tolerance_percent * Abs(request_.wanted), -2) -
+          Abs(request_.wanted - stand_in);
+      const long double w = ToLongDouble(room);
+      if (!std::isfinite(w)) {
+        within_low_ = 0;
+        within_high_ = kInfinity;
+      } else if (w < 0) {
+        within_low_ = -1;  // nothing is within: the exact test says so where asked
+        within_high_ = w * (1 - kEpsilon);
+      } else {
+        within_low_ = w * (1 - kEpsilon);
+        within_high_ = w * (1 + kEpsilon);
+        if (within_low_ < kTameLow * kTameLow) within_low_ = 0;
+      }
+    }
   }
 
   std::vector<ExactRankedPair> Run() {
@@ -155,7 +246,8 @@ class Ranker {
     // The nearest of them go first, so that the distance starts small at once.
     centres_.assign(a_.size(), kNoCentre);
     at_centre_.resize(a_.size());
-    std::vector<double> highs;
+    std::vector<float> highs;  // only to choose the rounds
+    highs.reserve(2 * a_.size());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (SkipsRow(i)) continue;
       centres_[i] = Centre(i);
@@ -169,25 +261,17 @@ class Ranker {
         highs.push_back(at_centre_[i][1].high);
       }
     }
-    // Four times the count: some of the nearest are repeats, reversed pairs of a symmetric
-    // row, or out of the window.
-    double first_round = std::numeric_limits<double>::infinity();
-    const std::size_t first_count = 4 * std::min<std::size_t>(request_.count, highs.size()) + 4;
-    if (highs.size() > first_count) {
-      const auto nth = highs.begin() + static_cast<std::ptrdiff_t>(first_count);
-      std::nth_element(highs.begin(), nth, highs.end());
-      first_round = *nth;
+    // In rounds, each offering the nearest four times as many as the last, until `count`
+    // are kept: some of the nearest are repeats, reversed pairs of a symmetric row, or out
+    // of the window. Then the rest, most of them turned away at once.
+    std::size_t round = 4 * request_.count + 4;
+    while (best_.size() < request_.count && round < highs.size()) {
+      std::nth_element(highs.begin(), highs.begin() + static_cast<std::ptrdiff_t>(round),
+                       highs.end());
+      OfferCrossings(highs[round]);
+      round *= 4;
     }
-    for (const bool first : {true, false}) {
-      for (std::size_t i = 0; i < a_.size(); ++i) {
-        if (centres_[i] == kNoCentre) continue;
-        for (std::size_t side = 0; side < 2; ++side) {
-          const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
-          if (!exists || (at_centre_[i][side].high <= first_round) != first) continue;
-          Offer(i, order_b_[centres_[i] - side], at_centre_[i][side]);
-        }
-      }
-    }
+    OfferCrossings(std::numeric_limits<float>::infinity());
     for (std::size_t i = 0; i < a_.size(); ++i) {
       if (!SkipsRow(i)) RankRow(i);
     }
@@ -231,15 +315,15 @@ class Ranker {
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
     if (a_.data() == b_.data() && a_.size() == b_.size()) {
-      // One list on both sides: numbered once, in the order B was sorted in.
+      // One list on both sides: the first position of each value, from the order B was
+      // sorted in (equal values by position), serves as every table.
       const ValueOrder& one = b_order_;
-      numbered_a_.values.assign(a_.size(), 0);
-      long double number = 0;
+      first_of_value_.resize(a_.size());
       for (std::size_t q = 0; q < one.order.size(); ++q) {
-        if (q > 0 && !one.same_as_before[q]) ++number;
-        numbered_a_.values[one.order[q]] = number;
+        first_of_value_[one.order[q]] =
+            q > 0 && one.same_as_before[q] ? first_of_value_[one.order[q - 1]] : one.order[q];
       }
-      repeats_ = detail::Repeats(numbered_a_, numbered_a_, row_.symmetric, workspace_);
+      repeats_ = detail::Repeats(first_of_value_.data(), row_.symmetric);
       return;
     }
     const std::size_t n = a_.size();
@@ -260,9 +344,26 @@ class Ranker {
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
   }
 
+  // The pairs at the crossings not offered yet whose distance is at most `up_to`.
+  void OfferCrossings(float up_to) {
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (centres_[i] == kNoCentre) continue;
+      for (std::size_t side = 0; side < 2; ++side) {
+        Seen& seen = at_centre_[i][side];
+        const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
+        if (!exists || seen.offered || !(seen.high <= up_to)) continue;
+        seen.offered = true;
+        Offer(i, order_b_[centres_[i] - side], seen);
+      }
+    }
+  }
+
   // Every pair of a row repeats an earlier one when its A value does.
   bool SkipsRow(std::size_t i) const {
-    return request_.distinct && workspace_.first_a[i] != i;
+    if (!request_.distinct) return false;
+    const std::vector<std::uint32_t>& first =
+        first_of_value_.empty() ? workspace_.first_a : first_of_value_;
+    return first[i] != i;
   }
 
   static constexpr std::size_t kNoCentre = static_cast<std::size_t>(-1);
@@ -336,8 +437,9 @@ class Ranker {
   struct Seen {
     bool known = false;
     signed char side = 0;
-    double low = 0;
-    double high = 0;
+    bool offered = false;  // a pair at a crossing, once offered
+    float low = 0;
+    float high = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -363,15 +465,15 @@ class Ranker {
   Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, -std::numeric_limits<double>::infinity(),
-              std::numeric_limits<double>::infinity()};
+    Seen seen{false, 0, false, -std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::infinity()};
     if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
-        seen = {true, static_cast<signed char>((r > v_) - (r < v_)),
-                detail::DoubleAtMost(d - error), detail::DoubleAtLeast(d + error)};
+        seen = {true, static_cast<signed char>((r > v_) - (r < v_)), false,
+                FloatAtMost(d - error), FloatAtLeast(d + error)};
       }
     }
     return seen;
@@ -393,8 +495,10 @@ class Ranker {
         }
       }
     }
+    // A distance surely above 0 settles on which side of the wanted value the pair lies.
+    const signed char side = seen.known && seen.low > 0 ? seen.side : 0;
     candidates_.push_back({seen.low, seen.high, static_cast<std::uint32_t>(i),
-                           static_cast<std::uint32_t>(j), exact});
+                           static_cast<std::uint32_t>(j), exact, side});
     if (best_.size() < request_.count) {
       best_.push(seen.high);
     } else if (seen.high < best_.top()) {
@@ -429,8 +533,15 @@ class Ranker {
       Candidate& y = candidates_[ky];
       if (x.high < y.low) return true;
       if (y.high < x.low) return false;
-      const auto order = CompareDistance(ExactOf(x), ExactOf(y), request_.wanted);
-      if (order != 0) return order < 0;
+      if (x.side != 0 && x.side == y.side) {
+        // On the same side the distances compare as the values do, without working out
+        // R - V (long when the wanted value is far away).
+        const auto order = ExactOf(x) <=> ExactOf(y);
+        if (order != 0) return x.side < 0 ? order > 0 : order < 0;
+      } else {
+        const auto order = CompareDistance(ExactOf(x), ExactOf(y), request_.wanted);
+        if (order != 0) return order < 0;
+      }
       return x.a < y.a || (x.a == y.a && x.b < y.b);
     };
     const std::size_t kept = std::min(order.size(), request_.count);
@@ -440,7 +551,12 @@ class Ranker {
     ranked.reserve(kept);
     for (std::size_t k = 0; k < kept; ++k) {
       Candidate& c = candidates_[order[k]];
-      ranked.push_back({c.a, c.b, ExactOf(c)});
+      // Worked out here when no comparison needed it, without keeping a second copy.
+      if (c.exact >= 0) {
+        ranked.push_back({c.a, c.b, std::move(exact_[static_cast<std::size_t>(c.exact)])});
+      } else {
+        ranked.push_back({c.a, c.b, *row_.exact(a_[c.a], b_[c.b])});
+      }
     }
     return ranked;
   }
@@ -466,6 +582,7 @@ class Ranker {
   std::size_t hint_ = 0;              // the last row's centre
   std::vector<std::array<Seen, 2>> at_centre_;  // the pairs at each row's crossing
   std::vector<double> keys_b_;
+  std::vector<std::uint32_t> first_of_value_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
   SearchWorkspace workspace_;
@@ -473,7 +590,7 @@ class Ranker {
 
   // The `count` smallest upper bounds among the pairs kept: the count-th nearest pair lies
   // at most this far, so a pair whose lower bound is beyond can never rank.
-  std::priority_queue<long double> best_;
+  std::priority_queue<float> best_;
   std::vector<Candidate> candidates_;
   std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::size_t prune_at_ = 4096;

@@ -18,6 +18,11 @@ class Repeats {
   Repeats() = default;  // nothing repeats: every pair counts
   // Builds the tables in the workspace; `a` and `b` the same object when the sides are.
   Repeats(const SideValues& a, const SideValues& b, bool symmetric, SearchWorkspace& workspace);
+  // Tables already built for one side of values met on both sides of the pairs: per
+  // position, the first position holding the same value.
+  Repeats(const std::uint32_t* first, bool symmetric)
+      : enabled_(true), symmetric_(symmetric), first_a_(first), first_b_(first), a_in_b_(first),
+        b_in_a_(first) {}
 
   bool Repeat(std::size_t row, std::size_t col) const {
     if (!enabled_) return false;

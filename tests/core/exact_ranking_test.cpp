@@ -217,6 +217,40 @@ TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
   }
 }
 
+// Values past the double's range either way, and neighbours a unit in the last place of
+// an extended value apart, where only exact arithmetic orders them.
+TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
+  std::vector<Value> side;
+  for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
+    for (const std::uint32_t digits : {1u, 2u, 3u, 10u}) side.push_back(MakeValue(digits, exponent));
+  }
+  side.push_back({ExactDecimal(false, ExactNatural(10000000000000000001ull), -19),
+                  exact_oracle::Decimal(false, "10000000000000000001", -19)});
+  // Wanted values among them, far above every pair, and below 0, with windows whose
+  // bound lies below, at and beyond the distance to every pair.
+  for (const OperationRow* row : kOperations) {
+    for (const long exponent : {-400L, -330L, 0L, 330L, 400L, 1000L}) {
+      for (const bool negative : {false, true}) {
+        for (const long percent : {-1L, 50L, 100L, 150L}) {
+          ExactRankingRequest request;
+          request.row = row;
+          request.wanted = ExactDecimal(negative, ExactNatural(2), exponent);
+          request.count = 7;
+          request.distinct = exponent % 2 == 0;
+          std::optional<Q> window;
+          if (percent >= 0) {
+            request.tolerance_percent = ExactDecimal::FromInteger(percent);
+            window = Q(percent);
+          }
+          ExpectSameRanking(request, side, side, window,
+                            std::string(row->word) + (negative ? " -2e" : " 2e") +
+                                std::to_string(exponent) + " " + std::to_string(percent) + "%");
+        }
+      }
+    }
+  }
+}
+
 TEST(ExactRanking, RaisesTheFirstDivisionByZeroInLoopOrder) {
   const std::vector<ExactDecimal> a = {ExactDecimal::FromInteger(5), ExactDecimal::FromInteger(0)};
   const std::vector<ExactDecimal> b = {ExactDecimal::FromInteger(0), ExactDecimal::FromInteger(2)};
