@@ -53,6 +53,9 @@ struct Sweep {
   Connection join;
   Connection inner_join;  // TwoParts only
   bool same_list;         // outer and inner from one list: inner taken at or after outer
+  // Whether the sweep may meet one network more than once (three parts that commute, split
+  // between outer and inner in several ways), so that the ranking must look for repeats.
+  bool repeats = false;
 };
 
 constexpr Connection S = Connection::Series;
@@ -66,12 +69,12 @@ constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
     {Outer::PairLoop, P, Inner::Parts, S, P, S, false},
     {Outer::PairLoop, P, Inner::Parts, S, S, S, false},
     {Outer::PairLoop, S, Inner::Parts, S, P, S, false},
-    {Outer::Pair, S, Inner::Pairs, S, S, S, true},
-    {Outer::Pair, P, Inner::Pairs, P, P, S, true},
+    {Outer::Pair, S, Inner::Pairs, S, S, S, true, true},
+    {Outer::Pair, P, Inner::Pairs, P, P, S, true, true},
     {Outer::Pair, S, Inner::Pairs, P, S, S, false},
     {Outer::Pair, P, Inner::Pairs, S, P, S, false},
-    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false},
-    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false, true},
     {Outer::TwoParts, S, Inner::Pairs, S, S, P, false},
     {Outer::TwoParts, S, Inner::Pairs, P, P, S, false},
     {Outer::Pair, P, Inner::Pairs, P, S, S, true},
@@ -273,20 +276,22 @@ class Ranking {
   }
 
   void Offer(const Network& network, int part_count, long double value, long double distance) {
+    // Only the shapes whose sweep repeats a network keep their members in the set.
+    const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
-    if (members_.contains(key)) return;
+    if (repeats && members_.contains(key)) return;
     Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count)};
     auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
     if (Full()) {
       if (!Better(entry, heap_.front())) return;
-      members_.erase(KeyOf(heap_.front().network));
+      if (kSweeps[heap_.front().network.shape].repeats) members_.erase(KeyOf(heap_.front().network));
       std::pop_heap(heap_.begin(), heap_.end(), worse);
       heap_.back() = entry;
     } else {
       heap_.push_back(entry);
     }
     std::push_heap(heap_.begin(), heap_.end(), worse);
-    members_.insert(key);
+    if (repeats) members_.insert(key);
     full_ = Full();
     cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
   }
