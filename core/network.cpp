@@ -141,27 +141,42 @@ long double Join(bool adds, long double x, long double y) {
 // The members of each group in one order: by size, then by their parts' indices. The
 // patterns list single parts first and smaller groups first, so the result is in the
 // pattern's letter order.
-void Canonical(const Node& node, const Network& network, std::vector<std::uint16_t>& out) {
+// A run of at most four part indices, without the heap: the ranking takes this for every
+// network it keeps.
+struct Run {
+  std::array<std::uint16_t, kMaxNetworkParts> parts{};
+  int size = 0;
+
+  bool operator<(const Run& other) const {
+    if (size != other.size) return size < other.size;
+    return std::lexicographical_compare(parts.begin(), parts.begin() + size, other.parts.begin(),
+                                        other.parts.begin() + other.size);
+  }
+};
+
+Run Canonical(const Node& node, const Network& network) {
+  Run out;
   if (node.letter >= 0) {
-    out.push_back(network.parts[node.letter]);
-    return;
+    out.parts[0] = network.parts[node.letter];
+    out.size = 1;
+    return out;
   }
-  std::vector<std::vector<std::uint16_t>> members;
-  for (const Node& member : node.members) {
-    members.emplace_back();
-    Canonical(member, network, members.back());
+  std::array<Run, kMaxNetworkParts> members;
+  const std::size_t count = node.members.size();
+  for (std::size_t i = 0; i < count; ++i) members[i] = Canonical(node.members[i], network);
+  std::sort(members.begin(), members.begin() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::copy(members[i].parts.begin(), members[i].parts.begin() + members[i].size,
+              out.parts.begin() + out.size);
+    out.size += members[i].size;
   }
-  std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  });
-  for (const auto& member : members) out.insert(out.end(), member.begin(), member.end());
+  return out;
 }
 
 Network Canonical(const Network& network) {
-  std::vector<std::uint16_t> parts;
-  Canonical(Trees()[network.shape], network, parts);
+  const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
-  std::copy(parts.begin(), parts.end(), canonical.parts.begin());
+  std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
   return canonical;
 }
 
