@@ -49,8 +49,9 @@ Avec une tolérance de composants (--part-tolerance, --a-tolerance, --b-toleranc
 --vref-tolerance ; aussi pour search), quatre colonnes de plus : Min et Max, la valeur
 la plus basse et la plus haute quand chaque composant est n'importe où dans sa
 tolérance, calculées exactement aux coins, et leurs écarts (en json lowest, highest,
-lowest_deviation, highest_deviation, lowest_exact, highest_exact). search classe
-alors ses paires de la plus proche à la moins proche, au plus --closest ou 1000.
+lowest_deviation, highest_deviation, lowest_exact, highest_exact). search donne alors
+les lignes de --closest, chacune avec sa plage (sans --closest, les 1000 plus proches
+dans la tolérance).
 
 Sortie de nearest : Valeur et Écart, la valeur en dessous puis celle au-dessus ; une
 seule ligne quand VALEUR est une valeur de la série, aucune ligne du côté où il n'y a

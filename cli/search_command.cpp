@@ -55,57 +55,85 @@ ExactSide ExactValues(const SideRange& side, char separator) {
   return values;
 }
 
-// With a tolerance band: the pairs of the tolerance window ranked exactly, nearest first
-// (by the band's farther end with --guaranteed), at most --closest or 1000, each row with
-// its band. The search itself runs first, so its faults and endings are the same.
-int RunSearchWithBand(const Options& options, const SearchRequest& request, char separator,
+// The wanted value exactly as typed, engineer's forms included; nothing for a text whose
+// windows' reading (`window_text`) is rejected or faults, which that reading reports.
+ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
+  if (auto exact = ReadEngineeringValue(options.operand, separator)) return std::move(*exact);
+  // Accepted by the windows' reading, so never reached for a text of the grammar.
+  throw Error(msg::NotANumber(window_text));
+}
+
+// With a tolerance band: the rows --closest gives (at most --closest N, or 1000 within the
+// tolerance, 10 % by default), each with its band; with --guaranteed, only the pairs whose
+// band lies within the tolerance, ranked by its farther end. Faults and endings as --closest.
+int RunSearchWithBand(const Options& options, const SearchRequest& request,
+                      const std::optional<Tolerance>& tolerance, char separator,
                       const Stock* stock, std::ostream& out, std::ostream& err) {
-  {
-    auto store = std::make_unique<ResultStore>();
-    const SearchOutcome outcome = SearchPairs(request, *store);
-    if (const auto status = Unfound(outcome, options, out, err)) return *status;
+  if (ParseWantedValue(request.wanted, separator).rejected) {
+    return *Unfound(SearchOutcome::Rejected, options, out, err);
   }
-  AnswerRequest exact;
-  exact.row = &RowOf(request.operation);
-  const std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, separator);
-  if (!wanted) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  exact.wanted = *wanted;
-  exact.tolerance = options.tolerance ? ReadTolerance(*options.tolerance)->exact
-                                      : ExactDecimal::FromInteger(10);
-  exact.parts = PartTolerances(options);
-  exact.guaranteed = options.guaranteed;
-  exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
-  exact.count = options.closest > 0 ? options.closest : kResultCapacity;
-  const ExactSide side_a = ExactValues(request.a, separator);
-  const ExactSide side_b = ExactValues(request.b, separator);
+  const ExactDecimal wanted = ExactWanted(options, request.wanted, separator);
+  std::optional<ExactDecimal> percent;
+  if (tolerance) percent = tolerance->exact;
+  if (!tolerance && options.closest == 0) percent = ExactDecimal::FromInteger(10);
+  const std::size_t count = options.closest > 0 ? options.closest : kResultCapacity;
   // A pair of a value held once may take a place: ask for as many more as there are.
-  const std::size_t count = exact.count;
-  if (stock) exact.count += HeldOnce(*stock);
-  std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
-  if (stock) {
-    std::erase_if(answers, [&](const Answer& answer) {
-      return HeldOnce(*stock, side_a.values[answer.a], side_b.values[answer.b]);
-    });
-    if (answers.size() > count) answers.resize(count);
+  const std::size_t extra = stock ? HeldOnce(*stock) : 0;
+  const AnswerRequest::Tolerances parts = *PartTolerances(options);
+  const OperationRow& row = RowOf(request.operation);
+
+  struct Row {
+    ExactDecimal a, b;
+    ExactRational value;
+    ToleranceBand band;
+  };
+  std::vector<Row> rows;
+  // The ranked search raises the faults of the ranges as the plain loop meets them.
+  ExactClosestResult closest =
+      SearchClosestExact(request, wanted, options.guaranteed ? 1 : count + extra, percent);
+  if (options.guaranteed) {
+    AnswerRequest exact;
+    exact.row = &row;
+    exact.wanted = wanted;
+    exact.tolerance = percent;
+    exact.parts = parts;
+    exact.guaranteed = true;
+    exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
+    exact.count = count + extra;
+    const ExactSide side_a = ExactValues(request.a, separator);
+    const ExactSide side_b = ExactValues(request.b, separator);
+    for (Answer& answer : RankAnswers(side_a, side_b, exact)) {
+      rows.push_back({side_a.values[answer.a], side_b.values[answer.b], std::move(answer.value),
+                      std::move(*answer.band)});
+    }
+  } else {
+    for (ExactMatch& match : closest.matches) {
+      std::optional<ToleranceBand> band = PairBand(row, match.parts[0], match.parts[1], parts.a, parts.b);
+      if (!band) continue;  // no value at a corner: only where the pair itself faults
+      rows.push_back({match.parts[0], match.parts[1], std::move(match.value), std::move(*band)});
+    }
   }
-  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  if (stock) {
+    std::erase_if(rows, [&](const Row& r) { return HeldOnce(*stock, r.a, r.b); });
+    if (rows.size() > count) rows.resize(count);
+  }
+  if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
   std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
                                  {"-Écart-", "deviation"}, {"", "value_exact", true},
                                  {"", "a_exact", true}, {"", "b_exact", true}};
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   std::vector<std::string> cells;
-  for (const Answer& answer : answers) {
-    const ExactDecimal& a = side_a.values[answer.a];
-    const ExactDecimal& b = side_b.values[answer.b];
-    cells.push_back(FormatWithPrefixExact(answer.value, separator));
-    cells.push_back(FormatWithPrefixExact(a, separator));
-    cells.push_back(FormatWithPrefixExact(b, separator));
-    cells.push_back(DeviationText(answer.value, exact.wanted, separator));
-    cells.push_back(WriteExactValue(answer.value));
-    cells.push_back(WriteExactValue(a));
-    cells.push_back(WriteExactValue(b));
-    AddBandCells(cells, *answer.band, exact.wanted, separator);
+  cells.reserve(rows.size() * columns.size());
+  for (const Row& r : rows) {
+    cells.push_back(FormatWithPrefixExact(r.value, separator));
+    cells.push_back(FormatWithPrefixExact(r.a, separator));
+    cells.push_back(FormatWithPrefixExact(r.b, separator));
+    cells.push_back(DeviationText(r.value, wanted, separator));
+    cells.push_back(WriteExactValue(r.value));
+    cells.push_back(WriteExactValue(r.a));
+    cells.push_back(WriteExactValue(r.b));
+    AddBandCells(cells, r.band, wanted, separator);
   }
   WriteColumns(out, options.format, columns, cells);
   return kExitFound;
@@ -114,13 +142,6 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request, char
 void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
 void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
 
-// The wanted value exactly as typed, engineer's forms included; nothing for a text whose
-// windows' reading (`window_text`) is rejected or faults, which that reading reports.
-ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
-  if (auto exact = ReadEngineeringValue(options.operand, separator)) return std::move(*exact);
-  // Accepted by the windows' reading, so never reached for a text of the grammar.
-  throw Error(msg::NotANumber(window_text));
-}
 
 }  // namespace
 
@@ -164,8 +185,8 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
   if (PartTolerances(options)) {
-    return RunSearchWithBand(options, request, setting.separator, stock ? &*stock : nullptr, out,
-                             err);
+    return RunSearchWithBand(options, request, tolerance, setting.separator,
+                             stock ? &*stock : nullptr, out, err);
   }
 
   if (options.closest > 0) {

@@ -39,6 +39,17 @@ commands=$work/commands.txt
       i=$((i + 1))
     done
   done
+  # Dividers, feedback networks and networks over the series, with part tolerances.
+  outs=(0.5 1.2 1.8 2.5 3.3 5 9)
+  for s in E6 E12 E24 E48 E96; do
+    for v in "${outs[@]}"; do
+      printf 'divider\t%s\t--vin\t12\t--series\t%s\t--closest\t4\t--part-tolerance\t1\n' "$v" "$s"
+      printf 'feedback\t%s\t--vref\t0.6\t--series\t%s\t--closest\t3\t--range\t1k:1M\n' "$v" "$s"
+    done
+    for w in 47 330 4.65k 68k 2.2M; do
+      printf 'network\t%s\t--series\t%s\t--parts\t3\t--closest\t4\n' "$w" "$s"
+    done
+  done
   for s in "${series[@]}"; do
     for w in "${wanted[@]}"; do
       printf 'nearest\t%s\t--series\t%s\n' "$w" "$s"

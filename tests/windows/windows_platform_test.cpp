@@ -101,6 +101,14 @@ TEST(Utf8Paths, RoundTrip) {
   EXPECT_EQ(PathFromUtf8(text).native(), L"C:\\Users\\\u00C9lodie\\\u20AC \u03BC\\liste");
 }
 
+// The shell starts whatever it is given; only web addresses may reach it.
+TEST(OpenWebAddress, RefusesAnythingButAWebAddress) {
+  for (const char* text : {"", "calc.exe", "C:\\Windows\\notepad.exe", "file:///C:/Windows/",
+                           "javascript:alert(1)", "HTTP:/x", "ftp://brelune.example/"}) {
+    EXPECT_FALSE(OpenWebAddress(text)) << text;
+  }
+}
+
 // The decimal symbol Wine derives from the locale it was started under; scripts/windows
 // runs this test under a French and an English locale and says which it expects.
 TEST(UserDecimalSeparator, FollowsTheRegionalSettings) {
