@@ -106,59 +106,68 @@ class Progress {
 
 std::string Percent(std::string text) { return text == "-" ? text : text + "%"; }
 
+// Each row worked out and written or kept as text in turn: a million rows keep only their
+// texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
                    const std::vector<Network>& networks, char separator) {
   const bool band = options.part_tolerance.has_value();
+  const bool json = options.format == Format::Json;
   const std::size_t columns = band ? 5 : 3;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
   if (band) {
     cells.push_back("Min");
     cells.push_back("Max");
   }
-  struct Row {
-    std::vector<std::uint16_t> order;
-    ExactRational value;
-    std::optional<NetworkBand> band;
-  };
-  std::vector<Row> rows;
-  for (const Network& network : networks) {
-    Row row;
-    cells.push_back(NetworkText(network, request.parts, request.capacitors, &PartText, separator,
-                                &row.order));
-    row.value = NetworkValue(network, request.parts, request.capacitors);
-    cells.push_back(FormatWithPrefixExact(row.value, separator));
-    cells.push_back(Percent(FormatDeviationExact(row.value, request.wanted, separator)));
-    if (band) {
-      row.band = BandOf(row.value, *request.part_tolerance);
-      cells.push_back(FormatWithPrefixExact(row.band->low, separator));
-      cells.push_back(FormatWithPrefixExact(row.band->high, separator));
-    }
-    rows.push_back(std::move(row));
+  std::string text;
+  if (json) {
+    text = "{\n  \"outcome\": \"found\",\n  \"count\": " + std::to_string(networks.size()) +
+           ",\n  \"headers\": [";
+    for (std::size_t c = 0; c < columns; ++c) text += (c > 0 ? ", " : "") + JsonText(cells[c]);
+    text += "],\n  \"rows\": [\n";
+  } else {
+    cells.reserve(columns * (networks.size() + 1));
   }
-  if (options.format != Format::Json) {
+  std::vector<std::uint16_t> order;
+  for (std::size_t n = 0; n < networks.size(); ++n) {
+    const Network& network = networks[n];
+    std::string written =
+        NetworkText(network, request.parts, request.capacitors, &PartText, separator, &order);
+    const ExactRational value = NetworkValue(network, request.parts, request.capacitors);
+    std::string shown = FormatWithPrefixExact(value, separator);
+    std::string deviation = Percent(FormatDeviationExact(value, request.wanted, separator));
+    std::optional<NetworkBand> ends;
+    if (band) ends = BandOf(value, *request.part_tolerance);
+    if (!json) {
+      cells.push_back(std::move(written));
+      cells.push_back(std::move(shown));
+      cells.push_back(std::move(deviation));
+      if (ends) {
+        cells.push_back(FormatWithPrefixExact(ends->low, separator));
+        cells.push_back(FormatWithPrefixExact(ends->high, separator));
+      }
+      continue;
+    }
+    text += "    {\"network\": " + JsonText(written) + ", \"shape\": " +
+            JsonText(ShapeText(network, request.parts, request.capacitors)) + ", \"parts\": [";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      text += (i > 0 ? ", " : "") +
+              JsonText(WriteExactValue(ExactRational(request.parts[order[i]].value)));
+    }
+    text += "], \"value\": " + JsonText(shown) + ", \"deviation\": " + JsonText(deviation) +
+            ", \"value_exact\": " + JsonText(WriteExactValue(value));
+    if (ends) {
+      text += ", \"low_exact\": " + JsonText(WriteExactValue(ends->low)) +
+              ", \"high_exact\": " + JsonText(WriteExactValue(ends->high));
+    }
+    text += n + 1 < networks.size() ? "},\n" : "}\n";
+    if (text.size() > (std::size_t{1} << 16)) {
+      out << text;
+      text.clear();
+    }
+  }
+  if (!json) {
     WriteTextRows(out, options.format, cells, columns);
     return;
-  }
-  std::string text = "{\n  \"outcome\": \"found\",\n  \"count\": " + std::to_string(rows.size()) +
-                     ",\n  \"headers\": [";
-  for (std::size_t c = 0; c < columns; ++c) text += (c > 0 ? ", " : "") + JsonText(cells[c]);
-  text += "],\n  \"rows\": [\n";
-  for (std::size_t n = 0; n < rows.size(); ++n) {
-    const Row& row = rows[n];
-    const std::string* cell = &cells[(n + 1) * columns];
-    text += "    {\"network\": " + JsonText(cell[0]) + ", \"shape\": " +
-            JsonText(ShapeText(networks[n], request.parts, request.capacitors)) + ", \"parts\": [";
-    for (std::size_t i = 0; i < row.order.size(); ++i) {
-      text += (i > 0 ? ", " : "") +
-              JsonText(WriteExactValue(ExactRational(request.parts[row.order[i]].value)));
-    }
-    text += "], \"value\": " + JsonText(cell[1]) + ", \"deviation\": " + JsonText(cell[2]) +
-            ", \"value_exact\": " + JsonText(WriteExactValue(row.value));
-    if (row.band) {
-      text += ", \"low_exact\": " + JsonText(WriteExactValue(row.band->low)) +
-              ", \"high_exact\": " + JsonText(WriteExactValue(row.band->high));
-    }
-    text += n + 1 < rows.size() ? "},\n" : "}\n";
   }
   text += "  ]\n}\n";
   out << text;

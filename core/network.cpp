@@ -53,6 +53,9 @@ struct Sweep {
   Connection join;
   Connection inner_join;  // TwoParts only
   bool same_list;         // outer and inner from one list: inner taken at or after outer
+  // Whether the sweep may meet one network more than once (three parts that commute, split
+  // between outer and inner in several ways), so that the ranking must look for repeats.
+  bool repeats = false;
 };
 
 constexpr Connection S = Connection::Series;
@@ -66,12 +69,12 @@ constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
     {Outer::PairLoop, P, Inner::Parts, S, P, S, false},
     {Outer::PairLoop, P, Inner::Parts, S, S, S, false},
     {Outer::PairLoop, S, Inner::Parts, S, P, S, false},
-    {Outer::Pair, S, Inner::Pairs, S, S, S, true},
-    {Outer::Pair, P, Inner::Pairs, P, P, S, true},
+    {Outer::Pair, S, Inner::Pairs, S, S, S, true, true},
+    {Outer::Pair, P, Inner::Pairs, P, P, S, true, true},
     {Outer::Pair, S, Inner::Pairs, P, S, S, false},
     {Outer::Pair, P, Inner::Pairs, S, P, S, false},
-    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false},
-    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false, true},
     {Outer::TwoParts, S, Inner::Pairs, S, S, P, false},
     {Outer::TwoParts, S, Inner::Pairs, P, P, S, false},
     {Outer::Pair, P, Inner::Pairs, P, S, S, true},
@@ -138,27 +141,42 @@ long double Join(bool adds, long double x, long double y) {
 // The members of each group in one order: by size, then by their parts' indices. The
 // patterns list single parts first and smaller groups first, so the result is in the
 // pattern's letter order.
-void Canonical(const Node& node, const Network& network, std::vector<std::uint16_t>& out) {
+// A run of at most four part indices, without the heap: the ranking takes this for every
+// network it keeps.
+struct Run {
+  std::array<std::uint16_t, kMaxNetworkParts> parts{};
+  int size = 0;
+
+  bool operator<(const Run& other) const {
+    if (size != other.size) return size < other.size;
+    return std::lexicographical_compare(parts.begin(), parts.begin() + size, other.parts.begin(),
+                                        other.parts.begin() + other.size);
+  }
+};
+
+Run Canonical(const Node& node, const Network& network) {
+  Run out;
   if (node.letter >= 0) {
-    out.push_back(network.parts[node.letter]);
-    return;
+    out.parts[0] = network.parts[node.letter];
+    out.size = 1;
+    return out;
   }
-  std::vector<std::vector<std::uint16_t>> members;
-  for (const Node& member : node.members) {
-    members.emplace_back();
-    Canonical(member, network, members.back());
+  std::array<Run, kMaxNetworkParts> members;
+  const std::size_t count = node.members.size();
+  for (std::size_t i = 0; i < count; ++i) members[i] = Canonical(node.members[i], network);
+  std::sort(members.begin(), members.begin() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::copy(members[i].parts.begin(), members[i].parts.begin() + members[i].size,
+              out.parts.begin() + out.size);
+    out.size += members[i].size;
   }
-  std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  });
-  for (const auto& member : members) out.insert(out.end(), member.begin(), member.end());
+  return out;
 }
 
 Network Canonical(const Network& network) {
-  std::vector<std::uint16_t> parts;
-  Canonical(Trees()[network.shape], network, parts);
+  const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
-  std::copy(parts.begin(), parts.end(), canonical.parts.begin());
+  std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
   return canonical;
 }
 
@@ -273,20 +291,22 @@ class Ranking {
   }
 
   void Offer(const Network& network, int part_count, long double value, long double distance) {
+    // Only the shapes whose sweep repeats a network keep their members in the set.
+    const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
-    if (members_.contains(key)) return;
+    if (repeats && members_.contains(key)) return;
     Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count)};
     auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
     if (Full()) {
       if (!Better(entry, heap_.front())) return;
-      members_.erase(KeyOf(heap_.front().network));
+      if (kSweeps[heap_.front().network.shape].repeats) members_.erase(KeyOf(heap_.front().network));
       std::pop_heap(heap_.begin(), heap_.end(), worse);
       heap_.back() = entry;
     } else {
       heap_.push_back(entry);
     }
     std::push_heap(heap_.begin(), heap_.end(), worse);
-    members_.insert(key);
+    if (repeats) members_.insert(key);
     full_ = Full();
     cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
   }
