@@ -15,6 +15,7 @@
 #include "core/operation.h"
 #include "core/deviation.h"
 #include "core/exact_compare.h"
+#include "core/exact_ranking.h"
 #include "core/exact_text.h"
 #include "core/prefix.h"
 
@@ -124,6 +125,33 @@ void ExtendedTexts(benchmark::State& state, Operation operation) {
   PerItem(state, values.size());
 }
 
+// The whole ranking of --closest 10 --distinct: E192 under every prefix on both sides
+// (4032 values a side, 16 million pairs), every pair or the 1 % window.
+void ExactRanking(benchmark::State& state, Operation operation, bool window) {
+  const CandidateList list = BuildCandidateList(bench::E192Table(), '.');
+  std::vector<ExactDecimal> side;
+  for (int p = 0; p < kPrefixCount; ++p) {
+    for (const std::string& text : list) {
+      side.push_back(CandidateValue(text, kPrefixes[static_cast<std::size_t>(p)].prefix, '.'));
+    }
+  }
+  ExactRankingRequest request;
+  request.row = &RowOf(operation);
+  request.wanted = *ReadExactNumber("10e3", '.');
+  request.count = 10;
+  request.distinct = true;
+  if (window) request.tolerance_percent = ExactDecimal::FromInteger(1);
+  for (auto _ : state) benchmark::DoNotOptimize(RankPairsExactly(request, side, side));
+}
+
+BENCHMARK_CAPTURE(ExactRanking, parallel_every_pair, Operation::ProductOverSum, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExactRanking, parallel_window, Operation::ProductOverSum, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExactRanking, product_every_pair, Operation::Product, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExactRanking, sum_every_pair, Operation::Sum, false)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ExactCompareDistance, product, Operation::Product, false);
 BENCHMARK_CAPTURE(ExactCompareDistance, product_over_sum, Operation::ProductOverSum, false);
 BENCHMARK_CAPTURE(ExactCompareDistance, product_ties, Operation::Product, true);

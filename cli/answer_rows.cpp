@@ -67,6 +67,11 @@ std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options) 
 }
 
 void CheckBand(const Options& options) {
+  // Rows with a band are ranked exactly; header presses would undo that order.
+  if (PartTolerances(options) && !options.sort_columns.empty()) {
+    throw UsageError("--sort ne sert pas avec une tolérance de composant : les lignes vont "
+                     "de la plus proche à la moins proche");
+  }
   if (!options.guaranteed) return;
   if (!options.tolerance.has_value()) {
     throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");

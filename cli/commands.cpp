@@ -24,15 +24,25 @@ constexpr std::array kCommands = {
                 "les paires (A, B) dont la combinaison tombe à +/- la tolérance de\n"
                 "VALEUR ; VALEUR est un nombre suivi au plus d'un préfixe\n"
                 "(100u, 4.7k, 2.2M, 1000)",
-                " (avant ou après VALEUR ; « -- » termine les options)", &CheckBand, &RunSearch},
+                " (avant ou après VALEUR ; « -- » termine les options)",
+                [](const Options& options) {
+                  CheckBand(options);
+                  if (options.stock && (options.a.series || options.b.series)) {
+                    throw UsageError("--stock remplace --a et --b : l'un ou l'autre");
+                  }
+                },
+                &RunSearch},
     CommandSpec{Command::Nearest, "nearest", "VALEUR", "nearest attend la valeur voulue",
                 "--series SERIE [options de nearest]",
                 "les valeurs de la série les plus proches de VALEUR, l'une en dessous\n"
                 "(ou égale), l'autre au-dessus (ou égale), avec leur écart",
                 "",
                 [](const Options& options) {
-                  if (!options.nearest.series) {
+                  if (!options.nearest.series && !options.stock) {
                     throw UsageError("nearest attend une série : --series SERIE");
+                  }
+                  if (options.nearest.series && options.stock) {
+                    throw UsageError("--stock remplace --series : l'un ou l'autre");
                   }
                 },
                 &RunNearest},

@@ -49,12 +49,27 @@ Avec une tolérance de composants (--part-tolerance, --a-tolerance, --b-toleranc
 --vref-tolerance ; aussi pour search), quatre colonnes de plus : Min et Max, la valeur
 la plus basse et la plus haute quand chaque composant est n'importe où dans sa
 tolérance, calculées exactement aux coins, et leurs écarts (en json lowest, highest,
-lowest_deviation, highest_deviation, lowest_exact, highest_exact). search classe
-alors ses paires de la plus proche à la moins proche, au plus --closest ou 1000.
+lowest_deviation, highest_deviation, lowest_exact, highest_exact). search donne alors
+les lignes de --closest, chacune avec sa plage (sans --closest, les 1000 plus proches
+dans la tolérance).
 
 Sortie de nearest : Valeur et Écart, la valeur en dessous puis celle au-dessus ; une
 seule ligne quand VALEUR est une valeur de la série, aucune ligne du côté où il n'y a
 rien. En json : value, deviation et value_exact (exacte).
+
+Sortie de network : Réseau, Valeur et -Écart- (avec --part-tolerance, Min et Max, la
+valeur tous composants au plus bas puis au plus haut), du plus proche au moins proche.
+Dans Réseau, + relie en série et // en parallèle, chaque groupe entre parenthèses, ses
+membres par valeur croissante : 10k + (22k // 47k), (10k + 22k) // 47k. En json :
+network, shape (le même réseau écrit avec A, B, C, D), parts (les valeurs exactes dans
+l'ordre écrit), value, deviation, value_exact, et low_exact, high_exact avec
+--part-tolerance.
+
+Fichier de stock (--stock) : une valeur par ligne comme on l'écrit (4k7, 4.7k, 100n,
+2R2), suivie ou non, après une espace, du nombre de pièces ; sans nombre, autant qu'il
+faut ; 0, aucune ; une valeur donnée deux fois additionne ses nombres. # commence un
+commentaire ; les lignes vides sont sautées. Une ligne incorrecte arrête tout avec le
+nom du fichier et le numéro de la ligne (code 2).
 
 Fichiers de série :
   Un fichier NOM.lst par série : un entier de 0 à 65535 par ligne, en général la valeur
@@ -120,6 +135,8 @@ Exemples :
     Valeur  Écart
     4.3k    -7.53%
     4.7k    +1.08%
+  les cinq réseaux de trois composants E96 au plus, entre 1 et 1M, les plus proches de 3.14159k :
+  brelune-cli network 3.14159k --series E96 --range 1:1M --closest 5
   une valeur négative, avec ses propres séries :
   brelune-cli --liste ~/mes-series search --operation sum -- -5k
   pont diviseur de 12 V à 3,3 V, E24 de 1 à 10M (un rapport par puissance de dix) :

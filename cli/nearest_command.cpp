@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "cli/stock_sides.h"
 #include "core/engineering_value.h"
 #include "core/error.h"
 #include "core/nearest.h"
@@ -16,8 +17,15 @@ namespace brelune::cli {
 // the exact values, against the wanted value as typed.
 int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
   const Setting setting = MakeSetting(options);
-  const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
-  const CandidateList list = LoadSerie(setting.folder, name, setting.separator).candidates;
+  CandidateList list;
+  if (options.stock) {
+    list = StockCandidates(LoadStock(*options.stock, setting.separator), options.nearest,
+                           setting.separator);
+    if (const auto status = EmptyStock(options, setting.separator, {&list}, out, err)) return *status;
+  } else {
+    const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
+    list = LoadSerie(setting.folder, name, setting.separator).candidates;
+  }
   // Rejected or faulty wanted texts end as the windows' reading ends them.
   const std::string window_text =
       WindowTextOf(options.operand, setting.separator).value_or(options.operand);
@@ -28,7 +36,8 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
       ReadEngineeringValue(options.operand, setting.separator);
   if (!wanted) throw Error(msg::NotANumber(window_text));
   const ExactNearestValues found =
-      FindNearestExact(*wanted, setting.separator, WholeRange(options.nearest, list));
+      FindNearestExact(*wanted, setting.separator,
+                       options.stock ? StockRange(list) : WholeRange(options.nearest, list));
   std::vector<ExactDecimal> values;
   if (found.below) values.push_back(*found.below);
   if (found.above && (!found.below || !(*found.above == *found.below))) {

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "cli/stock_sides.h"
 #include "cli/text.h"
 #include "core/closest.h"
 #include "core/engineering_value.h"
@@ -53,11 +53,7 @@ NetworkParts LoadParts(const Options& options, const Setting& setting) {
                                ? ReadRange(*options.range, setting.separator)
                                : std::pair(ExactDecimal::FromInteger(1),
                                            ExactDecimal::FromInteger(10000000));
-  if (options.stock) {
-    std::ifstream in(*options.stock, std::ios::binary);
-    if (!in) throw Error(msg::CannotOpen(*options.stock));
-    return StockParts(ReadStock(in, *options.stock, setting.separator), low, high);
-  }
+  if (options.stock) return StockParts(LoadStock(*options.stock, setting.separator), low, high);
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
   const SeriesTable table = LoadSerie(setting.folder, name, setting.separator).table;
@@ -79,6 +75,34 @@ std::string ShapeText(const Network& network, const NetworkParts& parts, bool ca
   }
   return text;
 }
+
+// "Recherche : 42 %" on a terminal's standard error once a search has run for a second,
+// wiped when it ends.
+class Progress {
+ public:
+  explicit Progress(std::ostream& err) : err_(err), terminal_(::isatty(2) == 1) {}
+  ~Progress() {
+    if (shown_) err_ << "\r" << std::string(20, ' ') << "\r" << std::flush;
+  }
+  static void Report(void* context, double done) {
+    auto* self = static_cast<Progress*>(context);
+    if (!self->terminal_ || std::chrono::steady_clock::now() - self->start_ < std::chrono::seconds(1)) {
+      return;
+    }
+    const int percent = static_cast<int>(done * 100);
+    if (self->shown_ && percent == self->percent_) return;
+    self->shown_ = true;
+    self->percent_ = percent;
+    self->err_ << "\rRecherche : " << percent << " %" << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  bool shown_ = false;
+  int percent_ = -1;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 std::string Percent(std::string text) { return text == "-" ? text : text + "%"; }
 
@@ -179,7 +203,13 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   }
   request.guaranteed = options.guaranteed;
 
-  const std::vector<Network> networks = SearchNetworks(request);
+  std::vector<Network> networks;
+  {
+    Progress progress(err);
+    request.progress = &Progress::Report;
+    request.progress_context = &progress;
+    networks = SearchNetworks(request);
+  }
   if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
   WriteNetworks(out, options, request, networks, setting.separator);
   return kExitFound;

@@ -130,6 +130,7 @@ void ParseUnits(const std::string& text, SideOptions& side) {
   }
   side.unit_low = *lo;
   side.unit_high = *hi;
+  side.units_given = true;
 }
 
 using V = const std::string&;
@@ -184,7 +185,7 @@ constexpr std::array kOptions = {
                "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
                "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
                "en décimal, à distance égale l'ordre de la recherche ; 10 par défaut\n"
-               "pour divider et feedback"},
+               "pour divider, feedback et network (des réseaux)"},
     OptionSpec{"--distinct", "", kSearch | kPairs, "", [](Options& o, V) { o.distinct = true; },
                "une paire dont les deux valeurs, dans un ordre ou dans l'autre, sont\n"
                "celles d'une paire déjà trouvée est laissée de côté (2.2k + 4.7k et\n"
@@ -208,10 +209,14 @@ constexpr std::array kOptions = {
     OptionSpec{"--capacitors", "", kNetwork, "", [](Options& o, V) { o.network.capacitors = true; },
                "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
                "somme ; le texte garde + pour série et // pour parallèle"},
-    OptionSpec{"--stock", "", kNetwork, "FICHIER", [](Options& o, V v) { o.stock = v; },
-               "les valeurs en stock, à la place de la série : une par ligne (4k7, 4.7k,\n"
+    OptionSpec{"--stock", "", kSearch | kNearest | kNetwork, "FICHIER",
+               [](Options& o, V v) { o.stock = v; },
+               "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"
                "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
-               "faut ; 0 : aucune) ; # commence un commentaire ; --range les restreint"},
+               "faut ; 0 : aucune) ; # commence un commentaire ; --range pour network,\n"
+               "--units, --a-units, --b-units et --a-values, --b-values (valeurs écrites\n"
+               "sans préfixe : 4700) pour search et nearest les restreignent ; une paire\n"
+               "d'une même valeur en demande deux"},
     OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },

@@ -33,6 +33,7 @@ struct SideOptions {
   int unit_low = PrefixIndex(Prefix::Kilo);  // the window's start-up prefix
   int unit_high = PrefixIndex(Prefix::Kilo);
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
+  bool units_given = false;  // the prefixes were typed, not the default
 };
 
 // The options of `network`; texts that need the separator are read when it runs.

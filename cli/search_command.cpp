@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "cli/stock_sides.h"
 #include "core/closest.h"
 #include "core/engineering_value.h"
 #include "core/exact_text.h"
@@ -54,56 +55,6 @@ ExactSide ExactValues(const SideRange& side, char separator) {
   return values;
 }
 
-// With a tolerance band: the pairs of the tolerance window ranked exactly, nearest first
-// (by the band's farther end with --guaranteed), at most --closest or 1000, each row with
-// its band. The search itself runs first, so its faults and endings are the same.
-int RunSearchWithBand(const Options& options, const SearchRequest& request, char separator,
-                      std::ostream& out, std::ostream& err) {
-  {
-    auto store = std::make_unique<ResultStore>();
-    const SearchOutcome outcome = SearchPairs(request, *store);
-    if (const auto status = Unfound(outcome, options, out, err)) return *status;
-  }
-  AnswerRequest exact;
-  exact.row = &RowOf(request.operation);
-  const std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, separator);
-  if (!wanted) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  exact.wanted = *wanted;
-  exact.tolerance = options.tolerance ? ReadTolerance(*options.tolerance)->exact
-                                      : ExactDecimal::FromInteger(10);
-  exact.parts = PartTolerances(options);
-  exact.guaranteed = options.guaranteed;
-  exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
-  exact.count = options.closest > 0 ? options.closest : kResultCapacity;
-  const ExactSide side_a = ExactValues(request.a, separator);
-  const ExactSide side_b = ExactValues(request.b, separator);
-  const std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
-  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-
-  std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
-                                 {"-Écart-", "deviation"}, {"", "value_exact", true},
-                                 {"", "a_exact", true}, {"", "b_exact", true}};
-  columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
-  std::vector<std::string> cells;
-  for (const Answer& answer : answers) {
-    const ExactDecimal& a = side_a.values[answer.a];
-    const ExactDecimal& b = side_b.values[answer.b];
-    cells.push_back(FormatWithPrefixExact(answer.value, separator));
-    cells.push_back(FormatWithPrefixExact(a, separator));
-    cells.push_back(FormatWithPrefixExact(b, separator));
-    cells.push_back(DeviationText(answer.value, exact.wanted, separator));
-    cells.push_back(WriteExactValue(answer.value));
-    cells.push_back(WriteExactValue(a));
-    cells.push_back(WriteExactValue(b));
-    AddBandCells(cells, *answer.band, exact.wanted, separator);
-  }
-  WriteColumns(out, options.format, columns, cells);
-  return kExitFound;
-}
-
-void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
-void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
-
 // The wanted value exactly as typed, engineer's forms included; nothing for a text whose
 // windows' reading (`window_text`) is rejected or faults, which that reading reports.
 ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
@@ -112,20 +63,112 @@ ExactDecimal ExactWanted(const Options& options, const std::string& window_text,
   throw Error(msg::NotANumber(window_text));
 }
 
+// With a tolerance band: the rows --closest gives (at most --closest N, or 1000 within the
+// tolerance, 10 % by default), each with its band; with --guaranteed, only the pairs whose
+// band lies within the tolerance, ranked by its farther end. Faults and endings as --closest.
+int RunSearchWithBand(const Options& options, const SearchRequest& request,
+                      const std::optional<Tolerance>& tolerance, char separator,
+                      const Stock* stock, std::ostream& out, std::ostream& err) {
+  if (ParseWantedValue(request.wanted, separator).rejected) {
+    return *Unfound(SearchOutcome::Rejected, options, out, err);
+  }
+  const ExactDecimal wanted = ExactWanted(options, request.wanted, separator);
+  std::optional<ExactDecimal> percent;
+  if (tolerance) percent = tolerance->exact;
+  if (!tolerance && options.closest == 0) percent = ExactDecimal::FromInteger(10);
+  const std::size_t count = options.closest > 0 ? options.closest : kResultCapacity;
+  // A pair of a value held once may take a place: ask for as many more as there are.
+  const std::size_t extra = stock ? HeldOnce(*stock) : 0;
+  const AnswerRequest::Tolerances parts = *PartTolerances(options);
+  const OperationRow& row = RowOf(request.operation);
+
+  struct Row {
+    ExactDecimal a, b;
+    ExactRational value;
+    ToleranceBand band;
+  };
+  std::vector<Row> rows;
+  // The ranked search raises the faults of the ranges as the plain loop meets them.
+  ExactClosestResult closest =
+      SearchClosestExact(request, wanted, options.guaranteed ? 1 : count + extra, percent);
+  if (options.guaranteed) {
+    AnswerRequest exact;
+    exact.row = &row;
+    exact.wanted = wanted;
+    exact.tolerance = percent;
+    exact.parts = parts;
+    exact.guaranteed = true;
+    exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
+    exact.count = count + extra;
+    const ExactSide side_a = ExactValues(request.a, separator);
+    const ExactSide side_b = ExactValues(request.b, separator);
+    for (Answer& answer : RankAnswers(side_a, side_b, exact)) {
+      rows.push_back({side_a.values[answer.a], side_b.values[answer.b], std::move(answer.value),
+                      std::move(*answer.band)});
+    }
+  } else {
+    for (ExactMatch& match : closest.matches) {
+      std::optional<ToleranceBand> band = PairBand(row, match.parts[0], match.parts[1], parts.a, parts.b);
+      if (!band) continue;  // no value at a corner: only where the pair itself faults
+      rows.push_back({match.parts[0], match.parts[1], std::move(match.value), std::move(*band)});
+    }
+  }
+  if (stock) {
+    std::erase_if(rows, [&](const Row& r) { return HeldOnce(*stock, r.a, r.b); });
+    if (rows.size() > count) rows.resize(count);
+  }
+  if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+
+  std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
+                                 {"-Écart-", "deviation"}, {"", "value_exact", true},
+                                 {"", "a_exact", true}, {"", "b_exact", true}};
+  columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
+  std::vector<std::string> cells;
+  cells.reserve(rows.size() * columns.size());
+  for (const Row& r : rows) {
+    cells.push_back(FormatWithPrefixExact(r.value, separator));
+    cells.push_back(FormatWithPrefixExact(r.a, separator));
+    cells.push_back(FormatWithPrefixExact(r.b, separator));
+    cells.push_back(DeviationText(r.value, wanted, separator));
+    cells.push_back(WriteExactValue(r.value));
+    cells.push_back(WriteExactValue(r.a));
+    cells.push_back(WriteExactValue(r.b));
+    AddBandCells(cells, r.band, wanted, separator);
+  }
+  WriteColumns(out, options.format, columns, cells);
+  return kExitFound;
+}
+
+void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
+void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
+
+
 }  // namespace
 
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   const Setting setting = MakeSetting(options);
-  const auto listing = DiscoverSeries(setting.folder);
-  // With no series at all the window loads an empty name, whose opening fails and says where.
-  const std::string first = listing.empty() ? std::string() : listing.front();
-  const auto name_a = options.a.series ? ResolveSeries(listing, *options.a.series) : first;
-  const auto name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
-
-  const CandidateList list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
-  // Both sides on one series share its list: loaded, converted and scaled once.
+  std::optional<Stock> stock;
+  CandidateList list_a;
   std::optional<CandidateList> own_list_b;
-  if (name_b != name_a) own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
+  std::string name_a = "stock";
+  std::string name_b = "stock";
+  if (options.stock) {
+    stock = LoadStock(*options.stock, setting.separator);
+    list_a = StockCandidates(*stock, options.a, setting.separator);
+    own_list_b = StockCandidates(*stock, options.b, setting.separator);
+    if (const auto status = EmptyStock(options, setting.separator, {&list_a, &*own_list_b}, out, err)) {
+      return *status;
+    }
+  } else {
+    const auto listing = DiscoverSeries(setting.folder);
+    // With no series at all the window loads an empty name, whose opening fails and says where.
+    const std::string first = listing.empty() ? std::string() : listing.front();
+    name_a = options.a.series ? ResolveSeries(listing, *options.a.series) : first;
+    name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
+    list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
+    // Both sides on one series share its list: loaded, converted and scaled once.
+    if (name_b != name_a) own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
+  }
   const CandidateList& list_b = own_list_b ? *own_list_b : list_a;
 
   const std::optional<Tolerance> tolerance =
@@ -136,12 +179,15 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   request.tolerance = tolerance ? tolerance->binary : 10;
   request.operation = options.operation;
   request.separator = setting.separator;
-  request.a = WholeRange(options.a, list_a);
-  request.b = WholeRange(options.b, list_b);
+  request.a = stock ? StockRange(list_a) : WholeRange(options.a, list_a);
+  request.b = stock ? StockRange(list_b) : WholeRange(options.b, list_b);
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  if (PartTolerances(options)) return RunSearchWithBand(options, request, setting.separator, out, err);
+  if (PartTolerances(options)) {
+    return RunSearchWithBand(options, request, tolerance, setting.separator,
+                             stock ? &*stock : nullptr, out, err);
+  }
 
   if (options.closest > 0) {
     // Rejected or faulty wanted texts end as the windows' reading ends them.
@@ -149,9 +195,18 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
       return *Unfound(SearchOutcome::Rejected, options, out, err);
     }
     const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    // A pair of a value held once may take a place: ask for as many more as there are.
+    const std::size_t extra = stock ? HeldOnce(*stock) : 0;
     ExactClosestResult closest = SearchClosestExact(
-        request, wanted, options.closest,
+        request, wanted, options.closest + extra,
         tolerance ? std::optional<ExactDecimal>(tolerance->exact) : std::nullopt);
+    if (stock) {
+      KeepWithinStock(closest.matches, *stock);
+      if (closest.matches.size() > options.closest) closest.matches.resize(options.closest);
+      if (closest.matches.empty() && closest.outcome == SearchOutcome::Found) {
+        closest.outcome = SearchOutcome::NoMatch;
+      }
+    }
     if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
     // Ranked nearest first, under the deviation column.
     const OrderingColumn sort_column = PressHeaders<ExactMatch>(
@@ -165,7 +220,13 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   // growing the heap.
   auto workspace = std::make_unique<SearchWorkspace>();
   auto store = std::make_unique<ResultStore>();
-  const SearchOutcome outcome = SearchPairs(request, *store, *workspace);
+  SearchOutcome outcome = SearchPairs(request, *store, *workspace);
+  if (stock && outcome == SearchOutcome::Found) {
+    const std::vector<Match> kept = WithinStock(store->Rows(), *stock);
+    std::copy(kept.begin(), kept.end(), store->entries.begin());
+    store->ResultCount = static_cast<std::int32_t>(kept.size());
+    if (kept.empty()) outcome = SearchOutcome::NoMatch;
+  }
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
   Tally tally{store->ResultCount, false};
   if (store->ResultCount >= kResultCapacity) {

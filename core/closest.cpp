@@ -86,8 +86,14 @@ ExactClosestResult SearchClosestExact(const SearchRequest& request, const ExactD
   std::vector<std::optional<ExactDecimal>> read_b;
   const std::vector<ExactDecimal> a = ExactSide(request.a, request.separator, read_a);
   const bool shared = request.b.candidates == request.a.candidates;
-  const std::vector<ExactDecimal> b =
-      ExactSide(request.b, request.separator, shared ? read_a : read_b);
+  const bool same_range = shared && request.a.unit_low == request.b.unit_low &&
+                          request.a.unit_high == request.b.unit_high &&
+                          request.a.candidate_low == request.b.candidate_low &&
+                          request.a.candidate_high == request.b.candidate_high;
+  // The same range of one list on both sides: one list of values, seen from both.
+  std::vector<ExactDecimal> own_b;
+  if (!same_range) own_b = ExactSide(request.b, request.separator, shared ? read_a : read_b);
+  const std::vector<ExactDecimal>& b = same_range ? a : own_b;
   ExactRankingRequest ranking;
   ranking.row = &RowOf(request.operation);
   ranking.wanted = wanted;

@@ -9,17 +9,14 @@
 namespace brelune {
 
 ExactMatch MakeExactMatch(const ExactDecimal& a, const ExactDecimal& b, ExactRational value) {
-  ExactMatch match;
-  match.parts = {a, b};
-  match.value = std::move(value);
-  match.parts_as_rational_ = {ExactRational(a), ExactRational(b)};
-  return match;
+  return {{a, b}, std::move(value)};
 }
 
-const ExactRational& ExactMatch::Column(ResultColumn column) const {
-  return column == ResultColumn::Resultat
-             ? value
-             : parts_as_rational_[static_cast<std::size_t>(column) - 1];
+std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y,
+                                   ResultColumn column) {
+  if (column == ResultColumn::Resultat) return x.value <=> y.value;
+  const auto part = static_cast<std::size_t>(column) - 1;
+  return x.parts[part] <=> y.parts[part];
 }
 
 ExactDecimal CandidateBehind(long double part) {
@@ -39,7 +36,7 @@ ExactMatch ExactOf(const Match& match, Operation operation) {
 
 void SortExactBy(std::span<ExactMatch> rows, ResultColumn column) {
   std::stable_sort(rows.begin(), rows.end(), [column](const ExactMatch& x, const ExactMatch& y) {
-    return y.Column(column) < x.Column(column);
+    return CompareColumn(y, x, column) < 0;
   });
 }
 

@@ -5,6 +5,7 @@
 // 80-bit match.
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -20,17 +21,13 @@ namespace brelune {
 struct ExactMatch {
   std::array<ExactDecimal, 2> parts;  // A, then B
   ExactRational value;                // their exact combination
-
-  const ExactRational& Column(ResultColumn column) const;
-
- private:
-  // The parts as rationals, for Column.
-  std::array<ExactRational, 2> parts_as_rational_;
-  friend ExactMatch MakeExactMatch(const ExactDecimal& a, const ExactDecimal& b,
-                                   ExactRational value);
 };
 
 ExactMatch MakeExactMatch(const ExactDecimal& a, const ExactDecimal& b, ExactRational value);
+
+// x's value in `column` against y's.
+std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y,
+                                   ResultColumn column);
 
 // The candidate's exact value behind a part the windows' search computed: the decimal of at
 // most 15 significant digits nearest it. A candidate (at most five significant digits

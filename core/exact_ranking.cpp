@@ -1,17 +1,20 @@
 #include "core/exact_ranking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <queue>
+#include <utility>
 #include <string>
 
 #include "core/error.h"
 #include "core/exact_compare.h"
 #include "core/repeats.h"
 #include "core/search_workspace.h"
+#include "core/sorted_keys.h"
 
 namespace brelune {
 namespace {
@@ -29,26 +32,69 @@ constexpr long double kTameHigh = 1e2000L;
 // What an estimate of 0 or a subnormal may miss by, absolutely.
 constexpr long double kTinySlack = 0x1p-16300L;
 
+// A value's estimate, NaN when it is not tame (0, or an estimate within the operation
+// row's tame range, is); 16 bytes, as the sides hold thousands.
 struct Estimated {
-  bool tame = false;  // 0, or an estimate within the operation row's tame range
   long double value = 0;
+  bool tame() const { return value == value; }
 };
 
 Estimated Estimate(const ExactDecimal& x) {
-  if (x.IsZero()) return {true, 0};
+  if (x.IsZero()) return {0};
   const long double e = ToLongDouble(x);
   const long double m = std::fabs(e);
-  return {m >= kTameLow && m <= kTameHigh, e};
+  return {m >= kTameLow && m <= kTameHigh ? e : std::numeric_limits<long double>::quiet_NaN()};
 }
 
-// x before y by exact value, the estimates deciding when far enough apart.
-bool ValueBefore(const ExactDecimal& x, const Estimated& ex, const ExactDecimal& y,
-                 const Estimated& ey) {
-  if (ex.tame && ey.tame) {
-    if (ex.value < ey.value - std::fabs(ey.value) * 0x1p-58L) return true;
-    if (ey.value < ex.value - std::fabs(ex.value) * 0x1p-58L) return false;
+// Positions ordered by exact value, equal values by position, and for each place in that
+// order whether its value equals the one before. The estimates order nearly everything;
+// only runs whose estimates lie within their error of each other are ordered exactly.
+struct ValueOrder {
+  std::vector<std::uint32_t> order;
+  std::vector<bool> same_as_before;
+};
+
+template <class ValueOf, class EstimateOf>
+ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estimate) {
+  ValueOrder out;
+  out.order.resize(count);
+  for (std::size_t k = 0; k < count; ++k) out.order[k] = static_cast<std::uint32_t>(k);
+  const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
+    const auto order = value(x) <=> value(y);
+    return order < 0 || (order == 0 && x < y);
+  };
+  bool all_tame = true;
+  for (std::size_t k = 0; k < count && all_tame; ++k) all_tame = estimate(k).tame();
+  const auto near = [&](std::uint32_t x, std::uint32_t y) {
+    const auto ex = static_cast<double>(estimate(x).value);
+    const auto ey = static_cast<double>(estimate(y).value);
+    return ey - ex <= std::fabs(ey) * 0x1p-50;
+  };
+  if (!all_tame) {
+    std::sort(out.order.begin(), out.order.end(), exactly);
+  } else {
+    // Keys rounded to double, monotonic; values whose keys lie within 2^-50 of each other
+    // (far above the estimates' error and the rounding) are then ordered exactly.
+    std::vector<std::pair<double, std::uint32_t>> keyed(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      keyed[k] = {static_cast<double>(estimate(k).value), static_cast<std::uint32_t>(k)};
+    }
+    // Sides in loop order are often ascending already (a series under rising prefixes).
+    if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < count; ++k) out.order[k] = keyed[k].second;
+    for (std::size_t first = 0; first < count;) {
+      std::size_t last = first + 1;
+      while (last < count && near(out.order[last - 1], out.order[last])) ++last;
+      if (last - first > 1) std::sort(out.order.begin() + first, out.order.begin() + last, exactly);
+      first = last;
+    }
   }
-  return x < y;
+  out.same_as_before.assign(count, false);
+  for (std::size_t k = 1; k < count; ++k) {
+    const bool close = !all_tame || near(out.order[k - 1], out.order[k]);
+    out.same_as_before[k] = close && value(out.order[k - 1]) == value(out.order[k]);
+  }
+  return out;
 }
 
 // A pair that may still rank: bounds on its exact distance |R - V|, its place in loop
@@ -86,8 +132,15 @@ class Ranker {
         within_high_ = kInfinity;
       }
     }
+    a_estimates_.reserve(a_.size());
     for (const ExactDecimal& x : a_) a_estimates_.push_back(Estimate(x));
-    for (const ExactDecimal& x : b_) b_estimates_.push_back(Estimate(x));
+    if (a_.data() != b_.data() || a_.size() != b_.size()) {
+      own_b_estimates_.reserve(b_.size());
+      for (const ExactDecimal& x : b_) own_b_estimates_.push_back(Estimate(x));
+      b_estimates_ = own_b_estimates_.data();
+    } else {
+      b_estimates_ = a_estimates_.data();
+    }
   }
 
   std::vector<ExactRankedPair> Run() {
@@ -96,10 +149,47 @@ class Ranker {
     RaiseFirstFault();
     SortB();
     if (request_.distinct) BuildRepeats();
+    // First each row's pairs on either side of its crossing, the nearest it has: the
+    // distance a pair needs to rank then starts near its final value, and the walks below
+    // stop after a step or two rather than after every B nearer than the rows before.
+    // The nearest of them go first, so that the distance starts small at once.
+    centres_.assign(a_.size(), kNoCentre);
+    at_centre_.resize(a_.size());
+    std::vector<double> highs;
     for (std::size_t i = 0; i < a_.size(); ++i) {
-      // Every pair of a row repeats an earlier one when its A value does.
-      if (request_.distinct && workspace_.first_a[i] != i) continue;
-      RankRow(i);
+      if (SkipsRow(i)) continue;
+      centres_[i] = Centre(i);
+      if (centres_[i] == kNoCentre) continue;
+      if (centres_[i] < order_b_.size()) {
+        at_centre_[i][0] = Look(i, order_b_[centres_[i]]);
+        highs.push_back(at_centre_[i][0].high);
+      }
+      if (centres_[i] > 0) {
+        at_centre_[i][1] = Look(i, order_b_[centres_[i] - 1]);
+        highs.push_back(at_centre_[i][1].high);
+      }
+    }
+    // Four times the count: some of the nearest are repeats, reversed pairs of a symmetric
+    // row, or out of the window.
+    double first_round = std::numeric_limits<double>::infinity();
+    const std::size_t first_count = 4 * std::min<std::size_t>(request_.count, highs.size()) + 4;
+    if (highs.size() > first_count) {
+      const auto nth = highs.begin() + static_cast<std::ptrdiff_t>(first_count);
+      std::nth_element(highs.begin(), nth, highs.end());
+      first_round = *nth;
+    }
+    for (const bool first : {true, false}) {
+      for (std::size_t i = 0; i < a_.size(); ++i) {
+        if (centres_[i] == kNoCentre) continue;
+        for (std::size_t side = 0; side < 2; ++side) {
+          const bool exists = side == 0 ? centres_[i] < order_b_.size() : centres_[i] > 0;
+          if (!exists || (at_centre_[i][side].high <= first_round) != first) continue;
+          Offer(i, order_b_[centres_[i] - side], at_centre_[i][side]);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      if (!SkipsRow(i)) RankRow(i);
     }
     return Finish();
   }
@@ -128,67 +218,126 @@ class Ranker {
 
   // B's positions by exact value, with their estimates as the keys the rows start from.
   void SortB() {
-    order_b_.resize(b_.size());
-    for (std::size_t j = 0; j < b_.size(); ++j) order_b_[j] = static_cast<std::uint32_t>(j);
-    std::sort(order_b_.begin(), order_b_.end(), [this](std::uint32_t x, std::uint32_t y) {
-      return ValueBefore(b_[x], b_estimates_[x], b_[y], b_estimates_[y]);
-    });
+    b_order_ = OrderByExactValue(
+        b_.size(), [this](std::size_t j) -> const ExactDecimal& { return b_[j]; },
+        [this](std::size_t j) -> const Estimated& { return b_estimates_[j]; });
+    order_b_ = b_order_.order;
     keys_b_.clear();
-    for (const std::uint32_t j : order_b_) keys_b_.push_back(b_estimates_[j].value);
+    keys_b_.reserve(order_b_.size());
+    for (const std::uint32_t j : order_b_) keys_b_.push_back(static_cast<double>(b_estimates_[j].value));
   }
 
   // Repeats of exact values: both sides' values numbered by exact value in one order, so
   // that equal numbers mean equal values, and the tables built on the numbers.
   void BuildRepeats() {
+    if (a_.data() == b_.data() && a_.size() == b_.size()) {
+      // One list on both sides: numbered once, in the order B was sorted in.
+      const ValueOrder& one = b_order_;
+      numbered_a_.values.assign(a_.size(), 0);
+      long double number = 0;
+      for (std::size_t q = 0; q < one.order.size(); ++q) {
+        if (q > 0 && !one.same_as_before[q]) ++number;
+        numbered_a_.values[one.order[q]] = number;
+      }
+      repeats_ = detail::Repeats(numbered_a_, numbered_a_, row_.symmetric, workspace_);
+      return;
+    }
     const std::size_t n = a_.size();
-    std::vector<std::uint32_t> all(n + b_.size());
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
-    const auto value = [&](std::uint32_t k) -> const ExactDecimal& {
-      return k < n ? a_[k] : b_[k - n];
-    };
-    const auto estimate = [&](std::uint32_t k) -> const Estimated& {
-      return k < n ? a_estimates_[k] : b_estimates_[k - n];
-    };
-    std::sort(all.begin(), all.end(), [&](std::uint32_t x, std::uint32_t y) {
-      return ValueBefore(value(x), estimate(x), value(y), estimate(y));
-    });
+    const ValueOrder all = OrderByExactValue(
+        n + b_.size(),
+        [&](std::size_t k) -> const ExactDecimal& { return k < n ? a_[k] : b_[k - n]; },
+        [&](std::size_t k) -> const Estimated& {
+          return k < n ? a_estimates_[k] : b_estimates_[k - n];
+        });
     numbered_a_.values.assign(n, 0);
     numbered_b_.values.assign(b_.size(), 0);
     long double number = 0;
-    for (std::size_t q = 0; q < all.size(); ++q) {
-      if (q > 0 && !(value(all[q - 1]) == value(all[q]))) ++number;
-      (all[q] < n ? numbered_a_.values[all[q]] : numbered_b_.values[all[q] - n]) = number;
+    for (std::size_t q = 0; q < all.order.size(); ++q) {
+      if (q > 0 && !all.same_as_before[q]) ++number;
+      const std::uint32_t k = all.order[q];
+      (k < n ? numbered_a_.values[k] : numbered_b_.values[k - n]) = number;
     }
     repeats_ = detail::Repeats(numbered_a_, numbered_b_, row_.symmetric, workspace_);
   }
 
+  // Every pair of a row repeats an earlier one when its A value does.
+  bool SkipsRow(std::size_t i) const {
+    return request_.distinct && workspace_.first_a[i] != i;
+  }
+
+  static constexpr std::size_t kNoCentre = static_cast<std::size_t>(-1);
+
+  // The sorted position of B where the row's combination crosses the wanted value, about;
+  // none for a row walked whole.
+  std::size_t Centre(std::size_t i) {
+    const Estimated& ea = a_estimates_[i];
+    if (!ea.tame() || !v_known_ || !(ea.value > 0)) return kNoCentre;
+    const long double a = ea.value;
+    const auto crossing = static_cast<double>(row_.b_at(a, row_.prepare(a), v_));
+    // Sought from the row before's: rows of a series ascend, so their crossings are
+    // neighbours and a step or two finds the next.
+    hint_ = Gallop(crossing, hint_);
+    return hint_;
+  }
+
+  // The first sorted position whose key is not below x, sought outward from `hint`.
+  std::size_t Gallop(double x, std::size_t hint) const {
+    const std::size_t n = keys_b_.size();
+    std::size_t lo = 0, hi = n;  // the position lies in [lo, hi]
+    if (hint > n) hint = n;
+    if (hint < n && keys_b_[hint] < x) {
+      lo = hint + 1;
+      for (std::size_t step = 1; hint + step < n; step *= 2) {
+        if (!(keys_b_[hint + step] < x)) {
+          hi = hint + step;
+          break;
+        }
+        lo = hint + step + 1;
+      }
+    } else {
+      hi = hint;
+      for (std::size_t step = 1; step <= hint; step *= 2) {
+        if (keys_b_[hint - step] < x) {
+          lo = hint - step + 1;
+          break;
+        }
+        hi = hint - step;
+      }
+    }
+    return static_cast<std::size_t>(
+        std::lower_bound(keys_b_.begin() + static_cast<std::ptrdiff_t>(lo),
+                         keys_b_.begin() + static_cast<std::ptrdiff_t>(hi), x) -
+        keys_b_.begin());
+  }
+
   // The pairs of row i that may rank: outward from where the combination crosses the wanted
   // value, each way until the combination, monotonic in B, has passed the wanted value by
-  // more than the distance a pair needs to rank or to lie in the window.
+  // more than the distance a pair needs to rank or to lie in the window. The two pairs at
+  // the crossing were offered first; what was seen of them then decides here.
   void RankRow(std::size_t i) {
-    const Estimated& ea = a_estimates_[i];
     const std::size_t m = order_b_.size();
-    if (!ea.tame || !v_known_ || !(ea.value > 0)) {
+    const std::size_t centre = centres_[i];
+    if (centre == kNoCentre) {
       for (std::size_t p = 0; p < m; ++p) Visit(i, order_b_[p]);
       return;
     }
-    const long double a = ea.value;
-    const long double crossing = row_.b_at(a, row_.prepare(a), v_);
-    const std::size_t centre = static_cast<std::size_t>(
-        std::lower_bound(keys_b_.begin(), keys_b_.end(), crossing) - keys_b_.begin());
     const bool rises = row_.in_b == Trend::Rising;
     for (std::size_t p = centre; p < m; ++p) {
-      if (Past(Visit(i, order_b_[p]), rises)) break;
+      if (Past(p == centre ? at_centre_[i][0] : Visit(i, order_b_[p]), rises)) break;
     }
     for (std::size_t p = centre; p-- > 0;) {
-      if (Past(Visit(i, order_b_[p]), !rises)) break;
+      if (Past(p + 1 == centre ? at_centre_[i][1] : Visit(i, order_b_[p]), !rises)) break;
     }
   }
 
+  // What a pair's estimate tells, kept small since two are kept per row: the side of the
+  // wanted value it lies on (-1, 0, +1, by the estimate) and bounds on its exact distance
+  // |R - V|, rounded outward to double.
   struct Seen {
-    bool known;
-    long double value;
-    long double low;
+    bool known = false;
+    signed char side = 0;
+    double low = 0;
+    double high = 0;
   };
 
   // Whether a pair and every one further on lie beyond the wanted value (above it when
@@ -196,50 +345,63 @@ class Ranker {
   bool Past(const Seen& seen, bool above) const {
     if (!seen.known) return false;
     if (!(seen.low > std::min(Threshold(), within_high_))) return false;
-    return above ? seen.value > v_ : seen.value < v_;
+    return above ? seen.side > 0 : seen.side < 0;
   }
 
   long double Threshold() const {
     return best_.size() >= request_.count ? best_.top() : kInfinity;
   }
 
+  // Bounds a pair's distance and keeps it if it may still rank.
   Seen Visit(std::size_t i, std::size_t j) {
+    const Seen seen = Look(i, j);
+    Offer(i, j, seen);
+    return seen;
+  }
+
+  // The pair's estimate and the bounds on its distance.
+  Seen Look(std::size_t i, std::size_t j) const {
     const Estimated& ea = a_estimates_[i];
     const Estimated& eb = b_estimates_[j];
-    Seen seen{false, 0, -kInfinity};
-    long double high = kInfinity;
-    if (ea.tame && eb.tame && v_known_) {
+    Seen seen{false, 0, -std::numeric_limits<double>::infinity(),
+              std::numeric_limits<double>::infinity()};
+    if (ea.tame() && eb.tame() && v_known_) {
       const long double r = row_.raw(ea.value, eb.value);
       if (std::isfinite(r)) {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
-        seen = {true, r, d - error};
-        high = d + error;
+        seen = {true, static_cast<signed char>((r > v_) - (r < v_)),
+                detail::DoubleAtMost(d - error), detail::DoubleAtLeast(d + error)};
       }
     }
-    if (request_.distinct && repeats_.Repeat(i, j)) return seen;
-    if (seen.low > Threshold()) return seen;
+    return seen;
+  }
+
+  // Keeps the pair if it may still rank: not a repeat, not surely beyond the count-th
+  // nearest, in the window.
+  void Offer(std::size_t i, std::size_t j, const Seen& seen) {
+    if (request_.distinct && repeats_.Repeat(i, j)) return;
+    if (seen.low > Threshold()) return;
     std::int32_t exact = -1;
     if (request_.tolerance_percent) {
-      if (seen.low > within_high_) return seen;
-      if (!(high <= within_low_)) {
+      if (seen.low > within_high_) return;
+      if (!(seen.high <= within_low_)) {
         exact = Exact(i, j);
         if (!WithinTolerance(exact_[static_cast<std::size_t>(exact)], request_.wanted,
                              *request_.tolerance_percent)) {
-          return seen;
+          return;
         }
       }
     }
-    candidates_.push_back({seen.low, high, static_cast<std::uint32_t>(i),
+    candidates_.push_back({seen.low, seen.high, static_cast<std::uint32_t>(i),
                            static_cast<std::uint32_t>(j), exact});
     if (best_.size() < request_.count) {
-      best_.push(high);
-    } else if (high < best_.top()) {
+      best_.push(seen.high);
+    } else if (seen.high < best_.top()) {
       best_.pop();
-      best_.push(high);
+      best_.push(seen.high);
     }
     if (candidates_.size() >= prune_at_) Prune();
-    return seen;
   }
 
   std::int32_t Exact(std::size_t i, std::size_t j) {
@@ -288,7 +450,8 @@ class Ranker {
   std::span<const ExactDecimal> a_;
   std::span<const ExactDecimal> b_;
   std::vector<Estimated> a_estimates_;
-  std::vector<Estimated> b_estimates_;
+  std::vector<Estimated> own_b_estimates_;
+  const Estimated* b_estimates_ = nullptr;  // B's, or A's when both sides are one list
   long double v_ = 0;
   bool v_known_ = false;
   long double slack_ = 0;  // what the wanted value's estimate may miss by, absolutely
@@ -297,8 +460,12 @@ class Ranker {
   long double within_low_ = kInfinity;
   long double within_high_ = kInfinity;
 
+  ValueOrder b_order_;
   std::vector<std::uint32_t> order_b_;
-  std::vector<long double> keys_b_;
+  std::vector<std::size_t> centres_;  // per row of A
+  std::size_t hint_ = 0;              // the last row's centre
+  std::vector<std::array<Seen, 2>> at_centre_;  // the pairs at each row's crossing
+  std::vector<double> keys_b_;
   detail::SideValues numbered_a_;
   detail::SideValues numbered_b_;
   SearchWorkspace workspace_;

@@ -184,7 +184,8 @@ struct PairEntry {
   std::uint16_t second;
 };
 
-constexpr std::size_t kMaxPairValues = 2449;  // two lists of 3 million pairs at most
+// Four parts need two sorted lists of pairs: 3 million pairs each at most.
+constexpr std::size_t kMaxPairValues = 2449;
 
 // The nearest networks so far, worst on top, each network once.
 class Ranking {
@@ -375,7 +376,10 @@ class Sweeper {
       : request_(request), ranking_(ranking), values_(values),
         pairs_{series_pairs, parallel_pairs} {}
 
-  void Run(int shape_index) {
+  // `rank` of `shapes` searched: where the progress stands.
+  void Run(int shape_index, std::size_t rank, std::size_t shapes) {
+    rank_ = rank;
+    shapes_ = shapes;
     shape_ = static_cast<std::uint8_t>(shape_index);
     const Sweep& sweep = kSweeps[shape_index];
     part_count_ = kShapes[shape_index].parts;
@@ -430,6 +434,7 @@ class Sweeper {
       case Outer::Pair: {
         const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
         for (std::size_t o = 0; o < outer.size(); ++o) {
+          Tick(o, outer.size());
           const long double x = outer[o].value;
           network.parts[0] = outer[o].first;
           network.parts[1] = outer[o].second;
@@ -446,6 +451,7 @@ class Sweeper {
         // and A // B // C the part A need not exceed B.
         const bool symmetric = sweep.join == sweep.outer_pair;
         for (std::size_t a = 0; a < values_.size(); ++a) {
+          Tick(a * 64, values_.size() * 64);
           network.parts[1] = static_cast<std::uint16_t>(a);
           hint = inner_size;
           const std::size_t end = symmetric ? a + 1 : inner_size;
@@ -467,6 +473,7 @@ class Sweeper {
       }
       case Outer::TwoParts:
         for (std::size_t a = 0; a < values_.size(); ++a) {
+          Tick(a * 64, values_.size() * 64);
           const long double x = values_[a];
           network.parts[0] = static_cast<std::uint16_t>(a);
           hint = inner_size;
@@ -563,10 +570,20 @@ class Sweeper {
     return false;
   }
 
+  // Every few thousand outer values, the share done: this shape's rank and how far along.
+  void Tick(std::size_t at, std::size_t of) const {
+    if (request_.progress == nullptr || (at & 4095) != 0) return;
+    const double within = static_cast<double>(at) / static_cast<double>(of);
+    request_.progress(request_.progress_context,
+                      (static_cast<double>(rank_) + within) / static_cast<double>(shapes_));
+  }
+
   const NetworkRequest& request_;
   Ranking& ranking_;
   std::span<const long double> values_;
   std::array<const std::vector<PairEntry>*, 2> pairs_;
+  std::size_t rank_ = 0;
+  std::size_t shapes_ = 1;
   std::uint8_t shape_ = 0;
   int part_count_ = 1;
 };
@@ -601,8 +618,8 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 
 std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   const std::size_t n = request.parts.size();
-  if (n > kMaxNetworkValues || (request.max_parts >= 3 && n > kMaxPairValues)) {
-    const std::size_t limit = request.max_parts >= 3 ? kMaxPairValues : kMaxNetworkValues;
+  if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
+    const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
     throw Error("Trop de valeurs pour des réseaux de " + std::to_string(request.max_parts) +
                 " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
                 ") ; resserrez la plage ou le stock");
@@ -625,8 +642,11 @@ std::vector<Network> SearchNetworks(const NetworkRequest& request) {
     parallel_pairs = PairList(values, request.parts, Adds(P, request.capacitors));
   }
   Sweeper sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  std::size_t shapes = 0;
+  for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
+  std::size_t rank = 0;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s));
+    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
   }
   return ranking.Take();
 }

@@ -68,6 +68,10 @@ struct NetworkRequest {
   // 0 <= p < 100) lies within `tolerance`.
   std::optional<ExactDecimal> part_tolerance;
   bool guaranteed = false;
+  // Told now and then the share of the search done (0 to 1), for a long search to show
+  // that it runs; none when null. It must not touch the request.
+  void (*progress)(void* context, double done) = nullptr;
+  void* progress_context = nullptr;
 };
 
 // One network: its shape and the parts' indices into the request's parts, in the order of

@@ -248,6 +248,8 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   first_steps.reserve(2 * a.size());
   std::priority_queue<Step, std::vector<Step>, std::greater<>> queue;
   std::vector<std::pair<std::size_t, std::size_t>> limits(a.size());  // B's allowed [first, last)
+  const long double total_low = request.total ? Estimate(request.total->first) : 0;
+  const long double total_high = request.total ? Estimate(request.total->second) : 0;
   const auto push = [&](std::size_t i, std::int64_t j, int direction) {
     if (j < static_cast<std::int64_t>(limits[i].first) || j >= static_cast<std::int64_t>(limits[i].second)) return;
     const auto jj = static_cast<std::size_t>(j);
@@ -264,16 +266,27 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::size_t first = 0, last = b.size();
     if (request.total) {
-      // A + B within the total: B from low - A to high - A, settled exactly at the edges.
-      const ExactDecimal from = request.total->first - a.values[i];
-      const ExactDecimal to = request.total->second - a.values[i];
-      const long double from_est = Estimate(from), to_est = Estimate(to);
-      first = static_cast<std::size_t>(std::lower_bound(b.estimates.begin(), b.estimates.end(), from_est) - b.estimates.begin());
-      while (first > 0 && !(b.values[first - 1] < from)) --first;
-      while (first < b.size() && b.values[first] < from) ++first;
-      last = static_cast<std::size_t>(std::upper_bound(b.estimates.begin(), b.estimates.end(), to_est) - b.estimates.begin());
-      while (last < b.size() && !(to < b.values[last])) ++last;
-      while (last > first && to < b.values[last - 1]) --last;
+      // A + B within the total: B from low - A to high - A. The estimates decide unless
+      // a B lies within their error of an edge; then A + B is compared exactly.
+      const long double x = a.estimates[i];
+      const long double from_est = total_low - x, to_est = total_high - x;
+      const long double margin = (std::fabs(total_low) + std::fabs(total_high) + x) * 1e-14L;
+      const auto sum_below = [&](std::size_t j) {  // A + B < low
+        const long double y = b.estimates[j];
+        if (std::fabs(y - from_est) > margin) return y < from_est;
+        return a.values[i] + b.values[j] < request.total->first;
+      };
+      const auto sum_above = [&](std::size_t j) {  // A + B > high
+        const long double y = b.estimates[j];
+        if (std::fabs(y - to_est) > margin) return y > to_est;
+        return request.total->second < a.values[i] + b.values[j];
+      };
+      first = static_cast<std::size_t>(std::lower_bound(b.estimates.begin(), b.estimates.end(), from_est - margin) - b.estimates.begin());
+      while (first > 0 && !sum_below(first - 1)) --first;
+      while (first < b.size() && sum_below(first)) ++first;
+      last = static_cast<std::size_t>(std::upper_bound(b.estimates.begin(), b.estimates.end(), to_est + margin) - b.estimates.begin());
+      while (last > first && sum_above(last - 1)) --last;
+      while (last < b.size() && !sum_above(last)) ++last;
       if (last < first) last = first;
     }
     limits[i] = {first, last};

@@ -85,6 +85,7 @@ TEST(PairCommands, Mistakes) {
       {{"divider", "3.3", "--vin", "12", "--guaranteed", "--part-tolerance", "1"}, "--guaranteed attend --tolerance"},
       {{"divider", "3.3", "--vin", "12", "--guaranteed", "--tolerance", "1"}, "--guaranteed attend la tolérance des composants"},
       {{"search", "1k", "--guaranteed", "--part-tolerance", "5"}, "--guaranteed attend --tolerance"},
+      {{"search", "1k", "--part-tolerance", "5", "--sort", "a"}, "--sort ne sert pas avec une tolérance de composant"},
       {{"divider", "3.3", "--vin", "12", "--part-tolerance", "100"}, "tolérance de composant incorrecte"},
       {{"divider", "3.3", "--vin", "12", "--a-tolerance", "-1"}, "tolérance de composant incorrecte"},
       {{"divider", "3.3", "--vin", "12", "--b-tolerance", "cinq"}, "tolérance de composant incorrecte"},

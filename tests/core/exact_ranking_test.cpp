@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/closest.h"
 #include "core/error.h"
+#include "core/nearest.h"
+#include "core/series.h"
 #include "core/exact_ranking.h"
 #include "core/operation.h"
 #include "tests/core/exact_oracle.h"
+#include "tests/support/mpfr_oracle.h"
+#include "tests/support/random_requests.h"
+#include "tests/support/reference_search.h"
 
 namespace brelune {
 namespace {
@@ -229,6 +235,122 @@ TEST(ExactRanking, RaisesTheFirstDivisionByZeroInLoopOrder) {
   // 5 x 0 = 0 lies 1 away, first in loop order among the zeros; 5 x 2 = 10 lies 9 away.
   EXPECT_EQ(ranked[0].a, 0u);
   EXPECT_EQ(ranked[0].b, 0u);
+}
+
+// A side of a request as the oracle sees it: each candidate text read by the independent
+// grammar, times its prefix's power of ten, in loop order.
+std::vector<Value> ReferenceSide(const SideRange& side, char separator) {
+  std::vector<Value> values;
+  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
+    for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
+      const auto d = oracle::ParseNumberText((*side.candidates)[static_cast<std::size_t>(k)],
+                                             separator);
+      const long exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
+      values.push_back({ExactDecimal(),
+                        exact_oracle::Decimal(d->negative, d->digits, d->exponent) *
+                            Power(exponent)});
+    }
+  }
+  return values;
+}
+
+// Requests as the command line builds them, under every prefix and both separators: the
+// ranked pairs, the window at its exact edges, and nearest.
+TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
+  std::mt19937_64 rng(2017);
+  const std::uint16_t pool[] = {1, 10, 22, 47, 100, 120, 150, 220, 470, 499, 500, 999, 1000,
+                                1005, 3300, 9995, 65535};
+  for (int round = 0; round < 400; ++round) {
+    const char separator = rng() % 2 == 0 ? '.' : ',';
+    auto list = [&] {
+      SeriesTable table;
+      const int n = 1 + static_cast<int>(rng() % 3);
+      for (int k = 0; k < n; ++k) table.values[table.count++] = pool[rng() % std::size(pool)];
+      return BuildCandidateList(table, separator);
+    };
+    const CandidateList list_a = list();
+    const CandidateList list_b = rng() % 3 == 0 ? list_a : list();
+    auto range = [&](const CandidateList& l) {
+      SideRange side;
+      side.candidates = &l;
+      side.unit_low = static_cast<int>(rng() % 7);
+      side.unit_high = side.unit_low + static_cast<int>(rng() % (7 - side.unit_low));
+      side.candidate_low = static_cast<int>(rng() % l.size());
+      side.candidate_high =
+          side.candidate_low + static_cast<int>(rng() % (l.size() - side.candidate_low));
+      return side;
+    };
+    SearchRequest request;
+    request.separator = separator;
+    request.operation = kOperations[rng() % kOperations.size()]->operation;
+    request.a = range(list_a);
+    request.b = range(list_b);
+    request.distinct = rng() % 2 == 0;
+    const auto a = ReferenceSide(request.a, separator);
+    const auto b = ReferenceSide(request.b, separator);
+    Q wanted = exact_oracle::Decimal(false, std::to_string(1 + rng() % 99999),
+                                     static_cast<long>(rng() % 30) - 20);
+    const auto hit = Combined(request.operation, a[rng() % a.size()].q, b[rng() % b.size()].q);
+    if (rng() % 2 == 0 && hit && DecimalOf(*hit)) wanted = *hit;
+    std::optional<Q> percent;
+    if (rng() % 2 == 0) {
+      percent = exact_oracle::Decimal(false, std::to_string(rng() % 3000), -2);
+      const auto edge = Combined(request.operation, a[rng() % a.size()].q, b[rng() % b.size()].q);
+      if (edge && rng() % 2 == 0) {
+        const Q t = (*edge - wanted).Abs() * Q(100) / wanted;
+        if (DecimalOf(t)) percent = t;
+      }
+    }
+    const std::size_t count = 1 + rng() % 10;
+    const std::string context = "round " + std::to_string(round);
+
+    const auto expected = ReferenceRanking(RowOf(request.operation), a, b, wanted, count,
+                                           percent, request.distinct);
+    const ExactClosestResult got = SearchClosestExact(
+        request, *DecimalOf(wanted), count,
+        percent ? std::optional<ExactDecimal>(*DecimalOf(*percent)) : std::nullopt);
+    ASSERT_EQ(got.matches.size(), expected.size()) << context;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_EQ(Cmp(ToQ(got.matches[k].parts[0]), a[expected[k].a].q), 0) << context;
+      EXPECT_EQ(Cmp(ToQ(got.matches[k].parts[1]), b[expected[k].b].q), 0) << context;
+      EXPECT_EQ(Cmp(ToQ(got.matches[k].value), expected[k].value), 0) << context;
+    }
+
+    // nearest: the largest value at most V and the smallest at least V, exactly.
+    const ExactNearestValues near = FindNearestExact(*DecimalOf(wanted), separator, request.a);
+    std::optional<Q> below, above;
+    for (const Value& v : a) {
+      if (Cmp(v.q, wanted) <= 0 && (!below || Cmp(v.q, *below) > 0)) below = v.q;
+      if (Cmp(v.q, wanted) >= 0 && (!above || Cmp(v.q, *above) < 0)) above = v.q;
+    }
+    ASSERT_EQ(near.below.has_value(), below.has_value()) << context;
+    ASSERT_EQ(near.above.has_value(), above.has_value()) << context;
+    if (below) EXPECT_EQ(Cmp(ToQ(*near.below), *below), 0) << context;
+    if (above) EXPECT_EQ(Cmp(ToQ(*near.above), *above), 0) << context;
+  }
+}
+
+// The count of matches a plain search reports beyond its 1000 is the plain loop's.
+TEST(ExactAnswers, MatchesMetAreThePlainLoopCount) {
+  testing_support::RandomRequests random(20);
+  for (int round = 0; round < 3000; ++round) {
+    const char separator = round % 2 == 0 ? '.' : ',';
+    const CandidateList list_a = random.List(separator);
+    const CandidateList list_b = random.List(separator);
+    SearchRequest request = random.Request(list_a, list_b, separator);
+    request.distinct = round % 3 == 0;
+    std::int64_t expected = 0;
+    try {
+      const WantedValue wanted = ParseWantedValue(request.wanted, separator);
+      if (wanted.rejected) continue;
+      testing_support::PlainWalk(request, wanted.value,
+                                 [&](long double, long double, long double) { ++expected; });
+    } catch (const Error&) {
+      continue;
+    }
+    SearchWorkspace workspace;
+    EXPECT_EQ(CountMatches(request, workspace), expected) << request.wanted;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ TEST(OperationTable, RowsFollowTheSelectorWithTheirTextsAndWords) {
     EXPECT_EQ(RowOf(c.operation).word, c.word);
     EXPECT_EQ(OperationFromWord(c.word), c.operation);
   }
+  // The window offers the first three; any other number takes the sum, as its selector does.
+  EXPECT_EQ(kWindowOperationCount, 3);
+  for (const int other : {-1, kOperationCount, 99}) {
+    EXPECT_EQ(&RowOf(static_cast<Operation>(other)), &kSumRow) << other;
+  }
   for (const char* word : {"", "Product", "parallel ", "divide", "x"}) {
     EXPECT_EQ(OperationFromWord(word), std::nullopt) << word;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,6 +97,34 @@ TEST(ToleranceBand, AScaleUnderItsOwnToleranceAndTheFartherEnd) {
   const Q below = (ToQ(band.lowest) - Q(33) / Q(10)).Abs();
   const Q above = (ToQ(band.highest) - Q(33) / Q(10)).Abs();
   EXPECT_EQ(Cmp(ToQ(WorstDistance(band, Dec(33, -1))), Cmp(below, above) > 0 ? below : above), 0);
+}
+
+// Three parts: R1 in series with R2 parallel to R3, rising in each; every corner tried.
+TEST(ToleranceBand, CornersOfANetworkOfThreeParts) {
+  std::mt19937_64 rng(3);
+  std::uniform_int_distribution<std::int64_t> digits(1, 999), percent(0, 200);
+  const Trend trends[] = {Trend::Rising, Trend::Rising, Trend::Rising};
+  const auto network = [](std::span<const ExactRational> p) -> std::optional<ExactRational> {
+    const std::optional<ExactRational> lower = ParallelValue(p.subspan(1));
+    if (!lower) return std::nullopt;
+    return p[0] + *lower;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const ExactRational parts[] = {Dec(digits(rng), 1), Dec(digits(rng), 2), Dec(digits(rng), 0)};
+    const ExactDecimal percents[] = {Dec(percent(rng), -1), Dec(percent(rng), -1), Dec(percent(rng), -1)};
+    const auto band = CornerBand(parts, percents, trends, network);
+    ASSERT_TRUE(band);
+    std::optional<Q> low, high;
+    for (int corner = 0; corner < 8; ++corner) {
+      Q p[3];
+      for (int n = 0; n < 3; ++n) p[n] = ToQ(parts[n]) * Share(ToQ(percents[n]), (corner >> n) & 1 ? 1 : -1);
+      const Q v = p[0] + p[1] * p[2] / (p[1] + p[2]);
+      if (!low || Cmp(v, *low) < 0) low = v;
+      if (!high || Cmp(v, *high) > 0) high = v;
+    }
+    EXPECT_EQ(Cmp(ToQ(band->lowest), *low), 0);
+    EXPECT_EQ(Cmp(ToQ(band->highest), *high), 0);
+  }
 }
 
 // Sides of a few series values under a few powers of ten, ascending.
@@ -222,7 +251,14 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
       }
     }
     if (coin(rng)) r.tolerance = Dec(tol(rng), 0);
-    if (coin(rng) && !coin(rng)) r.total = std::pair{Dec(1, 1), Dec(5, 3)};
+    // A total whose bounds are often sums of two values the sides hold: edges met exactly.
+    if (coin(rng) && a.size() > 0 && b.size() > 0) {
+      std::uniform_int_distribution<std::size_t> pa(0, a.size() - 1), pb(0, b.size() - 1);
+      ExactDecimal low = a.values[pa(rng)] + b.values[pb(rng)];
+      ExactDecimal high = a.values[pa(rng)] + b.values[pb(rng)];
+      if (high < low) std::swap(low, high);
+      r.total = coin(rng) ? std::pair{low, high} : std::pair{Dec(1, 1), Dec(5, 3)};
+    }
     if (coin(rng)) r.parts = AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
     r.guaranteed = r.parts && r.tolerance && coin(rng);
     // Families by decades only where a common power of ten leaves the value as it is.

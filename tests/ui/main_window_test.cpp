@@ -87,6 +87,9 @@ void MainWindowTest::startUpState() {
 
   QCOMPARE(c.ComboBoxTypeCalcul->currentIndex(), 0);
   QCOMPARE(c.ComboBoxTypeCalcul->currentText(), QString("ValA x ValB"));
+  // The window's three; the table's further rows are the command line's only.
+  QCOMPARE(Items(c.ComboBoxTypeCalcul),
+           QStringList({"ValA x ValB", "(ValA x ValB) / (ValA + ValB)", "ValA + ValB"}));
   QCOMPARE(VisiblePictures(f), QString("ImageRC"));
   for (const QComboBox* serie : {static_cast<QComboBox*>(c.ComboBoxSerieA), static_cast<QComboBox*>(c.ComboBoxSerieB)}) {
     QCOMPARE(Items(serie), QStringList({"A.lst", "E12.lst"}));

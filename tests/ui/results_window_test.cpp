@@ -10,7 +10,11 @@
 #include <QWindow>
 #include <memory>
 
+#include "core/deviation.h"
+#include "core/engineering_value.h"
+#include "core/number_text.h"
 #include "core/ordering.h"
+#include "core/wanted_value.h"
 #include "core/prefix.h"
 #include "window_fixture.h"
 
@@ -118,6 +122,8 @@ class ResultsWindowTest : public QObject {
   void rowHintsFollowTheRows();
   void rowHintIsTheDeviation_data();
   void rowHintIsTheDeviation();
+  void rowHintIsExactOnTheTypedValues_data();
+  void rowHintIsExactOnTheTypedValues();
 
  private:
   std::unique_ptr<SeriesDir> dir_;
@@ -453,6 +459,51 @@ void ResultsWindowTest::rowHintIsTheDeviation() {
   ResultsWindow* results = w.c.FormResultat;
 
   results->ShowMatches(store, wanted);
+
+  for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(w.c.GridResultat, col, 1), hint);
+}
+
+void ResultsWindowTest::rowHintIsExactOnTheTypedValues_data() {
+  QTest::addColumn<QString>("wanted");
+  QTest::addColumn<int>("operation");
+  QTest::addColumn<QString>("a");
+  QTest::addColumn<int>("a_prefix");
+  QTest::addColumn<QString>("b");
+  QTest::addColumn<int>("b_prefix");
+  QTest::addColumn<QString>("hint");
+  // 10M x 100p is exactly 1 ms; 8.45 + 1.07k = 1078.45 exactly, 7.845 % rounded half away.
+  QTest::newRow("10M x 100p") << "1m" << 0 << "10" << 6 << "100" << 0 << "\u00c9cart : 0.00 %";
+  QTest::newRow("8.45 + 1.07k") << "1k" << 2 << "8.45" << 4 << "1.07" << 5
+                                << "\u00c9cart : +7.85 %";
+}
+
+// The window's rows are its 80-bit values; their deviation is the exact one of the listed
+// and typed decimals, as the command line gives it.
+void ResultsWindowTest::rowHintIsExactOnTheTypedValues() {
+  QFETCH(QString, wanted);
+  QFETCH(int, operation);
+  QFETCH(QString, a);
+  QFETCH(int, a_prefix);
+  QFETCH(QString, b);
+  QFETCH(int, b_prefix);
+  QFETCH(QString, hint);
+  Windows& w = *w_;
+  w.workspace.separator = '.';
+  const auto op = static_cast<Operation>(operation);
+  const long double av = ReadNumber(a.toStdString(), '.') * UnitFactor[a_prefix];
+  const long double bv = ReadNumber(b.toStdString(), '.') * UnitFactor[b_prefix];
+  ResultStore& store = w.workspace.results;
+  store.entries[0] = Match{{av, bv}, Combine(op, av, bv)};
+  store.ResultCount = 1;
+  const long double wanted80 = ParseWantedValue(wanted.toStdString(), '.').value;
+  // The 80-bit values alone would read otherwise.
+  QVERIFY(QString("\u00c9cart : ") +
+              QString::fromStdString(FormatDeviation(store.entries[0].value, wanted80, '.')) +
+              " %" !=
+          hint);
+
+  w.c.FormResultat->ShowMatches(store, wanted80,
+                                ReadEngineeringValue(wanted.toStdString(), '.'), op);
 
   for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(w.c.GridResultat, col, 1), hint);
 }
