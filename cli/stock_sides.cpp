@@ -36,8 +36,10 @@ std::string Text(const ExactDecimal& value, char separator) {
 Stock LoadStock(const std::string& path, char separator) {
   std::error_code error;
   // A folder opens on some systems and then reads as nothing.
-  if (std::filesystem::is_directory(path, error)) throw Error(msg::CannotOpen(path));
-  std::ifstream in(path, std::ios::binary);
+  // The path is UTF-8: through the platform, so that a Windows name with accents opens.
+  const std::filesystem::path file = platform::PathFromUtf8(path);
+  if (std::filesystem::is_directory(file, error)) throw Error(msg::CannotOpen(path));
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw Error(msg::CannotOpen(path));
   return ReadStock(in, path, separator);
 }

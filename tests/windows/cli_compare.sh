@@ -5,10 +5,14 @@
 # Usage: cli_compare.sh LINUX_CLI CLI_RUNNER_EXE WINDOWS_CLI_EXE WORK_FOLDER
 # (WINE: the wine program)
 set -euo pipefail
-linux_cli=$1 runner=$2 windows_cli=$3 work=$4
+mkdir -p "$4"
+linux_cli=$(realpath "$1") runner=$(realpath "$2") windows_cli=$(realpath "$3") work=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 wine=${WINE:-/usr/lib/wine/wine64}
-mkdir -p "$work"
+# Both programs run in the work folder, where a stock file has a name with an accent.
+cd "$work"
+cp "$here/tiroir.txt" "$work/tiroir é.txt"
+printf '4k7\n4k7x\n' >"$work/mauvais.txt"
 commands=$work/commands.txt
 
 # Generated: every operation over wanted values under several prefixes, with the output
