@@ -49,10 +49,14 @@ std::pair<ExactDecimal, ExactDecimal> ReadRange(const std::string& text, char se
 }
 
 NetworkParts LoadParts(const Options& options, const Setting& setting) {
-  const auto [low, high] = options.range
-                               ? ReadRange(*options.range, setting.separator)
-                               : std::pair(ExactDecimal::FromInteger(1),
-                                           ExactDecimal::FromInteger(10000000));
+  // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
+  // mean farads.
+  const auto [low, high] =
+      options.range ? ReadRange(*options.range, setting.separator)
+      : options.network.capacitors
+          ? std::pair(ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -12),
+                      ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -2))
+          : std::pair(ExactDecimal::FromInteger(1), ExactDecimal::FromInteger(10000000));
   if (options.stock) return StockParts(LoadStock(*options.stock, setting.separator), low, high);
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);

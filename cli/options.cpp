@@ -208,7 +208,8 @@ constexpr std::array kOptions = {
                "un composant seul appartient à toutes"},
     OptionSpec{"--capacitors", "", kNetwork, "", [](Options& o, V) { o.network.capacitors = true; },
                "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
-               "somme ; le texte garde + pour série et // pour parallèle"},
+               "somme ; le texte garde + pour série et // pour parallèle ; --range\n"
+               "vaut alors 1p:10m par défaut"},
     OptionSpec{"--stock", "", kSearch | kNearest | kNetwork, "FICHIER",
                [](Options& o, V v) { o.stock = v; },
                "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"

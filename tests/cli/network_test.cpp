@@ -49,6 +49,10 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
        "Aucun résultat\n"},
       {Trois("320", {"--parts", "3", "--exactly", "--shapes", "series", "--closest", "1"}), 0,
        Lines({"Réseau           Valeur  -Écart-", "100 + 100 + 100  300     -6.25%"}), ""},
+      // Capacitors without --range: from 1p to 10m, not farads.
+      {{"--liste", kTrois, "network", "320p", "--series", "trois", "--capacitors", "--closest",
+        "1", "--format", "tsv"},
+       0, Lines({"Réseau\tValeur\t-Écart-", "100p // 220p\t320p\t0.00%"}), ""},
       {Trois("47x", {}), 2, "", "Erreur : 'x' n'est pas un suffixe reconnu\n"},
   });
 }
