@@ -5,10 +5,12 @@
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "cli/stock_sides.h"
 #include "cli/text.h"
 #include "core/engineering_value.h"
 #include "core/exact_text.h"
 #include "core/series.h"
+#include "core/stock.h"
 
 namespace brelune::cli {
 namespace {
@@ -25,6 +27,16 @@ std::string SeriesOf(const SideOptions& side, const Options& options) {
   if (side.series) return *side.series;
   if (options.nearest.series) return *options.nearest.series;
   return "E24.lst";
+}
+
+// The stock's values within the range, ascending, in that order for the loops.
+ExactSide StockBetween(const Stock& stock, const std::pair<ExactDecimal, ExactDecimal>& range) {
+  ExactSide side;
+  for (const StockEntry& entry : stock) {
+    if (entry.value < range.first || range.second < entry.value) continue;
+    side.Add(entry.value, static_cast<std::uint32_t>(side.size()));
+  }
+  return side;
 }
 
 }  // namespace
@@ -64,6 +76,14 @@ std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options) 
       Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
       Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
       Percent(options.vref_tolerance)};
+}
+
+void CheckStock(const Options& options) {
+  if (!options.stock) return;
+  if (options.nearest.series) throw UsageError("--stock remplace --series : l'un ou l'autre");
+  if (options.a.series || options.b.series) {
+    throw UsageError("--stock remplace --a et --b : l'un ou l'autre");
+  }
 }
 
 void CheckBand(const Options& options) {
@@ -135,17 +155,27 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
                                                 range_a.second + range_b.second};
   request.count = options.closest > 0 ? options.closest : 10;
 
-  const auto listing = DiscoverSeries(setting.folder);
-  const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
-  const std::string name_b = ResolveSeries(listing, SeriesOf(options.b, options));
-  const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
-  const SeriesTable table_b =
-      name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-  const ExactSide side_a = SeriesValuesBetween(table_a, range_a.first, range_a.second);
-  // One series over one range on both sides: its values are built once.
-  const bool same = name_b == name_a && range_a == range_b;
-  const ExactSide own_b =
-      same ? ExactSide() : SeriesValuesBetween(table_b, range_b.first, range_b.second);
+  ExactSide side_a, own_b;
+  bool same = range_a == range_b;
+  if (options.stock) {
+    const Stock stock = LoadStock(*options.stock, separator);
+    side_a = StockBetween(stock, range_a);
+    if (!same) own_b = StockBetween(stock, range_b);
+    for (const StockEntry& entry : stock) {
+      if (entry.count == std::uint64_t{1}) request.single.push_back(entry.value);
+    }
+  } else {
+    const auto listing = DiscoverSeries(setting.folder);
+    const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
+    const std::string name_b = ResolveSeries(listing, SeriesOf(options.b, options));
+    const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
+    const SeriesTable table_b =
+        name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
+    side_a = SeriesValuesBetween(table_a, range_a.first, range_a.second);
+    // One series over one range on both sides: its values are built once.
+    same = same && name_b == name_a;
+    if (!same) own_b = SeriesValuesBetween(table_b, range_b.first, range_b.second);
+  }
   const ExactSide& side_b = same ? side_a : own_b;
 
   const std::vector<Answer> answers = RankAnswers(side_a, side_b, request);

@@ -26,6 +26,9 @@ std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, ch
 // --vref-tolerance; nothing when none is given.
 std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options);
 
+// --stock takes the place of --series, --a and --b: one or the other.
+void CheckStock(const Options& options);
+
 // --guaranteed needs --tolerance and a band.
 void CheckBand(const Options& options);
 

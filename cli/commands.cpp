@@ -56,6 +56,7 @@ constexpr std::array kCommands = {
                 [](const Options& options) {
                   if (!options.source) throw UsageError("divider attend --vin VIN");
                   CheckBand(options);
+                  CheckStock(options);
                 },
                 &RunDivider},
     CommandSpec{Command::Feedback, "feedback", "VOUT", "feedback attend la tension de sortie voulue",
@@ -67,6 +68,7 @@ constexpr std::array kCommands = {
                 [](const Options& options) {
                   if (!options.source) throw UsageError("feedback attend --vref VREF");
                   CheckBand(options);
+                  CheckStock(options);
                 },
                 &RunFeedback},
     CommandSpec{Command::Network, "network", "VALEUR", "network attend la valeur voulue",

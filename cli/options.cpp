@@ -210,14 +210,15 @@ constexpr std::array kOptions = {
                "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
                "somme ; le texte garde + pour série et // pour parallèle ; --range\n"
                "vaut alors 1p:10m par défaut"},
-    OptionSpec{"--stock", "", kSearch | kNearest | kNetwork, "FICHIER",
+    OptionSpec{"--stock", "", kSearch | kNearest | kPairs | kNetwork, "FICHIER",
                [](Options& o, V v) { o.stock = v; },
                "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"
                "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
                "faut ; 0 : aucune) ; # commence un commentaire ; --range pour network,\n"
-               "--units, --a-units, --b-units et --a-values, --b-values (valeurs écrites\n"
-               "sans préfixe : 4700) pour search et nearest les restreignent ; une paire\n"
-               "d'une même valeur en demande deux"},
+               "divider et feedback (avec --a-range, --b-range), --units, --a-units,\n"
+               "--b-units et --a-values, --b-values (valeurs écrites sans préfixe :\n"
+               "4700) pour search et nearest les restreignent ; une paire d'une même\n"
+               "valeur en demande deux"},
     OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },

@@ -310,6 +310,13 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     long double worst;  // guaranteed: the band's farther end, estimated
   };
   std::vector<Met> met;
+  // Only values whose estimates meet get the exact look.
+  const auto single = [&](std::size_t i, std::size_t j) {
+    return !request.single.empty() &&
+           std::fabs(a.estimates[i] - b.estimates[j]) <= Slack(a.estimates[i]) &&
+           a.values[i] == b.values[j] &&
+           std::binary_search(request.single.begin(), request.single.end(), a.values[i]);
+  };
   std::map<GroupKey, bool> groups;
   std::priority_queue<long double> best_worst;  // guaranteed: the count best groups' ends
   long double stop = kInfinity;
@@ -322,6 +329,7 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     }
     queue.pop();
     push(step.i, static_cast<std::int64_t>(step.j) + step.direction, step.direction);
+    if (single(step.i, step.j)) continue;
     if (guaranteed) {
       const long double w = worst(step.i, step.j);
       if (w > limit) continue;

@@ -67,6 +67,9 @@ struct AnswerRequest {
   // geometric middle of this range (the earliest in loop order among equals).
   std::pair<ExactDecimal, ExactDecimal> middle_of;
   std::size_t count = 10;
+  // Values there is a single part of, ascending: a pair of one of them with itself is left
+  // out before grouping, so a group keeps its other members.
+  std::vector<ExactDecimal> single;
 };
 
 struct Answer {
@@ -78,7 +81,7 @@ struct Answer {
 
 // The `count` answers nearest the wanted value (by the band's farther end when guaranteed),
 // nearest first; equal distances keep loop order (A outer). Pairs without a value (0/0, x/0)
-// are left out.
+// are left out, and so are pairs of a single value with itself.
 std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
                                 const AnswerRequest& request);
 

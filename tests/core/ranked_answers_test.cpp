@@ -154,6 +154,12 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
       const Q x = ToQ(a.values[i]), y = ToQ(b.values[j]);
       const auto f = Combine(r.row->operation, x, y);
       if (!f) continue;
+      // One part of that value only: the pair of it with itself is out.
+      if (Cmp(x, y) == 0 && std::any_of(r.single.begin(), r.single.end(), [&](const ExactDecimal& v) {
+            return Cmp(ToQ(v), x) == 0;
+          })) {
+        continue;
+      }
       const Q value = scale * *f;
       const auto within = [&](const Q& v) {
         return Cmp((v - wanted).Abs(), ToQ(*r.tolerance) / Q(100) * wanted.Abs()) <= 0;
@@ -233,8 +239,9 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
 
 TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
   std::mt19937_64 rng(1815);
+  std::mt19937_64 single_rng(19);  // its own draws: the other requests stay as they were
   std::uniform_int_distribution<int> coin(0, 1), op(0, 6), count(1, 6), tol(0, 30), pct(0, 10);
-  int found = 0, guaranteed_found = 0, grouped = 0;
+  int found = 0, guaranteed_found = 0, grouped = 0, single_met = 0;
   for (int trial = 0; trial < 1500; ++trial) {
     const ExactSide a = RandomSide(rng), b = RandomSide(rng);
     AnswerRequest r;
@@ -268,6 +275,24 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
                                            : Grouping::EveryPair;
     r.middle_of = {Dec(1, 0), Dec(1, 5)};
     r.count = static_cast<std::size_t>(count(rng));
+    // In half the requests, some of A's values with a single part (ascending).
+    if (coin(single_rng)) {
+      for (const ExactDecimal& v : a.values) {
+        if (coin(single_rng)) r.single.push_back(v);
+      }
+      // Often wanting what such a value gives with itself, where the leaving out tells.
+      for (const ExactDecimal& v : r.single) {
+        const auto with_itself = r.row->exact(v, v);
+        if (!with_itself || !std::binary_search(b.values.begin(), b.values.end(), v) ||
+            !coin(single_rng)) {
+          continue;
+        }
+        if (const auto d = ReadExactNumber(WriteExactValue(r.scale * *with_itself), '.')) {
+          r.wanted = Normalized(*d);
+        }
+        break;
+      }
+    }
     const std::string what = "trial " + std::to_string(trial) + " " + std::string(r.row->word) +
                              " wanted " + WriteExactValue(r.wanted);
 
@@ -287,11 +312,22 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     found += !expected.empty();
     guaranteed_found += r.guaranteed && !expected.empty();
     grouped += r.grouping == Grouping::Decades && expected.size() > 1;
+    // A single value whose pair with itself is among what the request would otherwise give.
+    if (!r.single.empty()) {
+      AnswerRequest plain = r;
+      plain.single.clear();
+      for (const Answer& answer : RankAnswers(a, b, plain)) {
+        const bool twice = a.values[answer.a] == b.values[answer.b] &&
+                           std::binary_search(r.single.begin(), r.single.end(), a.values[answer.a]);
+        single_met += twice;
+      }
+    }
   }
   // The generator must reach the interesting cases, or the comparison proves little.
   EXPECT_GT(found, 600);
   EXPECT_GT(guaranteed_found, 40);
   EXPECT_GT(grouped, 100);
+  EXPECT_GT(single_met, 50);
 }
 
 // Answers a user can check by hand.
