@@ -16,10 +16,11 @@ commands=(
 declare -A times
 for ((r = 0; r < runs; r++)); do
   for c in "${commands[@]}"; do
-    start=$(date +%s%N)
+    # Bash's own clock, in microseconds: timing with `date` would add a process each time.
+    start=${EPOCHREALTIME/[.,]/}
     $cli $c > /dev/null
-    end=$(date +%s%N)
-    times[$c]+="$(( (end - start) / 1000 )) "
+    end=${EPOCHREALTIME/[.,]/}
+    times[$c]+="$(( end - start )) "
   done
 done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

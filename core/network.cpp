@@ -475,8 +475,25 @@ class Sweeper {
           network.parts[1] = static_cast<std::uint16_t>(a);
           hint = inner_size;
           const std::size_t end = symmetric ? a + 1 : inner_size;
-          bool first = true;
-          for (std::size_t b = a; b < values_.size(); ++b) {
+          // The B below which even the largest inner value leaves the network out of reach
+          // under the wanted value: the network grows with B, so those B form a prefix.
+          const long double wanted = ranking_.wanted();
+          const long double top = inner_value(end - 1);
+          auto short_of = [&](std::size_t b) {
+            const long double most = JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[b]), top);
+            return most < wanted && ranking_.Beyond(most);
+          };
+          std::size_t b_first = a;
+          for (std::size_t high = values_.size(); b_first < high;) {
+            const std::size_t middle = b_first + (high - b_first) / 2;
+            if (short_of(middle)) {
+              b_first = middle + 1;
+            } else {
+              high = middle;
+            }
+          }
+          bool first = b_first == a;
+          for (std::size_t b = b_first; b < values_.size(); ++b) {
             if (b == a && request_.parts[a].count < 2) continue;
             const long double x = JoinAs<kSecond>(values_[a], values_[b]);
             network.parts[2] = static_cast<std::uint16_t>(b);
