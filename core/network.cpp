@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -221,9 +222,11 @@ class Ranking {
 
   // The quick part of Consider and Hopeless: whether this value, and every one further out
   // on its side, is surely farther than the worst network kept.
-  bool Beyond(long double value) const {
-    return full_ && std::fabs(value - wanted_) > cut_ + 1e-15L * std::fabs(value);
-  }
+  // For a value v >= 0, |v - w| > cut + 1e-15 v holds exactly when v lies outside
+  // [(w - cut) / (1 + 1e-15), (w + cut) / (1 - 1e-15)]; the bounds, worked once per change of
+  // the worst network kept, are widened by far more than their roundings, so that a value
+  // is only ever called beyond when it is.
+  bool Beyond(long double value) const { return value > beyond_high_ || value < beyond_low_; }
 
   // What a walk away from the wanted value does on meeting this network: Stop when no
   // network further on can enter (too far, or past the window on that side).
@@ -309,6 +312,12 @@ class Ranking {
     if (repeats) members_.insert(key);
     full_ = Full();
     cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
+    if (full_) {
+      beyond_high_ = (wanted_ + cut_) / (1 - 1e-15L);
+      beyond_high_ += 1e-17L * std::fabs(beyond_high_);
+      beyond_low_ = (wanted_ - cut_) / (1 + 1e-15L);
+      beyond_low_ -= 1e-17L * std::fabs(beyond_low_);
+    }
   }
 
   bool WithinCounts(const Network& network, int part_count) const {
@@ -360,6 +369,9 @@ class Ranking {
   std::unordered_set<std::uint64_t> members_;
   bool full_ = false;
   long double cut_ = 0;  // the worst distance kept, with the margins of both estimates
+  // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
+  long double beyond_low_ = -std::numeric_limits<long double>::infinity();
+  long double beyond_high_ = std::numeric_limits<long double>::infinity();
   bool window_ = false;
   bool window_empty_ = false;
   long double low_ = 0;
