@@ -84,8 +84,19 @@ int main(int argc, char** argv) {
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
     DWORD status = 999;
-    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                       nullptr, nullptr, &startup, &process)) {
+    // Wine may fail to start a process now and then on a busy machine: try again before
+    // calling it a difference.
+    bool started = false;
+    for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
+      started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                               CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process) != 0;
+      if (!started) {
+        std::cerr << "cli_runner: CreateProcessW failed (" << GetLastError() << "), attempt "
+                  << attempt << "\n";
+        Sleep(200 * attempt);
+      }
+    }
+    if (started) {
       WaitForSingleObject(process.hProcess, INFINITE);
       GetExitCodeProcess(process.hProcess, &status);
       CloseHandle(process.hThread);
