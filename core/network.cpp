@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -135,8 +136,23 @@ const std::vector<Node>& Trees() {
 // parallel) rather than combining them as the reciprocal of the reciprocals' sum.
 bool Adds(Connection connection, bool capacitors) { return (connection == S) != capacitors; }
 
-long double Join(bool adds, long double x, long double y) {
-  return adds ? x + y : (x * y) / (x + y);
+// Two values combined as the reciprocal of their reciprocals' sum. In double (values kept
+// within 1e-60 to 1e60) the product cannot overflow; long double takes values up to its
+// range's ends, so it divides first: s / (1 + s / l) never leaves the range.
+template <class Real>
+Real Parallel(Real x, Real y) {
+  if constexpr (std::is_same_v<Real, double>) {
+    return (x * y) / (x + y);
+  } else {
+    const Real s = std::min(x, y);
+    const Real l = std::max(x, y);
+    return s / (1 + s / l);
+  }
+}
+
+template <class Real>
+Real Join(bool adds, Real x, Real y) {
+  return adds ? x + y : Parallel(x, y);
 }
 
 // The members of each group in one order: by size, then by their parts' indices. The
@@ -196,9 +212,27 @@ std::uint64_t KeyOf(const Network& network) {
   return key;
 }
 
+// The estimates are worked in double where every value, product and bound keeps far inside
+// its range, else in long double. kError bounds an estimate's relative error far above what
+// the few roundings of a four-part network can reach (under 20 units in the last place);
+// kRounding widens bounds worked from kError by more than their own roundings.
+template <class Real>
+struct Precision;
+template <>
+struct Precision<double> {
+  static constexpr double kError = 1e-13;
+  static constexpr double kRounding = 1e-15;
+};
+template <>
+struct Precision<long double> {
+  static constexpr long double kError = 1e-15L;
+  static constexpr long double kRounding = 1e-17L;
+};
+
 // The pair lists hold every two-part network of one connection, sorted by value.
+template <class Real>
 struct PairEntry {
-  long double value;
+  Real value;
   std::uint16_t first;
   std::uint16_t second;
 };
@@ -207,32 +241,33 @@ struct PairEntry {
 constexpr std::size_t kMaxPairValues = 2449;
 
 // The nearest networks so far, worst on top, each network once.
+template <class Real>
 class Ranking {
  public:
   explicit Ranking(const NetworkRequest& request)
-      : request_(request), wanted_(ToLongDouble(request.wanted)) {
+      : request_(request), wanted_(static_cast<Real>(ToLongDouble(request.wanted))) {
     heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
     SetWindow();
   }
 
   bool WindowEmpty() const { return window_empty_; }
-  long double wanted() const { return wanted_; }
+  Real wanted() const { return wanted_; }
 
   enum class Verdict { Go, Stop };
 
   // The quick part of Consider and Hopeless: whether this value, and every one further out
   // on its side, is surely farther than the worst network kept.
-  // For a value v >= 0, |v - w| > cut + 1e-15 v holds exactly when v lies outside
-  // [(w - cut) / (1 + 1e-15), (w + cut) / (1 - 1e-15)]; the bounds, worked once per change of
+  // For a value v >= 0, |v - w| > cut + e v holds exactly when v lies outside
+  // [(w - cut) / (1 + e), (w + cut) / (1 - e)], e being kError; the bounds, worked once per change of
   // the worst network kept, are widened by far more than their roundings, so that a value
   // is only ever called beyond when it is.
-  bool Beyond(long double value) const { return value > beyond_high_ || value < beyond_low_; }
+  bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
 
   // What a walk away from the wanted value does on meeting this network: Stop when no
   // network further on can enter (too far, or past the window on that side).
-  Verdict Consider(const Network& network, int part_count, long double value, bool upward) {
+  Verdict Consider(const Network& network, int part_count, Real value, bool upward) {
     if (Beyond(value)) return Verdict::Stop;
-    const long double distance = std::fabs(value - wanted_);
+    const Real distance = std::fabs(value - wanted_);
     if (window_) {
       const int side = WindowSide(network, value);
       if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
@@ -244,7 +279,7 @@ class Ranking {
 
   // Whether a network of this estimated value, on its side of the wanted value, and every
   // one further out, is surely out of reach.
-  bool Hopeless(long double value) const {
+  bool Hopeless(Real value) const {
     if (Beyond(value)) return true;
     if (!window_) return false;
     return value < wanted_ ? value < low_ - Margin(value) : value > high_ + Margin(value);
@@ -262,17 +297,17 @@ class Ranking {
 
  private:
   struct Entry {
-    long double value;
-    long double distance;
+    Real value;
+    Real distance;
     Network network;
     std::uint8_t part_count;
   };
 
   bool Full() const { return heap_.size() >= request_.count; }
 
-  // Far above the estimates' error (a few units in the last place of 2^-64).
-  long double Margin(long double value) const {
-    return 1e-15L * (std::fabs(value) + std::fabs(wanted_));
+  // Far above the estimates' error.
+  Real Margin(Real value) const {
+    return kError * (std::fabs(value) + std::fabs(wanted_));
   }
 
   ExactRational Exact(const Network& network) const {
@@ -293,7 +328,7 @@ class Ranking {
     return x.network.parts < y.network.parts;
   }
 
-  void Offer(const Network& network, int part_count, long double value, long double distance) {
+  void Offer(const Network& network, int part_count, Real value, Real distance) {
     // Only the shapes whose sweep repeats a network keep their members in the set.
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
@@ -311,12 +346,12 @@ class Ranking {
     std::push_heap(heap_.begin(), heap_.end(), worse);
     if (repeats) members_.insert(key);
     full_ = Full();
-    cut_ = heap_.front().distance + Margin(heap_.front().value) + 1e-15L * std::fabs(wanted_);
+    cut_ = heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
     if (full_) {
-      beyond_high_ = (wanted_ + cut_) / (1 - 1e-15L);
-      beyond_high_ += 1e-17L * std::fabs(beyond_high_);
-      beyond_low_ = (wanted_ - cut_) / (1 + 1e-15L);
-      beyond_low_ -= 1e-17L * std::fabs(beyond_low_);
+      beyond_high_ = (wanted_ + cut_) / (1 - kError);
+      beyond_high_ += kRounding * std::fabs(beyond_high_);
+      beyond_low_ = (wanted_ - cut_) / (1 + kError);
+      beyond_low_ -= kRounding * std::fabs(beyond_low_);
     }
   }
 
@@ -344,16 +379,16 @@ class Ranking {
       high = *Divide(high * ExactRational(hundred), ExactRational(hundred + p));
     }
     window_empty_ = low > high || high.Sign() <= 0;
-    low_ = ToLongDouble(low);
-    high_ = ToLongDouble(high);
+    low_ = static_cast<Real>(ToLongDouble(low));
+    high_ = static_cast<Real>(ToLongDouble(high));
     window_low_ = std::move(low);
     window_high_ = std::move(high);
     window_ = true;
   }
 
   // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
-  int WindowSide(const Network& network, long double value) const {
-    const long double margin = Margin(value) + 1e-15L * (std::fabs(low_) + std::fabs(high_));
+  int WindowSide(const Network& network, Real value) const {
+    const Real margin = Margin(value) + kError * (std::fabs(low_) + std::fabs(high_));
     if (value < low_ - margin) return -1;
     if (value > high_ + margin) return 1;
     if (value > low_ + margin && value < high_ - margin) return 0;
@@ -363,29 +398,32 @@ class Ranking {
     return 0;
   }
 
+  static constexpr Real kError = Precision<Real>::kError;
+  static constexpr Real kRounding = Precision<Real>::kRounding;
+
   const NetworkRequest& request_;
-  long double wanted_;
+  Real wanted_;
   std::vector<Entry> heap_;
   std::unordered_set<std::uint64_t> members_;
   bool full_ = false;
-  long double cut_ = 0;  // the worst distance kept, with the margins of both estimates
+  Real cut_ = 0;  // the worst distance kept, with the margins of both estimates
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
-  long double beyond_low_ = -std::numeric_limits<long double>::infinity();
-  long double beyond_high_ = std::numeric_limits<long double>::infinity();
+  Real beyond_low_ = -std::numeric_limits<Real>::infinity();
+  Real beyond_high_ = std::numeric_limits<Real>::infinity();
   bool window_ = false;
   bool window_empty_ = false;
-  long double low_ = 0;
-  long double high_ = 0;
+  Real low_ = 0;
+  Real high_ = 0;
   ExactRational window_low_;
   ExactRational window_high_;
 };
 
-template <bool kAdds>
-long double JoinAs(long double x, long double y) {
+template <bool kAdds, class Real>
+Real JoinAs(Real x, Real y) {
   if constexpr (kAdds) {
     return x + y;
   } else {
-    return (x * y) / (x + y);
+    return Parallel(x, y);
   }
 }
 
@@ -401,10 +439,11 @@ void WithFlag(bool flag, F&& f) {
 }
 
 // The sweep of one shape over the sorted lists.
+template <class Real>
 class Sweeper {
  public:
-  Sweeper(const NetworkRequest& request, Ranking& ranking, std::span<const long double> values,
-          const std::vector<PairEntry>* series_pairs, const std::vector<PairEntry>* parallel_pairs)
+  Sweeper(const NetworkRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
+          const std::vector<PairEntry<Real>>* series_pairs, const std::vector<PairEntry<Real>>* parallel_pairs)
       : request_(request), ranking_(ranking), values_(values),
         pairs_{series_pairs, parallel_pairs} {}
 
@@ -449,14 +488,14 @@ class Sweeper {
     std::size_t hint = inner_size;  // where the last walk met the wanted value
     switch (sweep.outer) {
       case Outer::None:
-        Walk(0, inner_size, 0, [](long double y) { return y; }, inner_value, inner_parts, network,
+        Walk(0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network,
              hint);
         break;
       case Outer::Part:
         for (std::size_t a = 0; a < values_.size(); ++a) {
-          const long double x = values_[a];
+          const Real x = values_[a];
           network.parts[0] = static_cast<std::uint16_t>(a);
-          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
           if (Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network,
                    hint)) {
             break;
@@ -467,10 +506,10 @@ class Sweeper {
         const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
         for (std::size_t o = 0; o < outer.size(); ++o) {
           Tick(o, outer.size());
-          const long double x = outer[o].value;
+          const Real x = outer[o].value;
           network.parts[0] = outer[o].first;
           network.parts[1] = outer[o].second;
-          auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+          auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
           if (Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network,
                    hint)) {
             break;
@@ -489,10 +528,10 @@ class Sweeper {
           const std::size_t end = symmetric ? a + 1 : inner_size;
           // The B below which even the largest inner value leaves the network out of reach
           // under the wanted value: the network grows with B, so those B form a prefix.
-          const long double wanted = ranking_.wanted();
-          const long double top = inner_value(end - 1);
+          const Real wanted = ranking_.wanted();
+          const Real top = inner_value(end - 1);
           auto short_of = [&](std::size_t b) {
-            const long double most = JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[b]), top);
+            const Real most = JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[b]), top);
             return most < wanted && ranking_.Beyond(most);
           };
           std::size_t b_first = a;
@@ -507,9 +546,9 @@ class Sweeper {
           bool first = b_first == a;
           for (std::size_t b = b_first; b < values_.size(); ++b) {
             if (b == a && request_.parts[a].count < 2) continue;
-            const long double x = JoinAs<kSecond>(values_[a], values_[b]);
+            const Real x = JoinAs<kSecond>(values_[a], values_[b]);
             network.parts[2] = static_cast<std::uint16_t>(b);
-            auto f = [x](long double y) { return JoinAs<kJoin>(x, y); };
+            auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
             if (Walk(0, end, 0, f, inner_value, inner_parts, network, hint)) {
               // Every larger B as well, when even its smallest pair is out of reach.
               if (first && !symmetric) return;
@@ -523,14 +562,14 @@ class Sweeper {
       case Outer::TwoParts:
         for (std::size_t a = 0; a < values_.size(); ++a) {
           Tick(a * 64, values_.size() * 64);
-          const long double x = values_[a];
+          const Real x = values_[a];
           network.parts[0] = static_cast<std::uint16_t>(a);
           hint = inner_size;
           bool first = true;
           for (std::size_t b = 0; b < values_.size(); ++b) {
-            const long double z = values_[b];
+            const Real z = values_[b];
             network.parts[1] = static_cast<std::uint16_t>(b);
-            auto f = [x, z](long double y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
+            auto f = [x, z](Real y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
             if (Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint)) {
               if (first) return;  // every larger A as well
               break;
@@ -593,28 +632,28 @@ class Sweeper {
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
     if (begin >= end) return false;
-    const long double wanted = ranking_.wanted();
+    const Real wanted = ranking_.wanted();
     auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
     auto below = [&](std::size_t i) { return value_at(i) < wanted; };
     const std::size_t low = Crossing(begin, end, hint, below);
     hint = low;
     for (std::size_t i = low; i < end; ++i) {
-      const long double value = value_at(i);
+      const Real value = value_at(i);
       if (ranking_.Beyond(value)) {
         if (i == begin) return true;
         break;
       }
       inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, true) == Ranking::Verdict::Stop) {
+      if (ranking_.Consider(network, part_count_, value, true) == Ranking<Real>::Verdict::Stop) {
         if (i == begin && value > wanted) return true;
         break;
       }
     }
     for (std::size_t i = low; i-- > begin;) {
-      const long double value = value_at(i);
+      const Real value = value_at(i);
       if (ranking_.Beyond(value)) break;
       inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, false) == Ranking::Verdict::Stop) break;
+      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop) break;
     }
     return false;
   }
@@ -628,18 +667,19 @@ class Sweeper {
   }
 
   const NetworkRequest& request_;
-  Ranking& ranking_;
-  std::span<const long double> values_;
-  std::array<const std::vector<PairEntry>*, 2> pairs_;
+  Ranking<Real>& ranking_;
+  std::span<const Real> values_;
+  std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
   std::size_t rank_ = 0;
   std::size_t shapes_ = 1;
   std::uint8_t shape_ = 0;
   int part_count_ = 1;
 };
 
-std::vector<PairEntry> PairList(std::span<const long double> values, const NetworkParts& parts,
+template <class Real>
+std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
                                 bool adds) {
-  std::vector<PairEntry> list;
+  std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
     for (std::size_t j = i; j < values.size(); ++j) {
@@ -648,7 +688,7 @@ std::vector<PairEntry> PairList(std::span<const long double> values, const Netwo
                       static_cast<std::uint16_t>(j)});
     }
   }
-  std::sort(list.begin(), list.end(), [](const PairEntry& x, const PairEntry& y) {
+  std::sort(list.begin(), list.end(), [](const PairEntry<Real>& x, const PairEntry<Real>& y) {
     if (x.value != y.value) return x.value < y.value;
     return std::pair(x.first, x.second) < std::pair(y.first, y.second);
   });
@@ -665,6 +705,47 @@ bool Searched(const NetworkRequest& request, const NetworkShape& shape) {
 
 std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 
+namespace {
+
+template <class Real>
+std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const long double> wide) {
+  const std::vector<Real> values(wide.begin(), wide.end());
+  Ranking<Real> ranking(request);
+  if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
+
+  bool wants_pairs = false;
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
+  }
+  std::vector<PairEntry<Real>> series_pairs;
+  std::vector<PairEntry<Real>> parallel_pairs;
+  if (wants_pairs) {
+    series_pairs = PairList<Real>(values, request.parts, Adds(S, request.capacitors));
+    parallel_pairs = PairList<Real>(values, request.parts, Adds(P, request.capacitors));
+  }
+  Sweeper<Real> sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  std::size_t shapes = 0;
+  for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
+  std::size_t rank = 0;
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
+  }
+  return ranking.Take();
+}
+
+// Whether double holds every estimate of the search with room to spare: parts within
+// 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
+// wanted value and the tolerance's ends well below its top.
+bool FitsDouble(const NetworkRequest& request, std::span<const long double> values) {
+  for (const long double v : values) {
+    if (!(v >= 1e-60L && v <= 1e60L)) return false;
+  }
+  if (!(std::fabs(ToLongDouble(request.wanted)) <= 1e40L)) return false;
+  return !request.tolerance || ToLongDouble(*request.tolerance) <= 1e15L;
+}
+
+}  // namespace
+
 std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   const std::size_t n = request.parts.size();
   if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
@@ -676,28 +757,8 @@ std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   std::vector<long double> values;
   values.reserve(n);
   for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
-
-  Ranking ranking(request);
-  if (n == 0 || request.count == 0 || ranking.WindowEmpty()) return {};
-
-  bool wants_pairs = false;
-  for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
-  }
-  std::vector<PairEntry> series_pairs;
-  std::vector<PairEntry> parallel_pairs;
-  if (wants_pairs) {
-    series_pairs = PairList(values, request.parts, Adds(S, request.capacitors));
-    parallel_pairs = PairList(values, request.parts, Adds(P, request.capacitors));
-  }
-  Sweeper sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
-  std::size_t shapes = 0;
-  for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
-  std::size_t rank = 0;
-  for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
-  }
-  return ranking.Take();
+  if (FitsDouble(request, values)) return SearchIn<double>(request, values);
+  return SearchIn<long double>(request, values);
 }
 
 ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {

@@ -187,11 +187,21 @@ TEST(Networks, TheShapeTable) {
   EXPECT_EQ(counts[4], 10);
 }
 
+// Every value and the wanted one moved by the same power of ten: the same networks. Far
+// powers take the estimates out of double's range, into long double.
+NetworkRequest Scaled(NetworkRequest r, std::int64_t power) {
+  for (auto& part : r.parts) part.value = ScaledByPowerOfTen(part.value, power);
+  r.wanted = ScaledByPowerOfTen(r.wanted, power);
+  return r;
+}
+
 TEST(Networks, MatchTheRationalBruteForce) {
   std::mt19937_64 rng(19);
+  const std::int64_t powers[] = {0, 0, 0, 0, 0, 0, 58, -62, 300, -300, 4000, -4000};
   for (int trial = 0; trial < 400; ++trial) {
-    const NetworkRequest r = RandomRequest(rng);
-    SCOPED_TRACE("trial " + std::to_string(trial));
+    const std::int64_t power = powers[trial % std::size(powers)];
+    const NetworkRequest r = Scaled(RandomRequest(rng), power);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", scaled by 1e" + std::to_string(power));
     const auto expected = BruteForce(r);
     const auto got = SearchNetworks(r);
     ASSERT_EQ(got.size(), expected.size());
