@@ -518,43 +518,57 @@ class Sweeper {
         break;
       }
       case Outer::PairLoop: {
-        // A + (B // C) and its kind: the pair fills B and C, the inner part A. In A + B + C
-        // and A // B // C the part A need not exceed B.
+        // A + (B // C) and its kind: the pair fills B and C (C from B on), the inner part A.
+        // In A + B + C and A // B // C the part A need not exceed B.
         const bool symmetric = sweep.join == sweep.outer_pair;
-        for (std::size_t a = 0; a < values_.size(); ++a) {
-          Tick(a * 64, values_.size() * 64);
+        const std::size_t n = values_.size();
+        const Real wanted = ranking_.wanted();
+        auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
+        auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
+        for (std::size_t a = 0; a < n; ++a) {
+          Tick(a * 64, n * 64);
           network.parts[1] = static_cast<std::uint16_t>(a);
-          hint = inner_size;
-          const std::size_t end = symmetric ? a + 1 : inner_size;
-          // The B below which even the largest inner value leaves the network out of reach
-          // under the wanted value: the network grows with B, so those B form a prefix.
-          const Real wanted = ranking_.wanted();
-          const Real top = inner_value(end - 1);
-          auto short_of = [&](std::size_t b) {
-            const Real most = JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[b]), top);
-            return most < wanted && ranking_.Beyond(most);
+          const Real left = values_[a];
+          auto value = [&](std::size_t i, std::size_t b) {
+            return JoinAs<kJoin>(JoinAs<kSecond>(left, values_[b]), inner_value(i));
           };
-          std::size_t b_first = a;
-          for (std::size_t high = values_.size(); b_first < high;) {
-            const std::size_t middle = b_first + (high - b_first) / 2;
-            if (short_of(middle)) {
-              b_first = middle + 1;
-            } else {
-              high = middle;
+          // Even the smallest network with this B out of reach above: so with every larger B.
+          if (over(value(0, a))) return;
+          const std::size_t end = symmetric ? a + 1 : inner_size;
+          // The network grows with each part, so the C that some A can bring within reach
+          // form one run, and so do the A that some C of that run can.
+          const std::size_t c_first =
+              PartitionPoint(a, n, [&](std::size_t b) { return short_of(value(end - 1, b)); });
+          const std::size_t c_end =
+              PartitionPoint(c_first, n, [&](std::size_t b) { return !over(value(0, b)); });
+          if (c_first == c_end) continue;
+          const std::size_t i_first =
+              PartitionPoint(0, end, [&](std::size_t i) { return short_of(value(i, c_end - 1)); });
+          const std::size_t i_end =
+              PartitionPoint(i_first, end, [&](std::size_t i) { return !over(value(i, c_first)); });
+          const bool single = request_.parts[a].count < 2;  // C may not be B itself
+          if (i_end - i_first < c_end - c_first) {
+            // Fewer A than C: each A meets its C by a walk along the C.
+            std::size_t c_hint = c_end;
+            const std::size_t c_begin = c_first == a && single ? a + 1 : c_first;
+            for (std::size_t i = i_first; i < i_end; ++i) {
+              network.parts[0] = static_cast<std::uint16_t>(i);
+              const Real y = inner_value(i);
+              auto f = [left, y](Real c) { return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y); };
+              if (Walk(c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
+                       inner_parts, network, c_hint)) {
+                break;
+              }
             }
-          }
-          bool first = b_first == a;
-          for (std::size_t b = b_first; b < values_.size(); ++b) {
-            if (b == a && request_.parts[a].count < 2) continue;
-            const Real x = JoinAs<kSecond>(values_[a], values_[b]);
-            network.parts[2] = static_cast<std::uint16_t>(b);
-            auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
-            if (Walk(0, end, 0, f, inner_value, inner_parts, network, hint)) {
-              // Every larger B as well, when even its smallest pair is out of reach.
-              if (first && !symmetric) return;
-              break;
+          } else {
+            hint = inner_size;
+            for (std::size_t b = c_first; b < c_end; ++b) {
+              if (b == a && single) continue;
+              const Real x = JoinAs<kSecond>(left, values_[b]);
+              network.parts[2] = static_cast<std::uint16_t>(b);
+              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+              if (Walk(i_first, i_end, 0, f, inner_value, inner_parts, network, hint)) break;
             }
-            first = false;
           }
         }
         break;
@@ -579,6 +593,20 @@ class Sweeper {
         }
         break;
     }
+  }
+
+  // The first index of [begin, end) where `before` fails; it holds on a prefix.
+  template <class G>
+  static std::size_t PartitionPoint(std::size_t begin, std::size_t end, G before) {
+    while (begin < end) {
+      const std::size_t middle = begin + (end - begin) / 2;
+      if (before(middle)) {
+        begin = middle + 1;
+      } else {
+        end = middle;
+      }
+    }
+    return begin;
   }
 
   // The first index of [begin, end) where f reaches the wanted value (end when none does),
