@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -704,6 +705,32 @@ class Sweeper {
   int part_count_ = 1;
 };
 
+// A stable radix sort by value, eleven bits a pass: positive doubles order as their bits do.
+// Passes where every value shares the digit are skipped. The lists run to millions of pairs,
+// where this takes a fraction of a comparison sort's time.
+void SortByBits(std::vector<PairEntry<double>>& list) {
+  constexpr int kBits = 11;
+  constexpr int kPasses = 6;  // 66 bits
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  auto digit = [](const PairEntry<double>& entry, int pass) {
+    return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(entry.value) >> (kBits * pass)) &
+                                    (kBuckets - 1));
+  };
+  std::vector<std::array<std::uint32_t, kBuckets>> counts(kPasses);  // lists stay far below 2^32
+  for (const PairEntry<double>& entry : list) {
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][digit(entry, pass)];
+  }
+  std::vector<PairEntry<double>> other(list.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    auto& count = counts[pass];
+    if (list.empty() || count[digit(list.front(), pass)] == list.size()) continue;
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (const PairEntry<double>& entry : list) other[count[digit(entry, pass)]++] = entry;
+    list.swap(other);
+  }
+}
+
 template <class Real>
 std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
                                 bool adds) {
@@ -716,10 +743,14 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const Networ
                       static_cast<std::uint16_t>(j)});
     }
   }
-  std::sort(list.begin(), list.end(), [](const PairEntry<Real>& x, const PairEntry<Real>& y) {
-    if (x.value != y.value) return x.value < y.value;
-    return std::pair(x.first, x.second) < std::pair(y.first, y.second);
-  });
+  // Built in the order of their parts, so that a stable sort by value leaves equal values
+  // in that order.
+  if constexpr (std::is_same_v<Real, double>) {
+    SortByBits(list);
+  } else {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const PairEntry<Real>& x, const PairEntry<Real>& y) { return x.value < y.value; });
+  }
   return list;
 }
 
