@@ -705,29 +705,44 @@ class Sweeper {
   int part_count_ = 1;
 };
 
-// A stable radix sort by value, eleven bits a pass: positive doubles order as their bits do.
-// Passes where every value shares the digit are skipped. The lists run to millions of pairs,
-// where this takes a fraction of a comparison sort's time.
+// A stable sort by value: positive doubles order as their bits do. A radix sort, eleven bits
+// a pass, on the top 33 bits (sign, exponent and 21 bits of the fraction) puts the list in
+// order but for runs of values that share those bits, which a comparison sort then settles;
+// such runs are rare and short. Passes where every value shares the digit are skipped. The
+// lists run to millions of pairs, where this takes a fraction of a comparison sort's time.
 void SortByBits(std::vector<PairEntry<double>>& list) {
   constexpr int kBits = 11;
-  constexpr int kPasses = 6;  // 66 bits
+  constexpr int kLow = 64 - 3 * kBits;  // the bits below are left to the comparison sort
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-  auto digit = [](const PairEntry<double>& entry, int pass) {
-    return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(entry.value) >> (kBits * pass)) &
-                                    (kBuckets - 1));
+  auto key = [](const PairEntry<double>& entry) {
+    return std::bit_cast<std::uint64_t>(entry.value) >> kLow;
   };
-  std::vector<std::array<std::uint32_t, kBuckets>> counts(kPasses);  // lists stay far below 2^32
+  auto digit = [&](const PairEntry<double>& entry, int pass) {
+    return static_cast<std::size_t>((key(entry) >> (kBits * pass)) & (kBuckets - 1));
+  };
+  std::vector<std::array<std::uint32_t, kBuckets>> counts(3);  // lists stay far below 2^32
   for (const PairEntry<double>& entry : list) {
-    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][digit(entry, pass)];
+    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(entry, pass)];
   }
   std::vector<PairEntry<double>> other(list.size());
-  for (int pass = 0; pass < kPasses; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     auto& count = counts[pass];
     if (list.empty() || count[digit(list.front(), pass)] == list.size()) continue;
     std::uint32_t at = 0;
     for (std::uint32_t& c : count) at += std::exchange(c, at);
     for (const PairEntry<double>& entry : list) other[count[digit(entry, pass)]++] = entry;
     list.swap(other);
+  }
+  for (auto run = list.begin(); run != list.end();) {
+    const auto run_end = std::find_if(run + 1, list.end(), [&](const PairEntry<double>& entry) {
+      return key(entry) != key(*run);
+    });
+    if (run_end - run > 1) {
+      std::stable_sort(run, run_end, [](const PairEntry<double>& x, const PairEntry<double>& y) {
+        return x.value < y.value;
+      });
+    }
+    run = run_end;
   }
 }
 

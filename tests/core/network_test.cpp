@@ -145,15 +145,19 @@ ExactDecimal Decimal(std::uint64_t digits, std::int64_t exponent) {
 }
 
 // Random small requests: a few values (sometimes small whole numbers, so that many networks
-// tie), a wanted value near some network or on one, every option drawn.
+// tie, sometimes within a few millionths of each other, so that networks differ in their last
+// digits only), a wanted value near some network or on one, every option drawn.
 NetworkRequest RandomRequest(std::mt19937_64& rng) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
   NetworkRequest r;
-  const bool small_integers = pick(0, 2) == 0;
+  const int kind = pick(0, 5);
+  const bool small_integers = kind <= 1;
   const int n = pick(1, 6);
   std::vector<ExactDecimal> values;
   while (static_cast<int>(values.size()) < n) {
-    ExactDecimal v = small_integers ? Decimal(pick(1, 6), 0) : Decimal(pick(1, 999), pick(-2, 2));
+    ExactDecimal v = small_integers ? Decimal(pick(1, 6), 0)
+                     : kind == 2    ? Decimal(10000000 + pick(0, 9), -4)
+                                    : Decimal(pick(1, 999), pick(-2, 2));
     if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
   }
   std::sort(values.begin(), values.end());
@@ -164,7 +168,11 @@ NetworkRequest RandomRequest(std::mt19937_64& rng) {
   r.capacitors = pick(0, 1) == 1;
   r.count = static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 3) : pick(5, 60));
   switch (pick(0, 2)) {
-    case 0: r.wanted = small_integers ? Decimal(pick(1, 12), 0) : Decimal(pick(1, 99999), pick(-3, 1)); break;
+    case 0:
+      r.wanted = small_integers ? Decimal(pick(1, 12), 0)
+                 : kind == 2    ? Decimal(pick(25000000, 400000000), -5)
+                                : Decimal(pick(1, 99999), pick(-3, 1));
+      break;
     case 1: r.wanted = Decimal(pick(1, 60), -1); break;
     default: r.wanted = values[pick(0, n - 1)]; break;
   }
