@@ -315,9 +315,24 @@ class Ranking {
     return NetworkValue(network, request_.parts, request_.capacitors);
   }
 
+  // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
+  int Side(Real value) const {
+    if (value < wanted_ - Margin(value)) return -1;
+    if (value > wanted_ + Margin(value)) return 1;
+    return 0;
+  }
+
   // Nearer first, then fewer parts, the shape's order, the parts in pattern order.
   bool Better(const Entry& x, const Entry& y) const {
-    if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
+    const int side = Side(x.value);
+    if (side != 0 && side == Side(y.value)) {
+      // On one side of the wanted value the nearer is the larger below it, the smaller above
+      // it: the values compare free of the wanted value's rounding, which outweighs theirs
+      // when it lies far from both.
+      if (std::fabs(x.value - y.value) > kError * (std::fabs(x.value) + std::fabs(y.value))) {
+        return side < 0 ? x.value > y.value : x.value < y.value;
+      }
+    } else if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
       return x.distance < y.distance;
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
