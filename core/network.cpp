@@ -502,62 +502,69 @@ class Sweeper {
     network.shape = shape_;
     if (inner_size == 0) return;
     std::size_t hint = inner_size;  // where the last walk met the wanted value
+    std::size_t visited = 0;        // outer values done, for the progress
+    const std::size_t n = values_.size();
+    const Real last = inner_value(inner_size - 1);
+    const Real wanted = ranking_.wanted();
+    auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
+    auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
     switch (sweep.outer) {
       case Outer::None:
         Walk(0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network,
              hint);
         break;
       case Outer::Part:
-        for (std::size_t a = 0; a < values_.size(); ++a) {
-          const Real x = values_[a];
-          network.parts[0] = static_cast<std::uint16_t>(a);
-          auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
-          if (Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts, network,
-                   hint)) {
-            break;
-          }
-        }
+        Outward(
+            0, n, [&](std::size_t a) { return JoinAs<kJoin>(values_[a], last); },
+            [&](std::size_t a) {
+              const Real x = values_[a];
+              network.parts[0] = static_cast<std::uint16_t>(a);
+              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+              return !Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts,
+                           network, hint);
+            });
         break;
       case Outer::Pair: {
         const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
-        for (std::size_t o = 0; o < outer.size(); ++o) {
-          Tick(o, outer.size());
-          const Real x = outer[o].value;
-          network.parts[0] = outer[o].first;
-          network.parts[1] = outer[o].second;
-          auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
-          if (Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts, network,
-                   hint)) {
-            break;
-          }
-        }
+        Outward(
+            0, outer.size(), [&](std::size_t o) { return JoinAs<kJoin>(outer[o].value, last); },
+            [&](std::size_t o) {
+              Tick(visited++, outer.size());
+              const Real x = outer[o].value;
+              network.parts[0] = outer[o].first;
+              network.parts[1] = outer[o].second;
+              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+              return !Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts,
+                           network, hint);
+            });
         break;
       }
       case Outer::PairLoop: {
         // A + (B // C) and its kind: the pair fills B and C (C from B on), the inner part A.
         // In A + B + C and A // B // C the part A need not exceed B.
         const bool symmetric = sweep.join == sweep.outer_pair;
-        const std::size_t n = values_.size();
-        const Real wanted = ranking_.wanted();
-        auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
-        auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
-        for (std::size_t a = 0; a < n; ++a) {
-          Tick(a * 64, n * 64);
+        auto end_of = [&](std::size_t a) { return symmetric ? a + 1 : inner_size; };
+        auto largest = [&](std::size_t a) {
+          return JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[n - 1]),
+                               inner_value(end_of(a) - 1));
+        };
+        Outward(0, n, largest, [&](std::size_t a) {
+          Tick(visited++ * 64, n * 64);
           network.parts[1] = static_cast<std::uint16_t>(a);
           const Real left = values_[a];
           auto value = [&](std::size_t i, std::size_t b) {
             return JoinAs<kJoin>(JoinAs<kSecond>(left, values_[b]), inner_value(i));
           };
           // Even the smallest network with this B out of reach above: so with every larger B.
-          if (over(value(0, a))) return;
-          const std::size_t end = symmetric ? a + 1 : inner_size;
+          if (over(value(0, a))) return false;
+          const std::size_t end = end_of(a);
           // The network grows with each part, so the C that some A can bring within reach
           // form one run, and so do the A that some C of that run can.
           const std::size_t c_first =
               PartitionPoint(a, n, [&](std::size_t b) { return short_of(value(end - 1, b)); });
           const std::size_t c_end =
               PartitionPoint(c_first, n, [&](std::size_t b) { return !over(value(0, b)); });
-          if (c_first == c_end) continue;
+          if (c_first == c_end) return true;
           const std::size_t i_first =
               PartitionPoint(0, end, [&](std::size_t i) { return short_of(value(i, c_end - 1)); });
           const std::size_t i_end =
@@ -567,47 +574,77 @@ class Sweeper {
             // Fewer A than C: each A meets its C by a walk along the C.
             std::size_t c_hint = c_end;
             const std::size_t c_begin = c_first == a && single ? a + 1 : c_first;
-            for (std::size_t i = i_first; i < i_end; ++i) {
-              network.parts[0] = static_cast<std::uint16_t>(i);
-              const Real y = inner_value(i);
-              auto f = [left, y](Real c) { return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y); };
-              if (Walk(c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
-                       inner_parts, network, c_hint)) {
-                break;
-              }
-            }
+            Outward(
+                i_first, i_end, [&](std::size_t i) { return value(i, c_end - 1); },
+                [&](std::size_t i) {
+                  network.parts[0] = static_cast<std::uint16_t>(i);
+                  const Real y = inner_value(i);
+                  auto f = [left, y](Real c) {
+                    return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y);
+                  };
+                  return !Walk(c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
+                               inner_parts, network, c_hint);
+                });
           } else {
             hint = inner_size;
-            for (std::size_t b = c_first; b < c_end; ++b) {
-              if (b == a && single) continue;
-              const Real x = JoinAs<kSecond>(left, values_[b]);
-              network.parts[2] = static_cast<std::uint16_t>(b);
-              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
-              if (Walk(i_first, i_end, 0, f, inner_value, inner_parts, network, hint)) break;
-            }
+            Outward(
+                c_first, c_end, [&](std::size_t b) { return value(i_end - 1, b); },
+                [&](std::size_t b) {
+                  if (b == a && single) return true;
+                  const Real x = JoinAs<kSecond>(left, values_[b]);
+                  network.parts[2] = static_cast<std::uint16_t>(b);
+                  auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+                  return !Walk(i_first, i_end, 0, f, inner_value, inner_parts, network, hint);
+                });
           }
-        }
+          return true;
+        });
         break;
       }
       case Outer::TwoParts:
-        for (std::size_t a = 0; a < values_.size(); ++a) {
-          Tick(a * 64, values_.size() * 64);
-          const Real x = values_[a];
-          network.parts[0] = static_cast<std::uint16_t>(a);
-          hint = inner_size;
-          bool first = true;
-          for (std::size_t b = 0; b < values_.size(); ++b) {
-            const Real z = values_[b];
-            network.parts[1] = static_cast<std::uint16_t>(b);
-            auto f = [x, z](Real y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
-            if (Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint)) {
-              if (first) return;  // every larger A as well
-              break;
-            }
-            first = false;
-          }
-        }
+        Outward(
+            0, n,
+            [&](std::size_t a) {
+              return JoinAs<kJoin>(values_[a], JoinAs<kSecond>(values_[n - 1], last));
+            },
+            [&](std::size_t a) {
+              Tick(visited++ * 64, n * 64);
+              const Real x = values_[a];
+              network.parts[0] = static_cast<std::uint16_t>(a);
+              // Even the smallest network with this A out of reach above: so with every larger A.
+              if (over(JoinAs<kJoin>(x, JoinAs<kSecond>(values_[0], inner_value(0))))) return false;
+              hint = inner_size;
+              Outward(
+                  0, n, [&](std::size_t b) { return JoinAs<kJoin>(x, JoinAs<kSecond>(values_[b], last)); },
+                  [&](std::size_t b) {
+                    const Real z = values_[b];
+                    network.parts[1] = static_cast<std::uint16_t>(b);
+                    auto f = [x, z](Real y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
+                    return !Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+                  });
+              return true;
+            });
         break;
+    }
+  }
+
+  // Visits the outer values of [begin, end), whose networks grow with them, from where their
+  // largest network first reaches the wanted value: upward, then downward while the largest
+  // can still enter. The networks nearest the wanted value thus come first and the worst one
+  // kept soon lies near it, which keeps every later walk short even when the wanted value
+  // lies beyond all the networks. `visit` returns false to end its direction.
+  template <class Largest, class Visit>
+  void Outward(std::size_t begin, std::size_t end, Largest largest, Visit visit) {
+    const Real wanted = ranking_.wanted();
+    const std::size_t first =
+        PartitionPoint(begin, end, [&](std::size_t o) { return largest(o) < wanted; });
+    for (std::size_t o = first; o < end; ++o) {
+      if (!visit(o)) break;
+    }
+    for (std::size_t o = first; o-- > begin;) {
+      const Real most = largest(o);
+      if (most < wanted && ranking_.Beyond(most)) break;  // and every smaller one
+      if (!visit(o)) break;
     }
   }
 
