@@ -259,6 +259,25 @@ TEST(Networks, BandAtTheCorners) {
   EXPECT_EQ(WriteExactValue(band.high), "1005");
 }
 
+// The share done, told now and then, only grows and stays within 0 to 1.
+TEST(Networks, ProgressGrowsWithinZeroToOne) {
+  const std::uint16_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
+  NetworkRequest r;
+  r.parts = SeriesParts(e12, Decimal(1, 0), Decimal(1, 6));
+  r.wanted = Decimal(314159, -2);
+  r.max_parts = 4;
+  std::vector<double> told;
+  r.progress = [](void* context, double done) {
+    static_cast<std::vector<double>*>(context)->push_back(done);
+  };
+  r.progress_context = &told;
+  EXPECT_EQ(SearchNetworks(r).size(), 10u);
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_GE(told.front(), 0.0);
+  EXPECT_LE(told.back(), 1.0);
+}
+
 TEST(NetworkParts, SeriesValuesInEveryDecadeOfTheRange) {
   const std::uint16_t e3[] = {100, 220, 470};
   const NetworkParts parts = SeriesParts(e3, Decimal(22, 0), Decimal(1, 3));
