@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "core/exact_compare.h"
+#include "core/gallop.h"
 
 namespace brelune {
 namespace {
@@ -648,64 +649,6 @@ class Sweeper {
     }
   }
 
-  // The first index of [begin, end) where `before` fails; it holds on a prefix.
-  template <class G>
-  static std::size_t PartitionPoint(std::size_t begin, std::size_t end, G before) {
-    while (begin < end) {
-      const std::size_t middle = begin + (end - begin) / 2;
-      if (before(middle)) {
-        begin = middle + 1;
-      } else {
-        end = middle;
-      }
-    }
-    return begin;
-  }
-
-  // The first index of [begin, end) where f reaches the wanted value (end when none does),
-  // sought by galloping from `hint`: along a row of outer values the crossing moves little,
-  // so this costs a few evaluations where a bisection would cost log2 of the list.
-  template <class G>
-  static std::size_t Crossing(std::size_t begin, std::size_t end, std::size_t hint, G& below) {
-    std::size_t low = begin;
-    std::size_t high = end;
-    const std::size_t k = std::clamp(hint, begin, end);
-    if (k < end && below(k)) {
-      // Every index before `low` lies below; `high` is the end or one that does not.
-      low = k + 1;
-      for (std::size_t step = 1;; step *= 2) {
-        const std::size_t probe = low + step - 1;
-        if (probe >= end) break;
-        if (!below(probe)) {
-          high = probe;
-          break;
-        }
-        low = probe + 1;
-      }
-    } else {
-      // `high` is the end or an index that does not lie below.
-      high = k;
-      for (std::size_t step = 1;; step *= 2) {
-        if (high < begin + step) break;
-        const std::size_t probe = high - step;
-        if (below(probe)) {
-          low = probe + 1;
-          break;
-        }
-        high = probe;
-      }
-    }
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (below(middle)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    return low;
-  }
-
   // From where f crosses the wanted value, outward both ways until nothing can enter.
   // True when the inner values from `begin` on all lie out of reach above the wanted value:
   // every larger outer value is then out of reach too.
@@ -716,7 +659,7 @@ class Sweeper {
     const Real wanted = ranking_.wanted();
     auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
     auto below = [&](std::size_t i) { return value_at(i) < wanted; };
-    const std::size_t low = Crossing(begin, end, hint, below);
+    const std::size_t low = GallopFrom(begin, end, hint, below);
     hint = low;
     for (std::size_t i = low; i < end; ++i) {
       const Real value = value_at(i);

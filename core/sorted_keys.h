@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/gallop.h"
 #include "core/search_workspace.h"
 
 // A side's values rounded to double and sorted: what the scans seek their bounds in.
@@ -61,41 +62,8 @@ inline double KeyAtLeast(long double x) {
 template <bool kAbove>
 std::size_t Seek(const std::vector<SortedKey>& keys, std::size_t hint, double x) {
   const SortedKey* k = keys.data();
-  const std::size_t n = keys.size();
-  const auto before = [k, x](std::size_t p) { return kAbove ? k[p].key <= x : k[p].key < x; };
-  std::size_t lo = 0, hi = n;  // the position lies in [lo, hi]
-  if (hint > n) hint = n;
-  if (hint < n && before(hint)) {
-    lo = hint + 1;
-    for (std::size_t step = 1;; step *= 2) {
-      const std::size_t probe = hint + step;
-      if (probe >= n) break;
-      if (!before(probe)) {
-        hi = probe;
-        break;
-      }
-      lo = probe + 1;
-    }
-  } else {
-    hi = hint;
-    for (std::size_t step = 1; step <= hint; step *= 2) {
-      const std::size_t probe = hint - step;
-      if (before(probe)) {
-        lo = probe + 1;
-        break;
-      }
-      hi = probe;
-    }
-  }
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (before(mid)) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
+  return GallopFrom(0, keys.size(), hint,
+                    [k, x](std::size_t p) { return kAbove ? k[p].key <= x : k[p].key < x; });
 }
 
 }  // namespace brelune::detail
