@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/read_number.h"
 
 namespace brelune {
 namespace {
@@ -17,8 +18,6 @@ constexpr std::array<long double, 28> kExactPowers = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Bounds on log10 of a nonzero value: 10^Low <= |a| < 10^High.
 std::int64_t LogLow(const ExactDecimal& a) {
@@ -210,41 +209,9 @@ TightEstimate EstimateTightly(const ExactDecimal& a) {
 }  // namespace detail
 
 std::optional<ExactDecimal> ReadExactNumber(std::string_view text, char separator) {
-  text = text.substr(0, text.find('\0'));
-  const std::size_t end = text.size();
-  std::size_t i = 0;
-  while (i < end && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < end && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t integer_start = i;
-  while (i < end && IsDigit(text[i])) ++i;
-  const std::string_view integer = text.substr(integer_start, i - integer_start);
-  bool took = !integer.empty();
-  std::string_view fraction;
-  if (i < end && text[i] == separator) {
-    took = true;
-    const std::size_t fraction_start = ++i;
-    while (i < end && IsDigit(text[i])) ++i;
-    fraction = text.substr(fraction_start, i - fraction_start);
-  }
-  if (!took) return std::nullopt;
-  std::int64_t exponent = 0;
-  if (i < end && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
-      ++i;
-    }
-    // The grammar's exponent stops growing at 500; a digit left over fails the end test.
-    while (i < end && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
-    if (exponent_negative) exponent = -exponent;
-  }
-  while (i < end && text[i] == ' ') ++i;
-  if (i != end) return std::nullopt;
+  const std::optional<NumberPieces> pieces = SplitNumber(text, separator);
+  if (!pieces) return std::nullopt;
+  const auto& [negative, integer, fraction, exponent] = *pieces;
 
   ExactNatural digits;
   std::uint64_t chunk = 0;
@@ -263,7 +230,7 @@ std::optional<ExactDecimal> ReadExactNumber(std::string_view text, char separato
   for (const char c : fraction) take(c);
   if (scale != 1) digits.MultiplyAdd(scale, chunk);
   return ExactDecimal(negative, std::move(digits),
-                      exponent - static_cast<std::int64_t>(fraction.size()));
+                      static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fraction.size()));
 }
 
 ExactDecimal CandidateValue(std::string_view text, Prefix prefix, char separator) {

@@ -202,31 +202,28 @@ Rounded NearestExtended(const Significand& s) {
 
 }  // namespace
 
-long double ReadNumber(std::string_view text, char separator) {
+std::optional<NumberPieces> SplitNumber(std::string_view text, char separator) {
   text = text.substr(0, text.find('\0'));
-  const auto fail = [text]() -> long double { throw Error(msg::NotANumber(text)); };
+  NumberPieces pieces;
   const std::size_t end = text.size();
   std::size_t i = 0;
   while (i < end && text[i] == ' ') ++i;
-  bool negative = false;
   if (i < end && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    pieces.negative = text[i] == '-';
     ++i;
   }
   const std::size_t integer_start = i;
   while (i < end && IsDigit(text[i])) ++i;
-  const std::string_view integer = text.substr(integer_start, i - integer_start);
-  bool took = !integer.empty();
-  std::string_view fraction;
+  pieces.integer = text.substr(integer_start, i - integer_start);
+  bool took = !pieces.integer.empty();
   if (i < end && text[i] == separator) {
     took = true;
     const std::size_t fraction_start = ++i;
     while (i < end && IsDigit(text[i])) ++i;
-    fraction = text.substr(fraction_start, i - fraction_start);
+    pieces.fraction = text.substr(fraction_start, i - fraction_start);
   }
-  if (!took) return fail();
+  if (!took) return std::nullopt;
 
-  int exponent = 0;
   if (i < end && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     bool exponent_negative = false;
@@ -235,12 +232,21 @@ long double ReadNumber(std::string_view text, char separator) {
       ++i;
     }
     // Digits after the exponent reached 500 stay unread and fail the end test below.
+    int exponent = 0;
     while (i < end && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
-    if (exponent_negative) exponent = -exponent;
+    pieces.exponent = exponent_negative ? -exponent : exponent;
   }
   while (i < end && text[i] == ' ') ++i;
-  if (i != end) return fail();
+  if (i != end) return std::nullopt;
+  return pieces;
+}
 
+long double ReadNumber(std::string_view text, char separator) {
+  text = text.substr(0, text.find('\0'));
+  const auto fail = [text]() -> long double { throw Error(msg::NotANumber(text)); };
+  const std::optional<NumberPieces> pieces = SplitNumber(text, separator);
+  if (!pieces) return fail();
+  const auto& [negative, integer, fraction, exponent] = *pieces;
   const Significand significand(integer, fraction, exponent);
   if (significand.count() == 0) return negative ? -0.0L : 0.0L;
   const Rounded r = NearestExtended(significand);

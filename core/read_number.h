@@ -1,8 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace brelune {
+
+// A number text's pieces, as the grammar below reads them: the sign, the integer and
+// fraction digits (views into the text) and the exponent.
+struct NumberPieces {
+  bool negative = false;
+  std::string_view integer;
+  std::string_view fraction;
+  int exponent = 0;
+};
+
+// The pieces of a text within the grammar of ReadNumber; none for a text outside it. Both
+// the extended and the exact readings take their digits from here.
+std::optional<NumberPieces> SplitNumber(std::string_view text, char separator);
 
 // The extended value nearest to the text (ties to even, subnormals included). Grammar:
 // spaces, sign, digits, separator and fraction digits (at least one digit or the

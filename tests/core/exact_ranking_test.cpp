@@ -359,8 +359,12 @@ TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
     }
     ASSERT_EQ(near.below.has_value(), below.has_value()) << context;
     ASSERT_EQ(near.above.has_value(), above.has_value()) << context;
-    if (below) EXPECT_EQ(Cmp(ToQ(*near.below), *below), 0) << context;
-    if (above) EXPECT_EQ(Cmp(ToQ(*near.above), *above), 0) << context;
+    if (below) {
+      EXPECT_EQ(Cmp(ToQ(*near.below), *below), 0) << context;
+    }
+    if (above) {
+      EXPECT_EQ(Cmp(ToQ(*near.above), *above), 0) << context;
+    }
   }
 }
 
