@@ -35,19 +35,9 @@ inline void Store(ResultStore& store, long double a, long double b, long double 
   ++store.ResultCount;
 }
 
-// Side A's value at `row` against B's first `count` values, exactly as the plain loop does.
-template <const OperationRow& kRow>
-void PlainRow(const ToleranceWindow& window, const SideValues& a, std::size_t row,
-              const std::vector<long double>& b, std::size_t count, const Repeats& repeats,
-              ResultStore& store) {
-  const long double av = a.values[row];
-  for (std::size_t k = 0; k < count; ++k) {
-    const long double r = kRow.checked(av, b[k]);
-    if (window.low <= r && r <= window.high && store.ResultCount < kResultCapacity &&
-        !repeats.Repeat(row, k)) {
-      Store(store, av, b[k], r);
-    }
-  }
+// Stores the match while the store has room.
+inline void Keep(ResultStore& store, long double a, long double b, long double r) {
+  if (store.ResultCount < kResultCapacity) Store(store, a, b, r);
 }
 
 // Rows of tame values with A > 0, for a reachable window: only the B values between the
@@ -107,7 +97,8 @@ void ScanPairsWith(const ToleranceWindow& window, const SideValues& a, const Sid
   if (!tame) {
     // Combinations may fault anywhere: walk every pair in order, as the plain loop does.
     for (std::size_t row = 0; row < rows; ++row) {
-      PlainRow<kRow>(window, a, row, bv, row < stop_row ? bv.size() : stop_col, repeats, store);
+      PlainRow<kRow>(window, a, row, bv, row < stop_row ? bv.size() : stop_col, repeats,
+                     [&](long double r, std::size_t k) { Keep(store, a.values[row], bv[k], r); });
     }
   } else if (WindowReachable<kRow>(window, a, b)) {
     // No combination of tame values faults before the stop point, so once the store is full
@@ -119,7 +110,7 @@ void ScanPairsWith(const ToleranceWindow& window, const SideValues& a, const Sid
         sorted->Row(row, av[row], repeats, store);
       } else {
         PlainRow<kRow>(window, a, row, bv, row < stop_row ? bv.size() : stop_col, repeats,
-                       store);
+                       [&](long double r, std::size_t k) { Keep(store, av[row], bv[k], r); });
       }
     }
   }

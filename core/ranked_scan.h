@@ -72,20 +72,6 @@ class Ranking {
   std::vector<RankedSlot>& slots_;
 };
 
-// Side A's value at `row` against B's first `count` values, every one offered, in order.
-template <const OperationRow& kRow>
-void PlainRank(const ToleranceWindow& window, const SideValues& a, std::size_t row,
-               const std::vector<long double>& b, std::size_t count, const Repeats& repeats,
-               Ranking& ranking) {
-  const long double av = a.values[row];
-  for (std::size_t k = 0; k < count; ++k) {
-    const long double r = kRow.checked(av, b[k]);
-    if (window.low <= r && r <= window.high && !repeats.Repeat(row, k)) {
-      ranking.Offer(r, row, k);
-    }
-  }
-}
-
 // Rows of tame values with A > 0, for a reachable window. Each row offers the B values
 // that may still rank, nearest the wanted value first: from the key at the inverse of the
 // wanted value on through B's keys, then back, each way until no B further on can fall in
@@ -178,8 +164,8 @@ void RankPairsWith(const ToleranceWindow& window, long double wanted, const Side
   Ranking ranking(wanted, count, workspace.ranked);
   if (!tame) {
     for (std::size_t row = 0; row < rows; ++row) {
-      PlainRank<kRow>(window, a, row, bv, row < stop.row ? bv.size() : stop.col, repeats,
-                      ranking);
+      PlainRow<kRow>(window, a, row, bv, row < stop.row ? bv.size() : stop.col, repeats,
+                     [&](long double r, std::size_t k) { ranking.Offer(r, row, k); });
     }
     if (stop.fault) throw Error(*stop.fault);
   } else if (WindowReachable<kRow>(window, a, b)) {
@@ -189,7 +175,8 @@ void RankPairsWith(const ToleranceWindow& window, long double wanted, const Side
         if (!sorted) sorted.emplace(window, b, workspace, wanted);
         sorted->Rank(row, av[row], repeats, ranking);
       } else {
-        PlainRank<kRow>(window, a, row, bv, bv.size(), repeats, ranking);
+        PlainRow<kRow>(window, a, row, bv, bv.size(), repeats,
+                       [&](long double r, std::size_t k) { ranking.Offer(r, row, k); });
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/operation.h"
+#include "core/repeats.h"
 #include "core/search.h"
 #include "core/search_workspace.h"
 #include "core/sorted_keys.h"
@@ -135,5 +136,18 @@ class RowBounds {
   long double a_low_ = -kInfinity;  // rows outside [a_low_, a_high_] cannot match
   long double a_high_ = kInfinity;
 };
+
+// Side A's value at `row` against B's first `count` values, exactly as the plain loop does:
+// each combination within the window that is no repeat goes to take(r, k), in B's order.
+template <const OperationRow& kRow, class Take>
+void PlainRow(const ToleranceWindow& window, const SideValues& a, std::size_t row,
+              const std::vector<long double>& b, std::size_t count, const Repeats& repeats,
+              Take&& take) {
+  const long double av = a.values[row];
+  for (std::size_t k = 0; k < count; ++k) {
+    const long double r = kRow.checked(av, b[k]);
+    if (window.low <= r && r <= window.high && !repeats.Repeat(row, k)) take(r, k);
+  }
+}
 
 }  // namespace brelune::detail
