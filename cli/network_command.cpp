@@ -122,18 +122,15 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     cells.push_back("Min");
     cells.push_back("Max");
   }
-  std::string text;
+  std::optional<JsonRows> rows;
   if (json) {
-    text = "{\n  \"outcome\": \"found\",\n  \"count\": " + std::to_string(networks.size()) +
-           ",\n  \"headers\": [";
-    for (std::size_t c = 0; c < columns; ++c) text += (c > 0 ? ", " : "") + JsonText(cells[c]);
-    text += "],\n  \"rows\": [\n";
+    rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
   } else {
     cells.reserve(columns * (networks.size() + 1));
   }
   std::vector<std::uint16_t> order;
-  for (std::size_t n = 0; n < networks.size(); ++n) {
-    const Network& network = networks[n];
+  std::vector<std::string> parts;
+  for (const Network& network : networks) {
     std::string written =
         NetworkText(network, request.parts, request.capacitors, &PartText, separator, &order);
     const ExactRational value = NetworkValue(network, request.parts, request.capacitors);
@@ -151,30 +148,27 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
       }
       continue;
     }
-    text += "    {\"network\": " + JsonText(written) + ", \"shape\": " +
-            JsonText(ShapeText(network, request.parts, request.capacitors)) + ", \"parts\": [";
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      text += (i > 0 ? ", " : "") +
-              JsonText(WriteExactValue(ExactRational(request.parts[order[i]].value)));
+    parts.clear();
+    for (const std::uint16_t part : order) {
+      parts.push_back(WriteExactValue(ExactRational(request.parts[part].value)));
     }
-    text += "], \"value\": " + JsonText(shown) + ", \"deviation\": " + JsonText(deviation) +
-            ", \"value_exact\": " + JsonText(WriteExactValue(value));
+    rows->Field("network", written)
+        .Field("shape", ShapeText(network, request.parts, request.capacitors))
+        .Field("parts", parts)
+        .Field("value", shown)
+        .Field("deviation", deviation)
+        .Field("value_exact", WriteExactValue(value));
     if (ends) {
-      text += ", \"low_exact\": " + JsonText(WriteExactValue(ends->low)) +
-              ", \"high_exact\": " + JsonText(WriteExactValue(ends->high));
+      rows->Field("low_exact", WriteExactValue(ends->low))
+          .Field("high_exact", WriteExactValue(ends->high));
     }
-    text += n + 1 < networks.size() ? "},\n" : "}\n";
-    if (text.size() > (std::size_t{1} << 16)) {
-      out << text;
-      text.clear();
-    }
+    rows->EndRow();
   }
-  if (!json) {
+  if (json) {
+    rows->Finish();
+  } else {
     WriteTextRows(out, options.format, cells, columns);
-    return;
   }
-  text += "  ]\n}\n";
-  out << text;
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
-#include <sstream>
 #include <vector>
 
 #include "cli/text.h"
+#include "cli/writer.h"
 #include "core/exact_text.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
@@ -42,62 +41,6 @@ class Cells {
   std::vector<std::size_t> ends_;  // where each cell ends in text_
 };
 
-// Text handed to the stream in large pieces: a stream call per cell costs more than the cell.
-class Writer {
- public:
-  explicit Writer(std::ostream& out) : out_(out) { text_.reserve(kPiece); }
-  Writer& operator<<(std::string_view text) {
-    Room(text.size());
-    text_ += text;
-    return *this;
-  }
-  Writer& operator<<(char c) {
-    Room(1);
-    text_ += c;
-    return *this;
-  }
-  Writer& operator<<(std::size_t value) {
-    char digits[24];
-    return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-  }
-  void Spaces(std::size_t count) {
-    Room(count);
-    text_.append(count, ' ');
-  }
-  // Text with JSON's quotes and escapes.
-  void Json(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    Room(6 * text.size() + 2);  // every character escaped at worst
-    text_ += '"';
-    for (const char c : text) {
-      if (c == '"' || c == '\\') {
-        text_ += '\\';
-        text_ += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        text_ += "\\u00";
-        text_ += kHex[(c >> 4) & 0xF];
-        text_ += kHex[c & 0xF];
-      } else {
-        text_ += c;
-      }
-    }
-    text_ += '"';
-  }
-  void Flush() {
-    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-    text_.clear();
-  }
-
- private:
-  // Hands what is gathered to the stream first when `count` more bytes would not fit.
-  void Room(std::size_t count) {
-    if (text_.size() + count > kPiece) Flush();
-  }
-
-  static constexpr std::size_t kPiece = std::size_t{1} << 14;
-  std::ostream& out_;
-  std::string text_;
-};
 
 // Left-aligned like the results window's cells, two spaces apart, nothing trailing.
 void WriteTable(std::ostream& out, const Cells& cells) {
@@ -140,18 +83,11 @@ std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted
   return text;
 }
 
-void WriteJsonStart(Writer& w, const Cells& cells, const std::optional<Tally>& tally) {
-  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << cells.rows() - 1;
-  if (tally) {
-    w << ",\n  \"met\": " << static_cast<std::size_t>(tally->met) << ",\n  \"cut\": "
-      << std::string_view(tally->cut ? "true" : "false");
-  }
-  w << ",\n  \"headers\": [";
-  for (std::size_t c = 0; c < cells.columns(); ++c) {
-    if (c > 0) w << ", ";
-    w.Json(cells(0, c));
-  }
-  w << "],\n  \"rows\": [\n";
+// The captions of the header row.
+std::vector<std::string_view> Headers(const Cells& cells) {
+  std::vector<std::string_view> headers;
+  for (std::size_t c = 0; c < cells.columns(); ++c) headers.push_back(cells(0, c));
+  return headers;
 }
 
 // JSON's name for each part of a match, in the order of Match::parts.
@@ -159,33 +95,22 @@ constexpr std::array<std::string_view, 2> kPartNames = {"a", "b"};
 
 // The display texts of a row, its deviation when shown, then its exact values as strings
 // (a JSON number would be read back as a mere double), then the 80-bit ones when given.
-void WriteJsonRow(Writer& w, const Cells& cells, std::size_t n, const ExactMatch& exact,
+void WriteJsonRow(JsonRows& json, const Cells& cells, std::size_t n, const ExactMatch& exact,
                   const Match* binary) {
-  w << "    {\"value\": ";
-  w.Json(cells(n + 1, 0));
+  json.Field("value", cells(n + 1, 0));
+  for (std::size_t i = 0; i < kPartNames.size(); ++i) json.Field(kPartNames[i], cells(n + 1, 1 + i));
+  if (cells.columns() > kResultColumnCount) json.Field("deviation", cells(n + 1, kResultColumnCount));
+  json.Field("value_exact", WriteExactValue(exact.value));
   for (std::size_t i = 0; i < kPartNames.size(); ++i) {
-    w << ", \"" << kPartNames[i] << "\": ";
-    w.Json(cells(n + 1, 1 + i));
-  }
-  if (cells.columns() > kResultColumnCount) {
-    w << ", \"deviation\": ";
-    w.Json(cells(n + 1, kResultColumnCount));
-  }
-  w << ", \"value_exact\": ";
-  w.Json(WriteExactValue(exact.value));
-  for (std::size_t i = 0; i < kPartNames.size(); ++i) {
-    w << ", \"" << kPartNames[i] << "_exact\": ";
-    w.Json(WriteExactValue(exact.parts[i]));
+    json.Field(std::string(kPartNames[i]) + "_exact", WriteExactValue(exact.parts[i]));
   }
   if (binary != nullptr) {
-    w << ", \"value_80bit\": ";
-    w.Json(WriteExact(binary->value));
+    json.Field("value_80bit", WriteExact(binary->value));
     for (std::size_t i = 0; i < kPartNames.size(); ++i) {
-      w << ", \"" << kPartNames[i] << "_80bit\": ";
-      w.Json(WriteExact(binary->parts[i]));
+      json.Field(std::string(kPartNames[i]) + "_80bit", WriteExact(binary->parts[i]));
     }
   }
-  w << "}";
+  json.EndRow();
 }
 
 std::array<std::string, kResultColumnCount> Header(OrderingColumn sort_column) {
@@ -208,14 +133,11 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
     WriteRows(out, format, cells);
     return;
   }
-  Writer w(out);
-  WriteJsonStart(w, cells, tally);
+  JsonRows json(out, matches.size(), Headers(cells), tally);
   for (std::size_t n = 0; n < matches.size(); ++n) {
-    WriteJsonRow(w, cells, n, ExactOf(matches[n], operation), &matches[n]);
-    w << (n + 1 < matches.size() ? ",\n" : "\n");
+    WriteJsonRow(json, cells, n, ExactOf(matches[n], operation), &matches[n]);
   }
-  w << "  ]\n}\n";
-  w.Flush();
+  json.Finish();
 }
 
 void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
@@ -233,14 +155,9 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
     WriteRows(out, format, cells);
     return;
   }
-  Writer w(out);
-  WriteJsonStart(w, cells, tally);
-  for (std::size_t n = 0; n < matches.size(); ++n) {
-    WriteJsonRow(w, cells, n, matches[n], nullptr);
-    w << (n + 1 < matches.size() ? ",\n" : "\n");
-  }
-  w << "  ]\n}\n";
-  w.Flush();
+  JsonRows json(out, matches.size(), Headers(cells), tally);
+  for (std::size_t n = 0; n < matches.size(); ++n) WriteJsonRow(json, cells, n, matches[n], nullptr);
+  json.Finish();
 }
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
@@ -256,19 +173,14 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecim
     WriteRows(out, format, cells);
     return;
   }
-  Writer w(out);
-  WriteJsonStart(w, cells, std::nullopt);
+  JsonRows json(out, values.size(), Headers(cells));
   for (std::size_t n = 0; n < values.size(); ++n) {
-    w << "    {\"value\": ";
-    w.Json(cells(n + 1, 0));
-    w << ", \"deviation\": ";
-    w.Json(cells(n + 1, 1));
-    w << ", \"value_exact\": ";
-    w.Json(WriteExactValue(values[n]));
-    w << (n + 1 < values.size() ? "},\n" : "}\n");
+    json.Field("value", cells(n + 1, 0))
+        .Field("deviation", cells(n + 1, 1))
+        .Field("value_exact", WriteExactValue(values[n]))
+        .EndRow();
   }
-  w << "  ]\n}\n";
-  w.Flush();
+  json.Finish();
 }
 
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
@@ -289,28 +201,18 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
     WriteRows(out, format, table);
     return;
   }
-  Writer w(out);
-  w << "{\n  \"outcome\": \"found\",\n  \"count\": " << rows << ",\n  \"headers\": [";
-  bool first = true;
+  std::vector<std::string_view> headers;
   for (const Column& column : columns) {
-    if (column.json_only) continue;
-    if (!first) w << ", ";
-    first = false;
-    w.Json(column.header);
+    if (!column.json_only) headers.push_back(column.header);
   }
-  w << "],\n  \"rows\": [\n";
+  JsonRows json(out, rows, headers);
   for (std::size_t r = 0; r < rows; ++r) {
-    w << "    {";
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) w << ", ";
-      w.Json(columns[c].json);
-      w << ": ";
-      w.Json(cells[r * columns.size() + c]);
+      json.Field(columns[c].json, cells[r * columns.size() + c]);
     }
-    w << (r + 1 < rows ? "},\n" : "}\n");
+    json.EndRow();
   }
-  w << "  ]\n}\n";
-  w.Flush();
+  json.Finish();
 }
 
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
@@ -330,12 +232,56 @@ void WriteTextRows(std::ostream& out, Format format, const std::vector<std::stri
   WriteRows(out, format, table);
 }
 
-std::string JsonText(std::string_view text) {
-  std::ostringstream out;
-  Writer w(out);
-  w.Json(text);
-  w.Flush();
-  return out.str();
+JsonRows::JsonRows(std::ostream& out, std::size_t count,
+                   std::span<const std::string_view> headers, const std::optional<Tally>& tally)
+    : w_(out), left_(count) {
+  w_ << "{\n  \"outcome\": \"found\",\n  \"count\": " << count;
+  if (tally) {
+    w_ << ",\n  \"met\": " << static_cast<std::size_t>(tally->met) << ",\n  \"cut\": "
+       << std::string_view(tally->cut ? "true" : "false");
+  }
+  w_ << ",\n  \"headers\": [";
+  for (std::size_t c = 0; c < headers.size(); ++c) {
+    if (c > 0) w_ << ", ";
+    w_.Json(headers[c]);
+  }
+  w_ << "],\n  \"rows\": [\n";
+}
+
+JsonRows& JsonRows::Name(std::string_view name) {
+  w_ << std::string_view(row_started_ ? ", " : "    {");
+  row_started_ = true;
+  w_.Json(name);
+  w_ << ": ";
+  return *this;
+}
+
+JsonRows& JsonRows::Field(std::string_view name, std::string_view text) {
+  Name(name);
+  w_.Json(text);
+  return *this;
+}
+
+JsonRows& JsonRows::Field(std::string_view name, std::span<const std::string> texts) {
+  Name(name);
+  w_ << '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) w_ << ", ";
+    w_.Json(texts[i]);
+  }
+  w_ << ']';
+  return *this;
+}
+
+void JsonRows::EndRow() {
+  if (!row_started_) w_ << "    {";
+  row_started_ = false;
+  w_ << std::string_view(--left_ > 0 ? "},\n" : "}\n");
+}
+
+void JsonRows::Finish() {
+  w_ << "  ]\n}\n";
+  w_.Flush();
 }
 
 }  // namespace brelune::cli

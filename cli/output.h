@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/writer.h"
 #include "core/exact_decimal.h"
 #include "core/exact_match.h"
 #include "core/match.h"
@@ -63,8 +64,26 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,
                    std::size_t columns);
 
-// Text within JSON's quotes, with its escapes.
-std::string JsonText(std::string_view text);
+// A found outcome's JSON object, written as it goes: the count, the tally if any and the
+// headers first, then each row's fields in turn, `count` rows in all.
+class JsonRows {
+ public:
+  JsonRows(std::ostream& out, std::size_t count, std::span<const std::string_view> headers,
+           const std::optional<Tally>& tally = std::nullopt);
+  // A field of the row under way: a text, or a list of texts.
+  JsonRows& Field(std::string_view name, std::string_view text);
+  JsonRows& Field(std::string_view name, std::span<const std::string> texts);
+  void EndRow();
+  // Closes the object; everything reaches the stream.
+  void Finish();
+
+ private:
+  JsonRows& Name(std::string_view name);
+
+  Writer w_;
+  std::size_t left_;
+  bool row_started_ = false;
+};
 
 // The JSON object of a search or nearest that ended without rows: its outcome ("no_match",
 // "rejected" or "error") and the message written to standard error.
