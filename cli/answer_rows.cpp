@@ -53,17 +53,17 @@ ExactDecimal ReadValue(const std::string& text, char separator, const std::strin
 }
 
 std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, char separator,
-                                                     const std::string& option) {
+                                                     const std::string& option, bool positive) {
   const auto colon = text.find(':');
-  const std::string usage = " (BAS:HAUT, valeurs de 0 ou plus, BAS au plus HAUT : 1k:1M)";
-  if (colon == std::string::npos) {
-    throw UsageError("plage incorrecte pour " + option + " : " + Quoted(text) + usage);
-  }
+  const auto fail = [&] {
+    throw UsageError("plage incorrecte pour " + option + " : " + Quoted(text) +
+                     (positive ? " (BAS:HAUT, deux valeurs positives, BAS au plus HAUT : 1:10M)"
+                               : " (BAS:HAUT, valeurs de 0 ou plus, BAS au plus HAUT : 1k:1M)"));
+  };
+  if (colon == std::string::npos) fail();
   const auto low = ReadEngineeringValue(text.substr(0, colon), separator);
   const auto high = ReadEngineeringValue(text.substr(colon + 1), separator);
-  if (!low || !high || low->Sign() < 0 || *high < *low) {
-    throw UsageError("plage incorrecte pour " + option + " : " + Quoted(text) + usage);
-  }
+  if (!low || !high || low->Sign() < 0 || (positive && low->Sign() == 0) || *high < *low) fail();
   return {*low, *high};
 }
 
@@ -86,35 +86,33 @@ void CheckStock(const Options& options) {
   }
 }
 
+void CheckGuaranteed(const Options& options, bool part_tolerance, std::string_view part_options) {
+  if (!options.guaranteed) return;
+  if (!options.tolerance.has_value()) {
+    throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");
+  }
+  if (!part_tolerance) {
+    throw UsageError("--guaranteed attend la tolérance des composants : " +
+                     std::string(part_options));
+  }
+}
+
 void CheckBand(const Options& options) {
   // Rows with a band are ranked exactly; header presses would undo that order.
   if (PartTolerances(options) && !options.sort_columns.empty()) {
     throw UsageError("--sort ne sert pas avec une tolérance de composant : les lignes vont "
                      "de la plus proche à la moins proche");
   }
-  if (!options.guaranteed) return;
-  if (!options.tolerance.has_value()) {
-    throw UsageError("--guaranteed attend --tolerance : l'écart que toute la plage doit tenir");
-  }
-  if (!PartTolerances(options)) {
-    throw UsageError(
-        "--guaranteed attend la tolérance des composants : --part-tolerance, --a-tolerance "
-        "ou --b-tolerance");
-  }
-}
-
-std::string DeviationText(const ExactRational& value, const ExactDecimal& wanted, char separator) {
-  std::string text = FormatDeviationExact(value, wanted, separator);
-  if (text != "-") text += '%';
-  return text;
+  CheckGuaranteed(options, PartTolerances(options).has_value(),
+                  "--part-tolerance, --a-tolerance ou --b-tolerance");
 }
 
 void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
                   const ExactDecimal& wanted, char separator) {
   cells.push_back(FormatWithPrefixExact(band.lowest, separator));
-  cells.push_back(DeviationText(band.lowest, wanted, separator));
+  cells.push_back(DeviationCell(band.lowest, wanted, separator));
   cells.push_back(FormatWithPrefixExact(band.highest, separator));
-  cells.push_back(DeviationText(band.highest, wanted, separator));
+  cells.push_back(DeviationCell(band.highest, wanted, separator));
   cells.push_back(WriteExactValue(band.lowest));
   cells.push_back(WriteExactValue(band.highest));
 }
@@ -195,7 +193,7 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     cells.push_back(FormatWithPrefixExact(answer.value, separator));
     cells.push_back(FormatWithPrefixExact(r1, separator));
     cells.push_back(FormatWithPrefixExact(r2, separator));
-    cells.push_back(DeviationText(answer.value, wanted, separator));
+    cells.push_back(DeviationCell(answer.value, wanted, separator));
     cells.push_back(FormatWithPrefixExact(sum, separator));
     cells.push_back(WriteExactValue(answer.value));
     cells.push_back(WriteExactValue(r1));

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/options.h"
@@ -18,9 +19,11 @@ namespace brelune::cli {
 // A value as engineers write it (3V3, 800m, 4k7); `what` names it in the message.
 ExactDecimal ReadValue(const std::string& text, char separator, const std::string& what);
 
-// "LOW:HIGH", both values 0 or more, LOW not above HIGH.
+// "LOW:HIGH", both values 0 or more (above 0 when `positive`), LOW not above HIGH; a
+// mistake names `option`.
 std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, char separator,
-                                                     const std::string& option);
+                                                     const std::string& option,
+                                                     bool positive = false);
 
 // The band's percents from --part-tolerance, --a-tolerance, --b-tolerance and
 // --vref-tolerance; nothing when none is given.
@@ -29,7 +32,11 @@ std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options);
 // --stock takes the place of --series, --a and --b: one or the other.
 void CheckStock(const Options& options);
 
-// --guaranteed needs --tolerance and a band.
+// --guaranteed needs --tolerance and the parts' tolerance the band comes from, given
+// (`part_tolerance`) by one of `part_options`.
+void CheckGuaranteed(const Options& options, bool part_tolerance, std::string_view part_options);
+
+// The pair commands' band options: --guaranteed as above, no --sort with a band.
 void CheckBand(const Options& options);
 
 // The cells of the band's four columns for one answer: lowest, its deviation, highest, its
@@ -38,9 +45,6 @@ void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
                   const ExactDecimal& wanted, char separator);
 inline constexpr std::size_t kBandColumns = 6;
 extern const Column kBandColumnList[kBandColumns];
-
-// A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
-std::string DeviationText(const ExactRational& value, const ExactDecimal& wanted, char separator);
 
 // divider and feedback: the pairs of `row` whose output source x row(R1, R2) lies nearest
 // the operand.

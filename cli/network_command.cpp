@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/answer_rows.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -27,32 +28,11 @@ namespace {
 
 constexpr std::string_view kDefaultSeries = "E24";
 
-ExactDecimal RangeEnd(std::string_view text, char separator, const std::string& range) {
-  const std::optional<ExactDecimal> value = ReadEngineeringValue(text, separator);
-  if (!value || value->Sign() <= 0) {
-    throw UsageError("plage incorrecte : " + Quoted(range) +
-                     " (BAS:HAUT, deux valeurs positives comme 1:10M ou 4k7:1M)");
-  }
-  return *value;
-}
-
-// "LOW:HIGH" with LOW <= HIGH; any colon may be the split.
-std::pair<ExactDecimal, ExactDecimal> ReadRange(const std::string& text, char separator) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
-    RangeEnd("", separator, text);
-  }
-  ExactDecimal low = RangeEnd(std::string_view(text).substr(0, colon), separator, text);
-  ExactDecimal high = RangeEnd(std::string_view(text).substr(colon + 1), separator, text);
-  if (high < low) RangeEnd("", separator, text);
-  return {std::move(low), std::move(high)};
-}
-
 NetworkParts LoadParts(const Options& options, const Setting& setting) {
   // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
   // mean farads.
   const auto [low, high] =
-      options.range ? ReadRange(*options.range, setting.separator)
+      options.range ? ReadValueRange(*options.range, setting.separator, "--range", true)
       : options.network.capacitors
           ? std::pair(ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -12),
                       ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -2))
@@ -108,8 +88,6 @@ class Progress {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-std::string Percent(std::string text) { return text == "-" ? text : text + "%"; }
-
 // Each row worked out and written or kept as text in turn: a million rows keep only their
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
@@ -135,7 +113,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         NetworkText(network, request.parts, request.capacitors, &PartText, separator, &order);
     const ExactRational value = NetworkValue(network, request.parts, request.capacitors);
     std::string shown = FormatWithPrefixExact(value, separator);
-    std::string deviation = Percent(FormatDeviationExact(value, request.wanted, separator));
+    std::string deviation = DeviationCell(value, request.wanted, separator);
     std::optional<NetworkBand> ends;
     if (band) ends = BandOf(value, *request.part_tolerance);
     if (!json) {
@@ -174,12 +152,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
 }  // namespace
 
 void CheckNetwork(const Options& options) {
-  if (options.guaranteed && !options.tolerance.has_value()) {
-    throw UsageError("--guaranteed attend --tolerance");
-  }
-  if (options.guaranteed && !options.part_tolerance) {
-    throw UsageError("--guaranteed attend --part-tolerance");
-  }
+  CheckGuaranteed(options, options.part_tolerance.has_value(), "--part-tolerance");
   if (options.stock && options.nearest.series) {
     throw UsageError("--stock remplace --series : l'un ou l'autre");
   }

@@ -75,14 +75,6 @@ void WriteRows(std::ostream& out, Format format, const Cells& cells) {
   if (format == Format::Tsv) WriteTsv(out, cells);
 }
 
-// The deviation cell: the percentage with its sign, "-" against a wanted value of 0.
-std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
-                          char separator) {
-  std::string text = FormatDeviationExact(value, wanted, separator);
-  if (text != "-") text += '%';
-  return text;
-}
-
 // The captions of the header row.
 std::vector<std::string_view> Headers(const Cells& cells) {
   std::vector<std::string_view> headers;
@@ -213,6 +205,13 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
     json.EndRow();
   }
   json.Finish();
+}
+
+std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
+                          char separator) {
+  std::string text = FormatDeviationExact(value, wanted, separator);
+  if (text != "-") text += '%';
+  return text;
 }
 
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {

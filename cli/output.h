@@ -12,6 +12,7 @@
 #include "cli/writer.h"
 #include "core/exact_decimal.h"
 #include "core/exact_match.h"
+#include "core/exact_rational.h"
 #include "core/match.h"
 #include "core/ordering.h"
 
@@ -59,6 +60,10 @@ struct Column {
 // Rows of texts, `cells` row after row, one per column.
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
                   const std::vector<std::string>& cells);
+
+// A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
+std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
+                          char separator);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

@@ -129,7 +129,7 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
     cells.push_back(FormatWithPrefixExact(r.value, separator));
     cells.push_back(FormatWithPrefixExact(r.a, separator));
     cells.push_back(FormatWithPrefixExact(r.b, separator));
-    cells.push_back(DeviationText(r.value, wanted, separator));
+    cells.push_back(DeviationCell(r.value, wanted, separator));
     cells.push_back(WriteExactValue(r.value));
     cells.push_back(WriteExactValue(r.a));
     cells.push_back(WriteExactValue(r.b));
