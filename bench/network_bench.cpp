@@ -17,6 +17,7 @@
 
 #include "core/network.h"
 #include "core/network_parts.h"
+#include "tests/support/pattern_tree.h"
 
 namespace brelune {
 namespace {
@@ -29,39 +30,7 @@ std::vector<std::uint16_t> SeriesFile(const std::string& name) {
   return values;
 }
 
-// A pattern as a tree, for the plain walk.
-struct Tree {
-  int letter = -1;
-  bool series = true;
-  std::vector<Tree> members;
-};
-
-Tree ReadTree(std::string_view text, std::size_t& at);
-
-Tree ReadMember(std::string_view text, std::size_t& at) {
-  while (text[at] == ' ') ++at;
-  if (text[at] == '(') {
-    ++at;
-    Tree t = ReadTree(text, at);
-    ++at;
-    return t;
-  }
-  Tree leaf;
-  leaf.letter = text[at++] - 'A';
-  return leaf;
-}
-
-Tree ReadTree(std::string_view text, std::size_t& at) {
-  Tree group;
-  for (;;) {
-    group.members.push_back(ReadMember(text, at));
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at >= text.size() || text[at] == ')') break;
-    group.series = text[at] == '+';
-    at += group.series ? 1 : 2;
-  }
-  return group.members.size() == 1 ? group.members[0] : group;
-}
+using pattern_tree::Tree;
 
 long double Evaluate(const Tree& t, const int* parts, const std::vector<long double>& values) {
   if (t.letter >= 0) return values[parts[t.letter]];
@@ -82,8 +51,7 @@ long double PlainWalk(const NetworkRequest& request, std::size_t count) {
   const int n = static_cast<int>(values.size());
   for (const NetworkShape& shape : NetworkShapes()) {
     if (shape.parts > request.max_parts) continue;
-    std::size_t at = 0;
-    const Tree tree = ReadTree(shape.pattern, at);
+    const Tree tree = pattern_tree::Read(shape.pattern);
     int parts[4] = {0, 0, 0, 0};
     for (;;) {
       const long double distance = std::fabs(Evaluate(tree, parts, values) - wanted);

@@ -13,6 +13,7 @@
 #include "core/network_parts.h"
 #include "core/stock.h"
 #include "tests/core/exact_oracle.h"
+#include "tests/support/pattern_tree.h"
 
 namespace brelune {
 namespace {
@@ -20,40 +21,7 @@ namespace {
 using exact_oracle::Cmp;
 using exact_oracle::Q;
 using exact_oracle::ToQ;
-
-// A shape's pattern read again here, as a tree of letters and groups.
-struct Tree {
-  int letter = -1;
-  bool series = true;
-  std::vector<Tree> members;
-};
-
-Tree ReadTree(const std::string& text, std::size_t& at);
-
-Tree ReadMember(const std::string& text, std::size_t& at) {
-  while (text[at] == ' ') ++at;
-  if (text[at] == '(') {
-    ++at;
-    Tree t = ReadTree(text, at);
-    ++at;
-    return t;
-  }
-  Tree leaf;
-  leaf.letter = text[at++] - 'A';
-  return leaf;
-}
-
-Tree ReadTree(const std::string& text, std::size_t& at) {
-  Tree group;
-  for (;;) {
-    group.members.push_back(ReadMember(text, at));
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at >= text.size() || text[at] == ')') break;
-    group.series = text[at] == '+';
-    at += group.series ? 1 : 2;
-  }
-  return group.members.size() == 1 ? group.members[0] : group;
-}
+using pattern_tree::Tree;
 
 // The value by the textbook formulas: resistors in series add, in parallel the reciprocal
 // of the reciprocals' sum; capacitors the other way round.
@@ -100,8 +68,7 @@ std::vector<Expected> BruteForce(const NetworkRequest& r) {
     const auto& shape = shapes[s];
     if (shape.parts > r.max_parts || (r.exactly && shape.parts != r.max_parts)) continue;
     if (shape.parts > 1 && (r.families & FamilyBit(shape.family)) == 0) continue;
-    std::size_t at = 0;
-    const Tree tree = ReadTree(std::string(shape.pattern), at);
+    const Tree tree = pattern_tree::Read(shape.pattern);
     std::vector<int> parts(shape.parts, 0);
     std::function<void(int)> assign = [&](int k) {
       if (k < shape.parts) {
