@@ -259,10 +259,10 @@ class Ranking {
 
   // The quick part of Consider and Hopeless: whether this value, and every one further out
   // on its side, is surely farther than the worst network kept.
-  // For a value v >= 0, |v - w| > cut + e v holds exactly when v lies outside
-  // [(w - cut) / (1 + e), (w + cut) / (1 - e)], e being kError; the bounds, worked once per change of
-  // the worst network kept, are widened by far more than their roundings, so that a value
-  // is only ever called beyond when it is.
+  // For a value v >= 0 and e = kError, |v - w| > cut + e v holds exactly when v lies
+  // outside [(w - cut) / (1 + e), (w + cut) / (1 - e)]; the bounds, worked once per change
+  // of the worst network kept, are widened by far more than their roundings, so that a
+  // value is only ever called beyond when it is.
   bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
 
   // What a walk away from the wanted value does on meeting this network: Stop when no
