@@ -303,6 +303,9 @@ class Ranking {
     Real distance;
     Network network;
     std::uint8_t part_count;
+    // The exact value, worked the first time a comparison needs it: among many equal values
+    // an entry meets the exact comparison again at each step of the heap.
+    mutable std::unique_ptr<ExactRational> exact;
   };
 
   bool Full() const { return heap_.size() >= request_.count; }
@@ -314,6 +317,11 @@ class Ranking {
 
   ExactRational Exact(const Network& network) const {
     return NetworkValue(network, request_.parts, request_.capacitors);
+  }
+
+  const ExactRational& Exact(const Entry& entry) const {
+    if (!entry.exact) entry.exact = std::make_unique<ExactRational>(Exact(entry.network));
+    return *entry.exact;
   }
 
   // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
@@ -337,7 +345,7 @@ class Ranking {
       return x.distance < y.distance;
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
-      const auto order = CompareDistance(Exact(x.network), Exact(y.network), request_.wanted);
+      const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
       if (order != 0) return order < 0;
     }
     if (x.part_count != y.part_count) return x.part_count < y.part_count;
@@ -350,15 +358,15 @@ class Ranking {
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
-    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count)};
+    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count), nullptr};
     auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
     if (Full()) {
       if (!Better(entry, heap_.front())) return;
       if (kSweeps[heap_.front().network.shape].repeats) members_.erase(KeyOf(heap_.front().network));
       std::pop_heap(heap_.begin(), heap_.end(), worse);
-      heap_.back() = entry;
+      heap_.back() = std::move(entry);
     } else {
-      heap_.push_back(entry);
+      heap_.push_back(std::move(entry));
     }
     std::push_heap(heap_.begin(), heap_.end(), worse);
     if (repeats) members_.insert(key);
