@@ -257,7 +257,7 @@ class Ranking {
 
   enum class Verdict { Go, Stop };
 
-  // The quick part of Consider and Hopeless: whether this value, and every one further out
+  // The quick part of Consider: whether this value, and every one further out
   // on its side, is surely farther than the worst network kept.
   // For a value v >= 0 and e = kError, |v - w| > cut + e v holds exactly when v lies
   // outside [(w - cut) / (1 + e), (w + cut) / (1 - e)]; the bounds, worked once per change
@@ -279,13 +279,6 @@ class Ranking {
     return Verdict::Go;
   }
 
-  // Whether a network of this estimated value, on its side of the wanted value, and every
-  // one further out, is surely out of reach.
-  bool Hopeless(Real value) const {
-    if (Beyond(value)) return true;
-    if (!window_) return false;
-    return value < wanted_ ? value < low_ - Margin(value) : value > high_ + Margin(value);
-  }
 
   std::vector<Network> Take() {
     std::sort_heap(heap_.begin(), heap_.end(), [this](const Entry& x, const Entry& y) {
@@ -370,12 +363,13 @@ class Ranking {
     }
     std::push_heap(heap_.begin(), heap_.end(), worse);
     if (repeats) members_.insert(key);
-    full_ = Full();
-    cut_ = heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
-    if (full_) {
-      beyond_high_ = (wanted_ + cut_) / (1 - kError);
+    if (Full()) {
+      // The worst distance kept, with the margins of both estimates.
+      const Real cut =
+          heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
+      beyond_high_ = (wanted_ + cut) / (1 - kError);
       beyond_high_ += kRounding * std::fabs(beyond_high_);
-      beyond_low_ = (wanted_ - cut_) / (1 + kError);
+      beyond_low_ = (wanted_ - cut) / (1 + kError);
       beyond_low_ -= kRounding * std::fabs(beyond_low_);
     }
   }
@@ -430,8 +424,6 @@ class Ranking {
   Real wanted_;
   std::vector<Entry> heap_;
   std::unordered_set<std::uint64_t> members_;
-  bool full_ = false;
-  Real cut_ = 0;  // the worst distance kept, with the margins of both estimates
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
   Real beyond_high_ = std::numeric_limits<Real>::infinity();
