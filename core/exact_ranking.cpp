@@ -14,6 +14,7 @@
 #include "core/exact_compare.h"
 #include "core/repeats.h"
 #include "core/search_workspace.h"
+#include "core/sorted_keys.h"
 
 namespace brelune {
 namespace {
@@ -43,25 +44,6 @@ Estimated Estimate(const ExactDecimal& x) {
   const long double e = ToLongDouble(x);
   const long double m = std::fabs(e);
   return {m >= kTameLow && m <= kTameHigh ? e : std::numeric_limits<long double>::quiet_NaN()};
-}
-
-// Bounds kept in single precision, rounded outward: a lower bound never rises, an upper
-// bound never falls, so every decision taken on them stays safe, only less often decided.
-float FloatAtMost(long double x) {
-  if (!(x <= std::numeric_limits<float>::max())) {
-    return x != x ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
-  }
-  const auto f = static_cast<float>(x);
-  return static_cast<long double>(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity())
-                                         : f;
-}
-float FloatAtLeast(long double x) {
-  if (!(x >= -std::numeric_limits<float>::max())) {
-    return x != x ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
-  }
-  const auto f = static_cast<float>(x);
-  return static_cast<long double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity())
-                                         : f;
 }
 
 // Positions ordered by exact value, equal values by position, and for each place in that
@@ -473,7 +455,7 @@ class Ranker {
         const long double d = std::fabs(r - v_);
         const long double error = kEpsilon * (std::fabs(r) + std::fabs(v_)) + slack_;
         seen = {true, static_cast<signed char>((r > v_) - (r < v_)), false,
-                FloatAtMost(d - error), FloatAtLeast(d + error)};
+                detail::RoundedDown<float>(d - error), detail::RoundedUp<float>(d + error)};
       }
     }
     return seen;

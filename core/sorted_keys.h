@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/gallop.h"
@@ -32,25 +33,37 @@ inline double NextDown(double d) {
 }
 inline double NextUp(double d) { return -NextDown(-d); }
 
-// The largest double not above x, and the smallest not below.
-inline double DoubleAtMost(long double x) {
-  const double d = static_cast<double>(x);
-  return static_cast<long double>(d) > x ? NextDown(d) : d;
+// The largest T (double or float) not above x, and the smallest not below: bounds rounded
+// outward, so that a decision taken on them stays safe. A finite x beyond T's range takes
+// T's largest or smallest finite value.
+template <class T>
+T RoundedDown(long double x) {
+  if (x > std::numeric_limits<T>::max() && !std::isinf(x)) return std::numeric_limits<T>::max();
+  const T t = static_cast<T>(x);
+  if (!(static_cast<long double>(t) > x)) return t;
+  if constexpr (std::is_same_v<T, double>) return NextDown(t);
+  return std::nextafter(t, -std::numeric_limits<T>::infinity());
 }
-inline double DoubleAtLeast(long double x) {
-  const double d = static_cast<double>(x);
-  return static_cast<long double>(d) < x ? NextUp(d) : d;
+template <class T>
+T RoundedUp(long double x) {
+  if (x < std::numeric_limits<T>::lowest() && !std::isinf(x)) {
+    return std::numeric_limits<T>::lowest();
+  }
+  const T t = static_cast<T>(x);
+  if (!(static_cast<long double>(t) < x)) return t;
+  if constexpr (std::is_same_v<T, double>) return NextUp(t);
+  return std::nextafter(t, std::numeric_limits<T>::infinity());
 }
 
 // A bound's key, rounded to nearest when that gives a normal double (off by at most 2^-53
 // of itself, which the scans' margin covers), else the safe way.
 inline double KeyAtMost(long double x) {
   const double d = static_cast<double>(x);
-  return std::isnormal(d) ? d : DoubleAtMost(x);
+  return std::isnormal(d) ? d : RoundedDown<double>(x);
 }
 inline double KeyAtLeast(long double x) {
   const double d = static_cast<double>(x);
-  return std::isnormal(d) ? d : DoubleAtLeast(x);
+  return std::isnormal(d) ? d : RoundedUp<double>(x);
 }
 
 // The first position whose key is not below x (kAbove: not at or below x), sought outward
