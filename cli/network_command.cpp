@@ -153,9 +153,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
 
 void CheckNetwork(const Options& options) {
   CheckGuaranteed(options, options.part_tolerance.has_value(), "--part-tolerance");
-  if (options.stock && options.nearest.series) {
-    throw UsageError("--stock remplace --series : l'un ou l'autre");
-  }
+  CheckStock(options);
 }
 
 int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
