@@ -76,11 +76,6 @@ TEST(NetworkCommand, Mistakes) {
 
 class NetworkStock : public testing_support::TempFolder {
  protected:
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (root_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   std::vector<std::string> Args(const std::string& path, const std::vector<std::string>& more) {
     std::vector<std::string> args = {"--liste", kTrois, "network", "440", "--stock", path};
     args.insert(args.end(), more.begin(), more.end());

@@ -13,11 +13,6 @@ namespace {
 
 class PairStock : public testing_support::TempFolder {
  protected:
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (root_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   static std::vector<std::string> Tsv(std::vector<std::string> args) {
     args.insert(args.end(), {"--format", "tsv"});
     return args;
