@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/e192.h"
-#include "core/ranked_answers.h"
+#include "core/answers/ranked_answers.h"
 
 namespace brelune {
 namespace {

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "core/number_text.h"
-#include "core/text_lines.h"
+#include "core/text/number_text.h"
+#include "core/text/text_lines.h"
 
 namespace brelune::bench {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/series.h"
+#include "core/catalog/series.h"
 
 namespace brelune::bench {
 

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "bench/e192.h"
-#include "core/operation.h"
-#include "core/deviation.h"
-#include "core/exact_compare.h"
-#include "core/exact_ranking.h"
-#include "core/exact_text.h"
-#include "core/prefix.h"
+#include "core/circuits/operation.h"
+#include "core/text/deviation.h"
+#include "core/numbers/exact_compare.h"
+#include "core/requests/exact_ranking.h"
+#include "core/text/exact_text.h"
+#include "core/text/prefix.h"
+#include "core/text/exact_number.h"
 
 namespace brelune {
 namespace {

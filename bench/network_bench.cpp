@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/network.h"
-#include "core/network_parts.h"
+#include "core/answers/network.h"
+#include "core/answers/network_parts.h"
 #include "tests/support/pattern_tree.h"
 
 namespace brelune {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/number_text.h"
-#include "core/prefix.h"
-#include "core/series.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
+#include "core/catalog/series.h"
 #include "bench/e192.h"
 
 namespace brelune {

@@ -11,14 +11,15 @@
 #include <iostream>
 #include <string>
 
-#include "core/closest.h"
-#include "core/number_text.h"
-#include "core/prefix.h"
+#include "core/requests/closest.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
 #include "tests/support/reference_closest.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
 #include "bench/e192.h"
 #include "tests/support/reference_search.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

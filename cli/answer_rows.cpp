@@ -7,10 +7,11 @@
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "cli/text.h"
-#include "core/engineering_value.h"
-#include "core/exact_text.h"
-#include "core/series.h"
-#include "core/stock.h"
+#include "core/catalog/engineering_value.h"
+#include "core/text/exact_text.h"
+#include "core/catalog/series.h"
+#include "core/catalog/stock.h"
+#include "core/text/exact_number.h"
 
 namespace brelune::cli {
 namespace {

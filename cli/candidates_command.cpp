@@ -1,7 +1,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "core/series.h"
+#include "core/catalog/series.h"
 
 namespace brelune::cli {
 

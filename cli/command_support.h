@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "core/search.h"
+#include "core/scan/search.h"
 #include "platform/platform.h"
 
 // What the commands share: the series folder and separator, series names, value ranges and

@@ -10,7 +10,7 @@
 #include "cli/output.h"
 #include "cli/standard_output.h"
 #include "cli/text.h"
-#include "core/error.h"
+#include "core/numbers/error.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/stock_sides.h"
-#include "core/engineering_value.h"
-#include "core/error.h"
-#include "core/nearest.h"
-#include "core/wanted_value.h"
-#include "core/series.h"
+#include "core/catalog/engineering_value.h"
+#include "core/numbers/error.h"
+#include "core/requests/nearest.h"
+#include "core/catalog/wanted_value.h"
+#include "core/catalog/series.h"
 
 namespace brelune::cli {
 

@@ -6,11 +6,12 @@
 #include "cli/commands.h"
 #include "cli/network_options.h"
 #include "cli/text.h"
-#include "core/closest.h"
-#include "core/exact_decimal.h"
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/ordering.h"
+#include "core/requests/closest.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/scan/ordering.h"
+#include "core/text/exact_number.h"
 
 namespace brelune::cli {
 namespace {

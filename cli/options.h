@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/exact_decimal.h"
-#include "core/ordering.h"
-#include "core/prefix.h"
-#include "core/search.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/scan/ordering.h"
+#include "core/text/prefix.h"
+#include "core/scan/search.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::cli {
 

@@ -7,10 +7,10 @@
 
 #include "cli/text.h"
 #include "cli/writer.h"
-#include "core/exact_text.h"
-#include "core/number_text.h"
-#include "core/ordering.h"
-#include "core/prefix.h"
+#include "core/text/exact_text.h"
+#include "core/text/number_text.h"
+#include "core/scan/ordering.h"
+#include "core/text/prefix.h"
 
 namespace brelune::cli {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "cli/options.h"
 #include "cli/writer.h"
-#include "core/exact_decimal.h"
-#include "core/exact_match.h"
-#include "core/exact_rational.h"
-#include "core/match.h"
-#include "core/ordering.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/requests/exact_match.h"
+#include "core/numbers/exact_rational.h"
+#include "core/scan/match.h"
+#include "core/scan/ordering.h"
 
 namespace brelune::cli {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "cli/command_support.h"
-#include "core/error.h"
-#include "core/wanted_value.h"
-#include "core/exact_text.h"
-#include "core/prefix.h"
-#include "core/read_number.h"
+#include "core/numbers/error.h"
+#include "core/catalog/wanted_value.h"
+#include "core/text/exact_text.h"
+#include "core/text/prefix.h"
+#include "core/text/read_number.h"
 
 namespace brelune::cli {
 namespace {

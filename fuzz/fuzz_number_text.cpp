@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/numbers/error.h"
 #include "tests/support/mpfr_oracle.h"
-#include "core/number_text.h"
-#include "core/prefix.h"
-#include "core/wanted_value.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
+#include "core/catalog/wanted_value.h"
 
 namespace {
 

@@ -35,14 +35,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/closest.h"
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/prefix.h"
+#include "core/requests/closest.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
 #include "tests/support/reference_closest.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
 #include "tests/support/reference_search.h"
+#include "core/circuits/operation.h"
 
 namespace {
 

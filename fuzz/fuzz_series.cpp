@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/series.h"
-#include "core/text_lines.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/catalog/series.h"
+#include "core/text/text_lines.h"
 
 namespace {
 

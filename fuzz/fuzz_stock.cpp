@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/error.h"
-#include "core/network.h"
-#include "core/network_parts.h"
-#include "core/stock.h"
+#include "core/numbers/error.h"
+#include "core/answers/network.h"
+#include "core/answers/network_parts.h"
+#include "core/catalog/stock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brelune;

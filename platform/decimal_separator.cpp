@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 #include "platform/platform.h"
 
 namespace brelune::platform {

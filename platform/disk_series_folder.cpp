@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <system_error>
 
-#include "core/error.h"
+#include "core/numbers/error.h"
 #include "platform/listing_order.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/series.h"
+#include "core/catalog/series.h"
 
 // Our stand-ins for what the operating system gives the program.
 namespace brelune::platform {

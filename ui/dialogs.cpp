@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/error.h"
+#include "core/numbers/error.h"
 #include "platform/platform.h"
 #include "ui/drawings.h"
 #include "ui/settings.h"

@@ -9,9 +9,9 @@
 #include <QUrl>
 #include <exception>
 
-#include "core/engineering_value.h"
-#include "core/prefix.h"
-#include "core/wanted_value.h"
+#include "core/catalog/engineering_value.h"
+#include "core/text/prefix.h"
+#include "core/catalog/wanted_value.h"
 #include "platform/platform.h"
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
@@ -22,6 +22,7 @@
 #include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "ui/spin_edit.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::ui {
 

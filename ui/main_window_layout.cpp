@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/operation.h"
-#include "core/prefix.h"
+#include "core/circuits/operation.h"
+#include "core/text/prefix.h"
 #include "ui/classic_style.h"
 #include "ui/click_label.h"
 #include "ui/drawings.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/exact_decimal.h"
-#include "core/match.h"
-#include "core/operation.h"
-#include "core/ordering.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/scan/match.h"
+#include "core/circuits/operation.h"
+#include "core/scan/ordering.h"
 #include "ui/frame_known.h"
 #include "ui/workspace.h"
 

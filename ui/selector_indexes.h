@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/operation.h"
-#include "core/ordering.h"
+#include "core/circuits/operation.h"
+#include "core/scan/ordering.h"
 
 // The windows' item and column indexes as the core's types: each conversion in one place.
 namespace brelune::ui {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/error.h"
-#include "core/number_text.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
 #include "ui/classic_style.h"
 
 namespace brelune::ui {

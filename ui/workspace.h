@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/search.h"
-#include "core/series.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
 
 namespace brelune::ui {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/decimal_separator.h"
+#include "core/text/decimal_separator.h"
 #include "platform/platform.h"
 #include "platform/windows/wide_text.h"
 

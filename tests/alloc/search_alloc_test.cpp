@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/closest.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/requests/closest.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 
 namespace {
 std::atomic<long> allocations{0};

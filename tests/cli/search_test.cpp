@@ -6,7 +6,7 @@
 
 #include "cli_process.h"
 #include "support/french_locale.h"
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 namespace brelune::testing_cli {
 namespace {

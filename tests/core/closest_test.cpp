@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "core/closest.h"
-#include "core/error.h"
+#include "core/requests/closest.h"
+#include "core/numbers/error.h"
 #include "tests/support/random_requests.h"
 #include "tests/support/reference_closest.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

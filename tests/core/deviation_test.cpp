@@ -1,4 +1,4 @@
-#include "core/deviation.h"
+#include "core/text/deviation.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

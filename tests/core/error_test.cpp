@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/checked_float.h"
-#include "core/error.h"
+#include "core/numbers/checked_float.h"
+#include "core/numbers/error.h"
 #include "tests/support/error_message.h"
 
 #include <limits>

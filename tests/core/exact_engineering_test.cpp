@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "core/engineering_value.h"
-#include "core/error.h"
-#include "core/wanted_value.h"
+#include "core/catalog/engineering_value.h"
+#include "core/numbers/error.h"
+#include "core/catalog/wanted_value.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/mpfr_oracle.h"
 

@@ -1,4 +1,4 @@
-#include "core/exact_natural.h"
+#include "core/numbers/exact_natural.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>

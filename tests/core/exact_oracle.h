@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/exact_decimal.h"
-#include "core/exact_rational.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
 
 namespace brelune::exact_oracle {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/closest.h"
-#include "core/error.h"
-#include "core/nearest.h"
-#include "core/series.h"
-#include "core/exact_ranking.h"
-#include "core/operation.h"
+#include "core/requests/closest.h"
+#include "core/numbers/error.h"
+#include "core/requests/nearest.h"
+#include "core/catalog/series.h"
+#include "core/requests/exact_ranking.h"
+#include "core/circuits/operation.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/mpfr_oracle.h"
 #include "tests/support/random_requests.h"

@@ -1,4 +1,4 @@
-#include "core/exact_text.h"
+#include "core/text/exact_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,12 @@
 #include <random>
 #include <string>
 
-#include "core/exact_decimal.h"
-#include "core/exact_rational.h"
-#include "core/series.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
+#include "core/catalog/series.h"
 #include "tests/core/exact_oracle.h"
+#include "core/text/exact_number.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

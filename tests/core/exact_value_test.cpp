@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/exact_compare.h"
-#include "core/exact_decimal.h"
-#include "core/exact_rational.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/numbers/exact_compare.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
+#include "core/catalog/series.h"
 #include "tests/support/mpfr_oracle.h"
 #include "tests/core/exact_oracle.h"
+#include "core/text/exact_number.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

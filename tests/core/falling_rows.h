@@ -3,7 +3,7 @@
 // The divider's ratio row without its inverse in A, which the table does not hold, so that
 // the scans' way of trying every row of A on a row falling in A is tested too.
 
-#include "core/operation.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::testing_rows {
 

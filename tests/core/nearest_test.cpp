@@ -1,13 +1,13 @@
-#include "core/nearest.h"
+#include "core/requests/nearest.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/catalog/series.h"
 
 namespace brelune {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/exact_text.h"
-#include "core/network.h"
-#include "core/network_parts.h"
-#include "core/stock.h"
+#include "core/numbers/error.h"
+#include "core/text/exact_text.h"
+#include "core/answers/network.h"
+#include "core/answers/network_parts.h"
+#include "core/catalog/stock.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/pattern_tree.h"
 

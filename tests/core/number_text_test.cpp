@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/big_unsigned.h"
-#include "core/error.h"
-#include "core/number_text.h"
+#include "core/numbers/big_unsigned.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
 #include "tests/support/error_message.h"
 #include "tests/support/mpfr_oracle.h"
 

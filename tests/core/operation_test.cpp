@@ -8,12 +8,13 @@
 #include <random>
 #include <string>
 
-#include "core/error.h"
-#include "core/exact_decimal.h"
-#include "core/exact_rational.h"
-#include "core/operation.h"
-#include "core/read_number.h"
+#include "core/numbers/error.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
+#include "core/circuits/operation.h"
+#include "core/text/read_number.h"
 #include "tests/support/error_message.h"
+#include "core/text/exact_number.h"
 
 namespace brelune {
 namespace {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ordering.h"
-#include "core/prefix.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/scan/ordering.h"
+#include "core/text/prefix.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

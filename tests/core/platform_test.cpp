@@ -10,8 +10,8 @@
 #include <optional>
 #include <regex>
 
-#include "core/error.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/catalog/series.h"
 #include "platform/platform.h"
 #include "support/french_locale.h"
 #include "support/temp_folder.h"

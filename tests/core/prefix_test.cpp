@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "core/error.h"
-#include "core/prefix.h"
+#include "core/numbers/error.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {

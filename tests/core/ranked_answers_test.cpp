@@ -9,11 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "core/exact_text.h"
-#include "core/operation.h"
-#include "core/ranked_answers.h"
-#include "core/tolerance_band.h"
+#include "core/text/exact_text.h"
+#include "core/circuits/operation.h"
+#include "core/answers/ranked_answers.h"
+#include "core/circuits/tolerance_band.h"
 #include "tests/core/exact_oracle.h"
+#include "core/text/exact_number.h"
 
 // The tolerance band and the ranked answers against GMP rationals: every pair worked out
 // plainly on mpq_t, ranked by a stable sort, grouped by hand.

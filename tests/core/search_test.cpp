@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/ordering.h"
-#include "core/search.h"
-#include "core/series.h"
-#include "core/wanted_value.h"
-#include "core/prefix.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/scan/ordering.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
+#include "core/catalog/wanted_value.h"
+#include "core/text/prefix.h"
 #include "tests/support/error_message.h"
 #include "tests/support/random_requests.h"
 #include "tests/support/reference_search.h"
+#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <streambuf>
 
-#include "core/error.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/catalog/series.h"
 
 namespace brelune {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_lines.h"
+#include "core/text/text_lines.h"
 
 namespace brelune {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/error.h"
-#include "core/wanted_value.h"
+#include "core/numbers/error.h"
+#include "core/catalog/wanted_value.h"
 #include "tests/support/error_message.h"
 
 namespace brelune {

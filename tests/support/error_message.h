@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/error.h"
+#include "core/numbers/error.h"
 
 namespace brelune::testing_support {
 

@@ -12,11 +12,12 @@
 #include <random>
 #include <string>
 
-#include "core/error.h"
-#include "core/number_text.h"
-#include "core/prefix.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::testing_support {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/closest.h"
+#include "core/requests/closest.h"
 #include "tests/support/reference_search.h"
 
 namespace brelune::testing_support {

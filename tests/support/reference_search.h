@@ -11,11 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/checked_float.h"
-#include "core/number_text.h"
-#include "core/prefix.h"
-#include "core/search.h"
-#include "core/wanted_value.h"
+#include "core/numbers/checked_float.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
+#include "core/scan/search.h"
+#include "core/catalog/wanted_value.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::testing_support {
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "core/prefix.h"
+#include "core/text/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;

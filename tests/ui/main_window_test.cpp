@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "core/error.h"
-#include "core/prefix.h"
+#include "core/numbers/error.h"
+#include "core/text/prefix.h"
 #include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "tests/support/french_locale.h"
@@ -434,3 +434,4 @@ void MainWindowTest::itemIndexesAsTheCoreTypes() {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
+#include "core/circuits/operation.h"

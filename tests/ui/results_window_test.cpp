@@ -10,12 +10,12 @@
 #include <QWindow>
 #include <memory>
 
-#include "core/deviation.h"
-#include "core/engineering_value.h"
-#include "core/number_text.h"
-#include "core/ordering.h"
-#include "core/wanted_value.h"
-#include "core/prefix.h"
+#include "core/text/deviation.h"
+#include "core/catalog/engineering_value.h"
+#include "core/text/number_text.h"
+#include "core/scan/ordering.h"
+#include "core/catalog/wanted_value.h"
+#include "core/text/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;

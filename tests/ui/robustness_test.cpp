@@ -18,7 +18,7 @@
 #include <deque>
 #include <random>
 
-#include "core/ordering.h"
+#include "core/scan/ordering.h"
 #include "window_fixture.h"
 
 using namespace brelune;

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "core/prefix.h"
-#include "core/search.h"
+#include "core/text/prefix.h"
+#include "core/scan/search.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -219,3 +219,4 @@ void ToleranceTest::holdingAButtonRepeats() {
 
 QTEST_MAIN(ToleranceTest)
 #include "tolerance_test.moc"
+#include "core/circuits/operation.h"

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/closest.h"
-#include "core/deviation.h"
-#include "core/error.h"
-#include "core/nearest.h"
-#include "core/prefix.h"
-#include "core/read_number.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/requests/closest.h"
+#include "core/text/deviation.h"
+#include "core/numbers/error.h"
+#include "core/requests/nearest.h"
+#include "core/text/prefix.h"
+#include "core/text/read_number.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
 #include "platform/platform.h"
+#include "core/circuits/operation.h"
 
 namespace {
 

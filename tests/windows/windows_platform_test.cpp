@@ -8,13 +8,14 @@
 #include <fstream>
 #include <thread>
 
-#include "core/error.h"
-#include "core/prefix.h"
-#include "core/read_number.h"
-#include "core/search.h"
-#include "core/series.h"
+#include "core/numbers/error.h"
+#include "core/text/prefix.h"
+#include "core/text/read_number.h"
+#include "core/scan/search.h"
+#include "core/catalog/series.h"
 #include "platform/platform.h"
 #include "platform/windows/wide_text.h"
+#include "core/circuits/operation.h"
 
 namespace brelune::platform {
 namespace {

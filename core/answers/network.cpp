@@ -1,0 +1,892 @@
+#include "core/answers/network.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "core/numbers/error.h"
+#include "core/numbers/exact_compare.h"
+#include "core/numbers/gallop.h"
+
+namespace brelune {
+namespace {
+
+constexpr std::array<NetworkShape, 17> kShapes = {{
+    {"A", 1, ShapeFamily::Series},
+    {"A + B", 2, ShapeFamily::Series},
+    {"A // B", 2, ShapeFamily::Parallel},
+    {"A + B + C", 3, ShapeFamily::Series},
+    {"A // B // C", 3, ShapeFamily::Parallel},
+    {"A + (B // C)", 3, ShapeFamily::Mixed},
+    {"A // (B + C)", 3, ShapeFamily::Mixed},
+    {"A + B + C + D", 4, ShapeFamily::Series},
+    {"A // B // C // D", 4, ShapeFamily::Parallel},
+    {"A + B + (C // D)", 4, ShapeFamily::Mixed},
+    {"A // B // (C + D)", 4, ShapeFamily::Mixed},
+    {"A + (B // C // D)", 4, ShapeFamily::Mixed},
+    {"A // (B + C + D)", 4, ShapeFamily::Mixed},
+    {"A + (B // (C + D))", 4, ShapeFamily::Mixed},
+    {"A // (B + (C // D))", 4, ShapeFamily::Mixed},
+    {"(A // B) + (C // D)", 4, ShapeFamily::Mixed},
+    {"(A + B) // (C + D)", 4, ShapeFamily::Mixed},
+}};
+
+// How the sweep builds a shape: an outer value (nothing, one part, a two-part network from a
+// sorted list, or two parts A and B) joined to an inner value taken from a sorted list (the
+// parts, or the two-part networks of one connection), as outer `join` inner, or with two
+// outer parts as A `join` (B `inner_join` inner). The outer parts are the pattern's first
+// letters, the inner ones its last. Every form grows with the inner value, so the inner
+// values near the wanted one form one run of the sorted list. The three-part shapes meet
+// their pair by two loops (PairLoop, the pair being the pattern's B and C, the inner part its
+// A), so that they need no sorted list of pairs.
+enum class Outer : std::uint8_t { None, Part, Pair, PairLoop, TwoParts };
+enum class Inner : std::uint8_t { Parts, Pairs };
+
+struct Sweep {
+  Outer outer;
+  Connection outer_pair;  // the connection of an outer pair
+  Inner inner;
+  Connection inner_pair;  // the connection of an inner pair
+  Connection join;
+  Connection inner_join;  // TwoParts only
+  bool same_list;         // outer and inner from one list: inner taken at or after outer
+  // Whether the sweep may meet one network more than once (three parts that commute, split
+  // between outer and inner in several ways), so that the ranking must look for repeats.
+  bool repeats = false;
+};
+
+constexpr Connection S = Connection::Series;
+constexpr Connection P = Connection::Parallel;
+
+constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
+    {Outer::None, S, Inner::Parts, S, S, S, false},
+    {Outer::Part, S, Inner::Parts, S, S, S, true},
+    {Outer::Part, S, Inner::Parts, S, P, S, true},
+    {Outer::PairLoop, S, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, P, S, false},
+    {Outer::PairLoop, P, Inner::Parts, S, S, S, false},
+    {Outer::PairLoop, S, Inner::Parts, S, P, S, false},
+    {Outer::Pair, S, Inner::Pairs, S, S, S, true, true},
+    {Outer::Pair, P, Inner::Pairs, P, P, S, true, true},
+    {Outer::Pair, S, Inner::Pairs, P, S, S, false},
+    {Outer::Pair, P, Inner::Pairs, S, P, S, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, S, S, P, false},
+    {Outer::TwoParts, S, Inner::Pairs, P, P, S, false},
+    {Outer::Pair, P, Inner::Pairs, P, S, S, true},
+    {Outer::Pair, S, Inner::Pairs, S, P, S, true},
+}};
+
+// A shape as a tree: a leaf is a pattern letter, a group joins its members.
+struct Node {
+  int letter = -1;  // 0 for A ...; -1 for a group
+  Connection connection = Connection::Series;
+  std::vector<Node> members;
+  int size = 1;  // leaves below
+};
+
+Node ParseGroup(std::string_view pattern, std::size_t& at);
+
+Node ParseMember(std::string_view pattern, std::size_t& at) {
+  while (pattern[at] == ' ') ++at;
+  if (pattern[at] == '(') {
+    ++at;
+    Node group = ParseGroup(pattern, at);
+    ++at;  // ')'
+    return group;
+  }
+  Node leaf;
+  leaf.letter = pattern[at++] - 'A';
+  return leaf;
+}
+
+Node ParseGroup(std::string_view pattern, std::size_t& at) {
+  Node group;
+  group.size = 0;
+  while (true) {
+    group.members.push_back(ParseMember(pattern, at));
+    group.size += group.members.back().size;
+    while (at < pattern.size() && pattern[at] == ' ') ++at;
+    if (at >= pattern.size() || pattern[at] == ')') break;
+    group.connection = pattern[at] == '+' ? S : P;
+    at += pattern[at] == '+' ? 1 : 2;
+  }
+  return group.members.size() == 1 ? group.members.front() : group;
+}
+
+const std::vector<Node>& Trees() {
+  static const std::vector<Node> trees = [] {
+    std::vector<Node> parsed;
+    for (const NetworkShape& shape : kShapes) {
+      std::size_t at = 0;
+      parsed.push_back(ParseGroup(shape.pattern, at));
+    }
+    return parsed;
+  }();
+  return trees;
+}
+
+// Whether a connection adds its members' values (resistors in series, capacitors in
+// parallel) rather than combining them as the reciprocal of the reciprocals' sum.
+bool Adds(Connection connection, bool capacitors) { return (connection == S) != capacitors; }
+
+// Two values combined as the reciprocal of their reciprocals' sum. In double (values kept
+// within 1e-60 to 1e60) the product cannot overflow; long double takes values up to its
+// range's ends, so it divides first: s / (1 + s / l) never leaves the range.
+template <class Real>
+Real Parallel(Real x, Real y) {
+  if constexpr (std::is_same_v<Real, double>) {
+    return (x * y) / (x + y);
+  } else {
+    const Real s = std::min(x, y);
+    const Real l = std::max(x, y);
+    return s / (1 + s / l);
+  }
+}
+
+template <class Real>
+Real Join(bool adds, Real x, Real y) {
+  return adds ? x + y : Parallel(x, y);
+}
+
+// The members of each group in one order: by size, then by their parts' indices. The
+// patterns list single parts first and smaller groups first, so the result is in the
+// pattern's letter order.
+// A run of at most four part indices, without the heap: the ranking takes this for every
+// network it keeps.
+struct Run {
+  std::array<std::uint16_t, kMaxNetworkParts> parts{};
+  int size = 0;
+
+  bool operator<(const Run& other) const {
+    if (size != other.size) return size < other.size;
+    return std::lexicographical_compare(parts.begin(), parts.begin() + size, other.parts.begin(),
+                                        other.parts.begin() + other.size);
+  }
+};
+
+Run Canonical(const Node& node, const Network& network) {
+  Run out;
+  if (node.letter >= 0) {
+    out.parts[0] = network.parts[node.letter];
+    out.size = 1;
+    return out;
+  }
+  std::array<Run, kMaxNetworkParts> members;
+  const std::size_t count = node.members.size();
+  for (std::size_t i = 0; i < count; ++i) members[i] = Canonical(node.members[i], network);
+  std::sort(members.begin(), members.begin() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::copy(members[i].parts.begin(), members[i].parts.begin() + members[i].size,
+              out.parts.begin() + out.size);
+    out.size += members[i].size;
+  }
+  return out;
+}
+
+Network Canonical(const Network& network) {
+  const Run run = Canonical(Trees()[network.shape], network);
+  Network canonical = network;
+  std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
+  return canonical;
+}
+
+ExactRational ExactOf(const Node& node, const Network& network, const NetworkParts& parts,
+                      bool capacitors) {
+  if (node.letter >= 0) return ExactRational(parts[network.parts[node.letter]].value);
+  std::vector<ExactRational> values;
+  for (const Node& member : node.members) values.push_back(ExactOf(member, network, parts, capacitors));
+  if (Adds(node.connection, capacitors)) return SeriesValue(values);
+  return *ParallelValue(values);  // positive parts: never 0/0
+}
+
+std::uint64_t KeyOf(const Network& network) {
+  std::uint64_t key = network.shape;
+  for (const std::uint16_t part : network.parts) key = (key << 14) | part;
+  return key;
+}
+
+// The estimates are worked in double where every value, product and bound keeps far inside
+// its range, else in long double. kError bounds an estimate's relative error far above what
+// the few roundings of a four-part network can reach (under 20 units in the last place);
+// kRounding widens bounds worked from kError by more than their own roundings.
+template <class Real>
+struct Precision;
+template <>
+struct Precision<double> {
+  static constexpr double kError = 1e-13;
+  static constexpr double kRounding = 1e-15;
+};
+template <>
+struct Precision<long double> {
+  static constexpr long double kError = 1e-15L;
+  static constexpr long double kRounding = 1e-17L;
+};
+
+// The pair lists hold every two-part network of one connection, sorted by value.
+template <class Real>
+struct PairEntry {
+  Real value;
+  std::uint16_t first;
+  std::uint16_t second;
+};
+
+// Four parts need two sorted lists of pairs: 3 million pairs each at most.
+constexpr std::size_t kMaxPairValues = 2449;
+
+// The nearest networks so far, worst on top, each network once.
+template <class Real>
+class Ranking {
+ public:
+  explicit Ranking(const NetworkRequest& request)
+      : request_(request), wanted_(static_cast<Real>(ToLongDouble(request.wanted))) {
+    heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
+    SetWindow();
+  }
+
+  bool WindowEmpty() const { return window_empty_; }
+  Real wanted() const { return wanted_; }
+
+  enum class Verdict { Go, Stop };
+
+  // The quick part of Consider: whether this value, and every one further out
+  // on its side, is surely farther than the worst network kept.
+  // For a value v >= 0 and e = kError, |v - w| > cut + e v holds exactly when v lies
+  // outside [(w - cut) / (1 + e), (w + cut) / (1 - e)]; the bounds, worked once per change
+  // of the worst network kept, are widened by far more than their roundings, so that a
+  // value is only ever called beyond when it is.
+  bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
+
+  // What a walk away from the wanted value does on meeting this network: Stop when no
+  // network further on can enter (too far, or past the window on that side).
+  Verdict Consider(const Network& network, int part_count, Real value, bool upward) {
+    if (Beyond(value)) return Verdict::Stop;
+    const Real distance = std::fabs(value - wanted_);
+    if (window_) {
+      const int side = WindowSide(network, value);
+      if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
+    }
+    if (!WithinCounts(network, part_count)) return Verdict::Go;
+    Offer(Canonical(network), part_count, value, distance);
+    return Verdict::Go;
+  }
+
+
+  std::vector<Network> Take() {
+    std::sort_heap(heap_.begin(), heap_.end(), [this](const Entry& x, const Entry& y) {
+      return Better(x, y);
+    });
+    std::vector<Network> networks;
+    networks.reserve(heap_.size());
+    for (const Entry& entry : heap_) networks.push_back(entry.network);
+    return networks;
+  }
+
+ private:
+  struct Entry {
+    Real value;
+    Real distance;
+    Network network;
+    std::uint8_t part_count;
+    // The exact value, worked the first time a comparison needs it: among many equal values
+    // an entry meets the exact comparison again at each step of the heap.
+    mutable std::unique_ptr<ExactRational> exact;
+  };
+
+  bool Full() const { return heap_.size() >= request_.count; }
+
+  // Far above the estimates' error.
+  Real Margin(Real value) const {
+    return kError * (std::fabs(value) + std::fabs(wanted_));
+  }
+
+  ExactRational Exact(const Network& network) const {
+    return NetworkValue(network, request_.parts, request_.capacitors);
+  }
+
+  const ExactRational& Exact(const Entry& entry) const {
+    if (!entry.exact) entry.exact = std::make_unique<ExactRational>(Exact(entry.network));
+    return *entry.exact;
+  }
+
+  // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
+  int Side(Real value) const {
+    if (value < wanted_ - Margin(value)) return -1;
+    if (value > wanted_ + Margin(value)) return 1;
+    return 0;
+  }
+
+  // Nearer first, then fewer parts, the shape's order, the parts in pattern order.
+  bool Better(const Entry& x, const Entry& y) const {
+    const int side = Side(x.value);
+    if (side != 0 && side == Side(y.value)) {
+      // On one side of the wanted value the nearer is the larger below it, the smaller above
+      // it: the values compare free of the wanted value's rounding, which outweighs theirs
+      // when it lies far from both.
+      if (std::fabs(x.value - y.value) > kError * (std::fabs(x.value) + std::fabs(y.value))) {
+        return side < 0 ? x.value > y.value : x.value < y.value;
+      }
+    } else if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
+      return x.distance < y.distance;
+    }
+    if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
+      const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
+      if (order != 0) return order < 0;
+    }
+    if (x.part_count != y.part_count) return x.part_count < y.part_count;
+    if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
+    return x.network.parts < y.network.parts;
+  }
+
+  void Offer(const Network& network, int part_count, Real value, Real distance) {
+    // Only the shapes whose sweep repeats a network keep their members in the set.
+    const bool repeats = kSweeps[network.shape].repeats;
+    const std::uint64_t key = KeyOf(network);
+    if (repeats && members_.contains(key)) return;
+    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count), nullptr};
+    auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
+    if (Full()) {
+      if (!Better(entry, heap_.front())) return;
+      if (kSweeps[heap_.front().network.shape].repeats) members_.erase(KeyOf(heap_.front().network));
+      std::pop_heap(heap_.begin(), heap_.end(), worse);
+      heap_.back() = std::move(entry);
+    } else {
+      heap_.push_back(std::move(entry));
+    }
+    std::push_heap(heap_.begin(), heap_.end(), worse);
+    if (repeats) members_.insert(key);
+    if (Full()) {
+      // The worst distance kept, with the margins of both estimates.
+      const Real cut =
+          heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
+      beyond_high_ = (wanted_ + cut) / (1 - kError);
+      beyond_high_ += kRounding * std::fabs(beyond_high_);
+      beyond_low_ = (wanted_ - cut) / (1 + kError);
+      beyond_low_ -= kRounding * std::fabs(beyond_low_);
+    }
+  }
+
+  bool WithinCounts(const Network& network, int part_count) const {
+    for (int i = 0; i < part_count; ++i) {
+      int uses = 0;
+      for (int j = 0; j < part_count; ++j) uses += network.parts[j] == network.parts[i];
+      if (uses > request_.parts[network.parts[i]].count) return false;
+    }
+    return true;
+  }
+
+  // The values admitted: within the tolerance, and with `guaranteed` the whole band too:
+  // [v (1 - p), v (1 + p)] inside [L, H] when v lies in [L / (1 - p), H / (1 + p)].
+  void SetWindow() {
+    if (!request_.tolerance) return;
+    const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+    const ExactDecimal spread = *request_.tolerance * Abs(request_.wanted);
+    const ExactDecimal scaled = ScaledByPowerOfTen(request_.wanted, 2);
+    ExactRational low = *ExactRational::Quotient(scaled - spread, hundred);
+    ExactRational high = *ExactRational::Quotient(scaled + spread, hundred);
+    if (request_.guaranteed && request_.part_tolerance) {
+      const ExactDecimal& p = *request_.part_tolerance;
+      low = *Divide(low * ExactRational(hundred), ExactRational(hundred - p));
+      high = *Divide(high * ExactRational(hundred), ExactRational(hundred + p));
+    }
+    window_empty_ = low > high || high.Sign() <= 0;
+    low_ = static_cast<Real>(ToLongDouble(low));
+    high_ = static_cast<Real>(ToLongDouble(high));
+    window_low_ = std::move(low);
+    window_high_ = std::move(high);
+    window_ = true;
+  }
+
+  // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
+  int WindowSide(const Network& network, Real value) const {
+    const Real margin = Margin(value) + kError * (std::fabs(low_) + std::fabs(high_));
+    if (value < low_ - margin) return -1;
+    if (value > high_ + margin) return 1;
+    if (value > low_ + margin && value < high_ - margin) return 0;
+    const ExactRational exact = Exact(network);
+    if (exact < window_low_) return -1;
+    if (exact > window_high_) return 1;
+    return 0;
+  }
+
+  static constexpr Real kError = Precision<Real>::kError;
+  static constexpr Real kRounding = Precision<Real>::kRounding;
+
+  const NetworkRequest& request_;
+  Real wanted_;
+  std::vector<Entry> heap_;
+  std::unordered_set<std::uint64_t> members_;
+  // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
+  Real beyond_low_ = -std::numeric_limits<Real>::infinity();
+  Real beyond_high_ = std::numeric_limits<Real>::infinity();
+  bool window_ = false;
+  bool window_empty_ = false;
+  Real low_ = 0;
+  Real high_ = 0;
+  ExactRational window_low_;
+  ExactRational window_high_;
+};
+
+template <bool kAdds, class Real>
+Real JoinAs(Real x, Real y) {
+  if constexpr (kAdds) {
+    return x + y;
+  } else {
+    return Parallel(x, y);
+  }
+}
+
+// Calls f.template operator()<b>() with b as a constant, so that the inner loops are built
+// for each way of joining.
+template <class F>
+void WithFlag(bool flag, F&& f) {
+  if (flag) {
+    f.template operator()<true>();
+  } else {
+    f.template operator()<false>();
+  }
+}
+
+// The sweep of one shape over the sorted lists.
+template <class Real>
+class Sweeper {
+ public:
+  Sweeper(const NetworkRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
+          const std::vector<PairEntry<Real>>* series_pairs, const std::vector<PairEntry<Real>>* parallel_pairs)
+      : request_(request), ranking_(ranking), values_(values),
+        pairs_{series_pairs, parallel_pairs} {}
+
+  // `rank` of `shapes` searched: where the progress stands.
+  void Run(int shape_index, std::size_t rank, std::size_t shapes) {
+    rank_ = rank;
+    shapes_ = shapes;
+    shape_ = static_cast<std::uint8_t>(shape_index);
+    const Sweep& sweep = kSweeps[shape_index];
+    part_count_ = kShapes[shape_index].parts;
+    const bool caps = request_.capacitors;
+    const bool outer_adds = Adds(sweep.outer_pair, caps);
+    WithFlag(Adds(sweep.join, caps), [&]<bool kJoin>() {
+      WithFlag(sweep.outer == Outer::TwoParts ? Adds(sweep.inner_join, caps) : outer_adds,
+               [&]<bool kSecond>() {
+        if (sweep.inner == Inner::Parts) {
+          RunOver<kJoin, kSecond>(
+              sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
+              [](std::size_t i, Network& n, int at) { n.parts[at] = static_cast<std::uint16_t>(i); });
+        } else {
+          const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
+          RunOver<kJoin, kSecond>(
+              sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
+              [&list](std::size_t i, Network& n, int at) {
+                n.parts[at] = list[i].first;
+                n.parts[at + 1] = list[i].second;
+              });
+        }
+      });
+    });
+  }
+
+ private:
+  // kJoin: whether the outer value and the inner one add; kSecond: for two outer parts
+  // whether B and the inner value add, for a pair met by loops whether its parts add.
+  template <bool kJoin, bool kSecond, class InnerValue, class InnerParts>
+  void RunOver(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
+               InnerParts inner_parts) {
+    Network network;
+    network.shape = shape_;
+    if (inner_size == 0) return;
+    std::size_t hint = inner_size;  // where the last walk met the wanted value
+    std::size_t visited = 0;        // outer values done, for the progress
+    const std::size_t n = values_.size();
+    const Real last = inner_value(inner_size - 1);
+    const Real wanted = ranking_.wanted();
+    auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
+    auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
+    switch (sweep.outer) {
+      case Outer::None:
+        Walk(0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network,
+             hint);
+        break;
+      case Outer::Part:
+        Outward(
+            0, n, [&](std::size_t a) { return JoinAs<kJoin>(values_[a], last); },
+            [&](std::size_t a) {
+              const Real x = values_[a];
+              network.parts[0] = static_cast<std::uint16_t>(a);
+              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+              return !Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts,
+                           network, hint);
+            });
+        break;
+      case Outer::Pair: {
+        const auto& outer = *pairs_[sweep.outer_pair == S ? 0 : 1];
+        Outward(
+            0, outer.size(), [&](std::size_t o) { return JoinAs<kJoin>(outer[o].value, last); },
+            [&](std::size_t o) {
+              Tick(visited++, outer.size());
+              const Real x = outer[o].value;
+              network.parts[0] = outer[o].first;
+              network.parts[1] = outer[o].second;
+              auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+              return !Walk(sweep.same_list ? o : 0, inner_size, 2, f, inner_value, inner_parts,
+                           network, hint);
+            });
+        break;
+      }
+      case Outer::PairLoop: {
+        // A + (B // C) and its kind: the pair fills B and C (C from B on), the inner part A.
+        // In A + B + C and A // B // C the part A need not exceed B.
+        const bool symmetric = sweep.join == sweep.outer_pair;
+        auto end_of = [&](std::size_t a) { return symmetric ? a + 1 : inner_size; };
+        auto largest = [&](std::size_t a) {
+          return JoinAs<kJoin>(JoinAs<kSecond>(values_[a], values_[n - 1]),
+                               inner_value(end_of(a) - 1));
+        };
+        Outward(0, n, largest, [&](std::size_t a) {
+          Tick(visited++ * 64, n * 64);
+          network.parts[1] = static_cast<std::uint16_t>(a);
+          const Real left = values_[a];
+          auto value = [&](std::size_t i, std::size_t b) {
+            return JoinAs<kJoin>(JoinAs<kSecond>(left, values_[b]), inner_value(i));
+          };
+          // Even the smallest network with this B out of reach above: so with every larger B.
+          if (over(value(0, a))) return false;
+          const std::size_t end = end_of(a);
+          // The network grows with each part, so the C that some A can bring within reach
+          // form one run, and so do the A that some C of that run can.
+          const std::size_t c_first =
+              PartitionPoint(a, n, [&](std::size_t b) { return short_of(value(end - 1, b)); });
+          const std::size_t c_end =
+              PartitionPoint(c_first, n, [&](std::size_t b) { return !over(value(0, b)); });
+          if (c_first == c_end) return true;
+          const std::size_t i_first =
+              PartitionPoint(0, end, [&](std::size_t i) { return short_of(value(i, c_end - 1)); });
+          const std::size_t i_end =
+              PartitionPoint(i_first, end, [&](std::size_t i) { return !over(value(i, c_first)); });
+          const bool single = request_.parts[a].count < 2;  // C may not be B itself
+          if (i_end - i_first < c_end - c_first) {
+            // Fewer A than C: each A meets its C by a walk along the C.
+            std::size_t c_hint = c_end;
+            const std::size_t c_begin = c_first == a && single ? a + 1 : c_first;
+            Outward(
+                i_first, i_end, [&](std::size_t i) { return value(i, c_end - 1); },
+                [&](std::size_t i) {
+                  network.parts[0] = static_cast<std::uint16_t>(i);
+                  const Real y = inner_value(i);
+                  auto f = [left, y](Real c) {
+                    return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y);
+                  };
+                  return !Walk(c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
+                               inner_parts, network, c_hint);
+                });
+          } else {
+            hint = inner_size;
+            Outward(
+                c_first, c_end, [&](std::size_t b) { return value(i_end - 1, b); },
+                [&](std::size_t b) {
+                  if (b == a && single) return true;
+                  const Real x = JoinAs<kSecond>(left, values_[b]);
+                  network.parts[2] = static_cast<std::uint16_t>(b);
+                  auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
+                  return !Walk(i_first, i_end, 0, f, inner_value, inner_parts, network, hint);
+                });
+          }
+          return true;
+        });
+        break;
+      }
+      case Outer::TwoParts:
+        Outward(
+            0, n,
+            [&](std::size_t a) {
+              return JoinAs<kJoin>(values_[a], JoinAs<kSecond>(values_[n - 1], last));
+            },
+            [&](std::size_t a) {
+              Tick(visited++ * 64, n * 64);
+              const Real x = values_[a];
+              network.parts[0] = static_cast<std::uint16_t>(a);
+              // Even the smallest network with this A out of reach above: so with every larger A.
+              if (over(JoinAs<kJoin>(x, JoinAs<kSecond>(values_[0], inner_value(0))))) return false;
+              hint = inner_size;
+              Outward(
+                  0, n, [&](std::size_t b) { return JoinAs<kJoin>(x, JoinAs<kSecond>(values_[b], last)); },
+                  [&](std::size_t b) {
+                    const Real z = values_[b];
+                    network.parts[1] = static_cast<std::uint16_t>(b);
+                    auto f = [x, z](Real y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
+                    return !Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+                  });
+              return true;
+            });
+        break;
+    }
+  }
+
+  // Visits the outer values of [begin, end), whose networks grow with them, from where their
+  // largest network first reaches the wanted value: upward, then downward while the largest
+  // can still enter. The networks nearest the wanted value thus come first and the worst one
+  // kept soon lies near it, which keeps every later walk short even when the wanted value
+  // lies beyond all the networks. `visit` returns false to end its direction.
+  template <class Largest, class Visit>
+  void Outward(std::size_t begin, std::size_t end, Largest largest, Visit visit) {
+    const Real wanted = ranking_.wanted();
+    const std::size_t first =
+        PartitionPoint(begin, end, [&](std::size_t o) { return largest(o) < wanted; });
+    for (std::size_t o = first; o < end; ++o) {
+      if (!visit(o)) break;
+    }
+    for (std::size_t o = first; o-- > begin;) {
+      const Real most = largest(o);
+      if (most < wanted && ranking_.Beyond(most)) break;  // and every smaller one
+      if (!visit(o)) break;
+    }
+  }
+
+  // From where f crosses the wanted value, outward both ways until nothing can enter.
+  // True when the inner values from `begin` on all lie out of reach above the wanted value:
+  // every larger outer value is then out of reach too.
+  template <class F, class InnerValue, class InnerParts>
+  bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
+            InnerParts inner_parts, Network& network, std::size_t& hint) {
+    if (begin >= end) return false;
+    const Real wanted = ranking_.wanted();
+    auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
+    auto below = [&](std::size_t i) { return value_at(i) < wanted; };
+    const std::size_t low = GallopFrom(begin, end, hint, below);
+    hint = low;
+    for (std::size_t i = low; i < end; ++i) {
+      const Real value = value_at(i);
+      if (ranking_.Beyond(value)) {
+        if (i == begin) return true;
+        break;
+      }
+      inner_parts(i, network, at);
+      if (ranking_.Consider(network, part_count_, value, true) == Ranking<Real>::Verdict::Stop) {
+        if (i == begin && value > wanted) return true;
+        break;
+      }
+    }
+    for (std::size_t i = low; i-- > begin;) {
+      const Real value = value_at(i);
+      if (ranking_.Beyond(value)) break;
+      inner_parts(i, network, at);
+      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop) break;
+    }
+    return false;
+  }
+
+  // Every few thousand outer values, the share done: this shape's rank and how far along.
+  void Tick(std::size_t at, std::size_t of) const {
+    if (request_.progress == nullptr || (at & 4095) != 0) return;
+    const double within = static_cast<double>(at) / static_cast<double>(of);
+    request_.progress(request_.progress_context,
+                      (static_cast<double>(rank_) + within) / static_cast<double>(shapes_));
+  }
+
+  const NetworkRequest& request_;
+  Ranking<Real>& ranking_;
+  std::span<const Real> values_;
+  std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
+  std::size_t rank_ = 0;
+  std::size_t shapes_ = 1;
+  std::uint8_t shape_ = 0;
+  int part_count_ = 1;
+};
+
+// A stable sort by value: positive doubles order as their bits do. A radix sort, eleven bits
+// a pass, on the top 33 bits (sign, exponent and 21 bits of the fraction) puts the list in
+// order but for runs of values that share those bits, which a comparison sort then settles;
+// such runs are rare and short. Passes where every value shares the digit are skipped. The
+// lists run to millions of pairs, where this takes a fraction of a comparison sort's time.
+void SortByBits(std::vector<PairEntry<double>>& list) {
+  constexpr int kBits = 11;
+  constexpr int kLow = 64 - 3 * kBits;  // the bits below are left to the comparison sort
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  auto key = [](const PairEntry<double>& entry) {
+    return std::bit_cast<std::uint64_t>(entry.value) >> kLow;
+  };
+  auto digit = [&](const PairEntry<double>& entry, int pass) {
+    return static_cast<std::size_t>((key(entry) >> (kBits * pass)) & (kBuckets - 1));
+  };
+  std::vector<std::array<std::uint32_t, kBuckets>> counts(3);  // lists stay far below 2^32
+  for (const PairEntry<double>& entry : list) {
+    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(entry, pass)];
+  }
+  std::vector<PairEntry<double>> other(list.size());
+  for (int pass = 0; pass < 3; ++pass) {
+    auto& count = counts[pass];
+    if (list.empty() || count[digit(list.front(), pass)] == list.size()) continue;
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (const PairEntry<double>& entry : list) other[count[digit(entry, pass)]++] = entry;
+    list.swap(other);
+  }
+  for (auto run = list.begin(); run != list.end();) {
+    const auto run_end = std::find_if(run + 1, list.end(), [&](const PairEntry<double>& entry) {
+      return key(entry) != key(*run);
+    });
+    if (run_end - run > 1) {
+      std::stable_sort(run, run_end, [](const PairEntry<double>& x, const PairEntry<double>& y) {
+        return x.value < y.value;
+      });
+    }
+    run = run_end;
+  }
+}
+
+template <class Real>
+std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
+                                bool adds) {
+  std::vector<PairEntry<Real>> list;
+  list.reserve(values.size() * (values.size() + 1) / 2);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t j = i; j < values.size(); ++j) {
+      if (i == j && parts[i].count < 2) continue;
+      list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
+                      static_cast<std::uint16_t>(j)});
+    }
+  }
+  // Built in the order of their parts, so that a stable sort by value leaves equal values
+  // in that order.
+  if constexpr (std::is_same_v<Real, double>) {
+    SortByBits(list);
+  } else {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const PairEntry<Real>& x, const PairEntry<Real>& y) { return x.value < y.value; });
+  }
+  return list;
+}
+
+bool Searched(const NetworkRequest& request, const NetworkShape& shape) {
+  if (shape.parts > request.max_parts) return false;
+  if (request.exactly && shape.parts != request.max_parts) return false;
+  return shape.parts == 1 || (request.families & FamilyBit(shape.family)) != 0;
+}
+
+}  // namespace
+
+std::span<const NetworkShape> NetworkShapes() { return kShapes; }
+
+namespace {
+
+template <class Real>
+std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const long double> wide) {
+  const std::vector<Real> values(wide.begin(), wide.end());
+  Ranking<Real> ranking(request);
+  if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
+
+  bool wants_pairs = false;
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
+  }
+  std::vector<PairEntry<Real>> series_pairs;
+  std::vector<PairEntry<Real>> parallel_pairs;
+  if (wants_pairs) {
+    series_pairs = PairList<Real>(values, request.parts, Adds(S, request.capacitors));
+    parallel_pairs = PairList<Real>(values, request.parts, Adds(P, request.capacitors));
+  }
+  Sweeper<Real> sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  std::size_t shapes = 0;
+  for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
+  std::size_t rank = 0;
+  for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
+  }
+  return ranking.Take();
+}
+
+// Whether double holds every estimate of the search with room to spare: parts within
+// 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
+// wanted value and the tolerance's ends well below its top.
+bool FitsDouble(const NetworkRequest& request, std::span<const long double> values) {
+  for (const long double v : values) {
+    if (!(v >= 1e-60L && v <= 1e60L)) return false;
+  }
+  if (!(std::fabs(ToLongDouble(request.wanted)) <= 1e40L)) return false;
+  return !request.tolerance || ToLongDouble(*request.tolerance) <= 1e15L;
+}
+
+}  // namespace
+
+std::vector<Network> SearchNetworks(const NetworkRequest& request) {
+  const std::size_t n = request.parts.size();
+  if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
+    const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
+    throw Error("Trop de valeurs pour des réseaux de " + std::to_string(request.max_parts) +
+                " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
+                ") ; resserrez la plage ou le stock");
+  }
+  std::vector<long double> values;
+  values.reserve(n);
+  for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
+  if (FitsDouble(request, values)) return SearchIn<double>(request, values);
+  return SearchIn<long double>(request, values);
+}
+
+ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {
+  return ExactOf(Trees()[network.shape], network, parts, capacitors);
+}
+
+NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent) {
+  const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+  const ExactRational low = value * ExactRational(hundred - percent);
+  const ExactRational high = value * ExactRational(hundred + percent);
+  return {*Divide(low, ExactRational(hundred)), *Divide(high, ExactRational(hundred))};
+}
+
+namespace {
+
+struct Written {
+  ExactRational value;
+  std::string text;
+  std::vector<std::uint16_t> order;
+  int size;
+  bool group;
+};
+
+Written Write(const Node& node, const Network& network, const NetworkParts& parts,
+              bool capacitors, std::string (*write)(const ExactDecimal&, char), char separator) {
+  if (node.letter >= 0) {
+    const std::uint16_t index = network.parts[node.letter];
+    return {ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1,
+            false};
+  }
+  std::vector<Written> members;
+  for (const Node& member : node.members) {
+    members.push_back(Write(member, network, parts, capacitors, write, separator));
+  }
+  std::stable_sort(members.begin(), members.end(), [](const Written& x, const Written& y) {
+    if (const auto order = x.value <=> y.value; order != 0) return order < 0;
+    if (x.size != y.size) return x.size < y.size;
+    return x.order < y.order;
+  });
+  Written out{ExactRational(), "", {}, node.size, true};
+  std::vector<ExactRational> values;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) out.text += node.connection == S ? " + " : " // ";
+    out.text += members[i].group ? "(" + members[i].text + ")" : members[i].text;
+    out.order.insert(out.order.end(), members[i].order.begin(), members[i].order.end());
+    values.push_back(members[i].value);
+  }
+  out.value = Adds(node.connection, capacitors) ? SeriesValue(values) : *ParallelValue(values);
+  return out;
+}
+
+}  // namespace
+
+std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+                        std::string (*write)(const ExactDecimal&, char), char separator,
+                        std::vector<std::uint16_t>* order) {
+  Written written = Write(Trees()[network.shape], network, parts, capacitors, write, separator);
+  if (order) *order = std::move(written.order);
+  return std::move(written.text);
+}
+
+}  // namespace brelune

@@ -1,0 +1,110 @@
+#pragma once
+
+// Exact in decimals: networks of one to four parts, series and parallel, whose value lies
+// nearest a wanted value. Parts are decimals as typed or listed; the ranking settles every
+// comparison exactly wherever the long double estimate cannot decide.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
+
+namespace brelune {
+
+// How a group of parts is wired; the text writes `+` for series and `//` for parallel,
+// whatever the parts are.
+enum class Connection : std::uint8_t { Series, Parallel };
+
+// A shape's family for --shapes: every connection in series, every one in parallel, or both.
+enum class ShapeFamily : std::uint8_t { Series, Parallel, Mixed };
+
+// The families a search admits, as bits of ShapeFamily.
+constexpr unsigned FamilyBit(ShapeFamily family) { return 1u << static_cast<unsigned>(family); }
+inline constexpr unsigned kAllFamilies = 7;
+
+inline constexpr int kMaxNetworkParts = 4;
+
+// One shape: its pattern names the parts A, B, C, D in the order they are searched and
+// compared for ties, single parts before groups, smaller groups first.
+struct NetworkShape {
+  std::string_view pattern;  // "A + (B // C)"
+  int parts;
+  ShapeFamily family;
+};
+
+// Every shape, in the fixed order that settles equal distances after the count of parts:
+// one part, then two, three and four, series before parallel before the mixed ones.
+std::span<const NetworkShape> NetworkShapes();
+
+// A value the network may use, with how many of it there are.
+struct NetworkPart {
+  ExactDecimal value;  // > 0
+  int count = kMaxNetworkParts;  // 1..4; 4 or more means as many as a network needs
+};
+
+// The parts values a search may use: ascending, distinct, positive.
+using NetworkParts = std::vector<NetworkPart>;
+
+inline constexpr std::size_t kMaxNetworkValues = 16383;
+
+struct NetworkRequest {
+  ExactDecimal wanted;
+  NetworkParts parts;
+  int max_parts = 3;        // 1..4
+  bool exactly = false;     // only networks of max_parts parts
+  unsigned families = kAllFamilies;  // a single part belongs to every family
+  bool capacitors = false;  // parallel adds, series is the product over the sum
+  std::size_t count = 10;   // 1..1000000
+  // Only networks whose value lies within this many percent of the wanted value.
+  std::optional<ExactDecimal> tolerance;
+  // With `guaranteed`, only networks whose whole band under this part tolerance (percent,
+  // 0 <= p < 100) lies within `tolerance`.
+  std::optional<ExactDecimal> part_tolerance;
+  bool guaranteed = false;
+  // Told now and then the share of the search done (0 to 1), for a long search to show
+  // that it runs; none when null. It must not touch the request.
+  void (*progress)(void* context, double done) = nullptr;
+  void* progress_context = nullptr;
+};
+
+// One network: its shape and the parts' indices into the request's parts, in the order of
+// the pattern's letters.
+struct Network {
+  std::uint8_t shape = 0;
+  std::array<std::uint16_t, kMaxNetworkParts> parts{};
+};
+
+// The `count` networks nearest the wanted value, nearest first. Equal distances: fewer
+// parts first, then the shape's place in NetworkShapes(), then the parts in pattern order,
+// smaller values first. Each network once: parts that commute (the members of a series or
+// parallel group) are taken in one order only. Never more of a value than its count.
+// Raises Error when the values are too many for the parts asked (more than
+// kMaxNetworkValues, or two-part lists that would not fit in memory).
+std::vector<Network> SearchNetworks(const NetworkRequest& request);
+
+// The exact value of a network of the request's parts.
+ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors);
+
+// The band of a network whose parts may each lie `percent` off: every series-parallel
+// network grows with each part, so its ends are all parts low and all parts high.
+struct NetworkBand {
+  ExactRational low;
+  ExactRational high;
+};
+NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent);
+
+// The network as text: each group's members ascending by value (single parts first on a
+// tie), every inner group in parentheses: "10k + (22k // 47k)", "(10k + 22k) // 47k".
+// `write` gives a part's text; `order` receives the parts' indices in the written order.
+std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+                        std::string (*write)(const ExactDecimal&, char), char separator,
+                        std::vector<std::uint16_t>* order = nullptr);
+
+}  // namespace brelune

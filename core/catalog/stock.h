@@ -1,0 +1,34 @@
+#pragma once
+
+// The parts a user has in stock, read from a plain text file: one value per line as
+// engineers write them (4k7, 4.7k, 100n), optionally followed by how many there are.
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/numbers/exact_decimal.h"
+
+namespace brelune {
+
+struct StockEntry {
+  ExactDecimal value;                   // > 0
+  std::optional<std::uint64_t> count;  // nothing: as many as needed
+};
+
+// Ascending, each value once, none with a count of 0.
+using Stock = std::vector<StockEntry>;
+
+inline constexpr std::uint64_t kMaxStockCount = 1000000000;
+
+// Reads a stock file. Each line: a value as ReadEngineeringValue reads it (with `separator`
+// or a point as the decimal separator), then optionally spaces and a whole count 0 to
+// kMaxStockCount; `#` starts a comment; blank lines are skipped; a value listed twice adds
+// its counts (without a count it is as many as needed). Raises Error naming `path`, the line
+// and what is wrong for the first bad line, and reads nothing then.
+Stock ReadStock(std::istream& in, std::string_view path, char separator);
+
+}  // namespace brelune
