@@ -78,8 +78,9 @@ void Answers(benchmark::State& state) {
   std::size_t found = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) found = RankAnswers(side, side, request).size();
-  const double ranked = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
+  const double ranked =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(state.iterations());
   state.counters["sides_us"] = sides * 1e6;
   state.counters["ranked_us"] = ranked * 1e6;
   state.counters["plain_ms"] = plain * 1e3;
@@ -87,7 +88,10 @@ void Answers(benchmark::State& state) {
   state.SetLabel(std::to_string(side.size()) + " values a side, " + std::to_string(found) +
                  " answers");
 }
-BENCHMARK(Answers)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"guaranteed", "total"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Answers)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"guaranteed", "total"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brelune

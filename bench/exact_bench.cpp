@@ -13,12 +13,12 @@
 
 #include "bench/e192.h"
 #include "core/circuits/operation.h"
-#include "core/text/deviation.h"
 #include "core/numbers/exact_compare.h"
 #include "core/requests/exact_ranking.h"
+#include "core/text/deviation.h"
+#include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
-#include "core/text/exact_number.h"
 
 namespace brelune {
 namespace {
@@ -30,8 +30,8 @@ std::vector<ExactDecimal> RandomCandidates(std::mt19937_64& rng, std::size_t cou
   const CandidateList list = BuildCandidateList(table, '.');
   std::vector<ExactDecimal> out;
   for (std::size_t i = 0; i < count; ++i)
-    out.push_back(CandidateValue(list[rng() % list.size()],
-                                 static_cast<Prefix>(rng() % kPrefixCount), '.'));
+    out.push_back(
+        CandidateValue(list[rng() % list.size()], static_cast<Prefix>(rng() % kPrefixCount), '.'));
   return out;
 }
 
@@ -60,9 +60,9 @@ std::vector<ExactRational> Pairs(Operation operation) {
 }
 
 void PerItem(benchmark::State& state, std::size_t items) {
-  state.counters["per_item"] = benchmark::Counter(
-      static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+  state.counters["per_item"] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void ExactCompareDistance(benchmark::State& state, Operation operation, bool ties) {

@@ -80,8 +80,8 @@ void NetworkSweep(benchmark::State& state) {
   const std::string series = "E" + std::to_string(state.range(1)) + ".lst";
   const auto table = SeriesFile(series);
   NetworkRequest request;
-  request.parts = SeriesParts(table, ExactDecimal::FromInteger(1),
-                              ExactDecimal::PowerOfTen(state.range(2)));
+  request.parts =
+      SeriesParts(table, ExactDecimal::FromInteger(1), ExactDecimal::PowerOfTen(state.range(2)));
   request.wanted = ExactDecimal(false, ExactNatural(314159), -2);  // 3.14159k
   request.max_parts = parts;
   request.count = 10;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/e192.h"
+#include "core/catalog/series.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
-#include "core/catalog/series.h"
-#include "bench/e192.h"
 
 namespace brelune {
 namespace {
@@ -74,23 +74,20 @@ void RunWrites(benchmark::State& state, const std::vector<long double>& values, 
 
 void WriteGeneralCandidates(benchmark::State& state, detail::Expansion expansion) {
   const std::vector<long double> values = CandidateValues();
-  RunWrites(state, values, [expansion](long double x) {
-    return detail::WriteGeneral(x, 3, '.', expansion);
-  });
+  RunWrites(state, values,
+            [expansion](long double x) { return detail::WriteGeneral(x, 3, '.', expansion); });
 }
 
 void WriteGeneralDisplays(benchmark::State& state, detail::Expansion expansion) {
   const std::vector<long double> values = DisplayedNumbers();
-  RunWrites(state, values, [expansion](long double x) {
-    return detail::WriteGeneral(x, 15, '.', expansion);
-  });
+  RunWrites(state, values,
+            [expansion](long double x) { return detail::WriteGeneral(x, 15, '.', expansion); });
 }
 
 void FormatWithPrefixRows(benchmark::State& state, detail::Expansion expansion) {
   const std::vector<long double> values = SideValues();
-  RunWrites(state, values, [expansion](long double x) {
-    return detail::FormatWithPrefix(x, '.', expansion);
-  });
+  RunWrites(state, values,
+            [expansion](long double x) { return detail::FormatWithPrefix(x, '.', expansion); });
 }
 
 using detail::Expansion;

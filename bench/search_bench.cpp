@@ -11,15 +11,15 @@
 #include <iostream>
 #include <string>
 
+#include "bench/e192.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/requests/closest.h"
+#include "core/scan/search.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
 #include "tests/support/reference_closest.h"
-#include "core/scan/search.h"
-#include "core/catalog/series.h"
-#include "bench/e192.h"
 #include "tests/support/reference_search.h"
-#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {
@@ -43,7 +43,8 @@ SearchRequest Request(const benchmark::State& state) {
   r.operation = static_cast<Operation>(state.range(0));
   r.tolerance = static_cast<std::int32_t>(state.range(1));
   r.wanted = Wanted(r.operation, state.range(2) == 0);
-  const SideRange all = {PrefixIndex(Prefix::Pico), PrefixIndex(Prefix::Mega), 0, static_cast<int>(list.size()) - 1, &list};
+  const SideRange all = {PrefixIndex(Prefix::Pico), PrefixIndex(Prefix::Mega), 0,
+                         static_cast<int>(list.size()) - 1, &list};
   r.a = all;
   r.b = all;
   return r;
@@ -76,8 +77,7 @@ void Search(benchmark::State& state) {
   state.counters["plain_ms"] = plain * 1e3;
   state.counters["shipped_us"] = shipped * 1e6;
   state.counters["ratio"] = plain / shipped;
-  state.SetLabel("wanted " + request.wanted + ", " + std::to_string(store.ResultCount) +
-                 " stored");
+  state.SetLabel("wanted " + request.wanted + ", " + std::to_string(store.ResultCount) + " stored");
 }
 
 // Arguments: operation (0 product, 1 parallel, 2 sum, 3 ratio, 4 gain), tolerance, 0 many

@@ -8,10 +8,10 @@
 #include "cli/stock_sides.h"
 #include "cli/text.h"
 #include "core/catalog/engineering_value.h"
-#include "core/text/exact_text.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
 
 namespace brelune::cli {
 namespace {
@@ -43,8 +43,8 @@ ExactSide StockBetween(const Stock& stock, const std::pair<ExactDecimal, ExactDe
 }  // namespace
 
 const Column kBandColumnList[kBandColumns] = {
-    {"Min", "lowest"},  {"Écart min", "lowest_deviation"},
-    {"Max", "highest"}, {"Écart max", "highest_deviation"},
+    {"Min", "lowest"},          {"Écart min", "lowest_deviation"},
+    {"Max", "highest"},         {"Écart max", "highest_deviation"},
     {"", "lowest_exact", true}, {"", "highest_exact", true},
 };
 
@@ -101,8 +101,9 @@ void CheckGuaranteed(const Options& options, bool part_tolerance, std::string_vi
 void CheckBand(const Options& options) {
   // Rows with a band are ranked exactly; header presses would undo that order.
   if (PartTolerances(options) && !options.sort_columns.empty()) {
-    throw UsageError("--sort ne sert pas avec une tolérance de composant : les lignes vont "
-                     "de la plus proche à la moins proche");
+    throw UsageError(
+        "--sort ne sert pas avec une tolérance de composant : les lignes vont "
+        "de la plus proche à la moins proche");
   }
   CheckGuaranteed(options, PartTolerances(options).has_value(),
                   "--part-tolerance, --a-tolerance ou --b-tolerance");
@@ -149,9 +150,9 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.parts = PartTolerances(options);
   request.guaranteed = options.guaranteed;
   request.grouping = options.every_decade ? Grouping::SameValues : Grouping::Decades;
-  request.middle_of = request.total ? *request.total
-                                    : std::pair{range_a.first + range_b.first,
-                                                range_a.second + range_b.second};
+  request.middle_of =
+      request.total ? *request.total
+                    : std::pair{range_a.first + range_b.first, range_a.second + range_b.second};
   request.count = options.closest > 0 ? options.closest : 10;
 
   ExactSide side_a, own_b;
@@ -181,10 +182,11 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
   std::vector<Column> columns = {
-      {"Vout", "output"},  {"R1", "r1"}, {"R2", "r2"}, {"Écart", "deviation"},
-      {"R1+R2", "total"},  {"", "output_exact", true}, {"", "r1_exact", true},
-      {"", "r2_exact", true}, {"", "total_exact", true}};
-  if (request.parts) columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
+      {"Vout", "output"},     {"R1", "r1"},           {"R2", "r2"},
+      {"Écart", "deviation"}, {"R1+R2", "total"},     {"", "output_exact", true},
+      {"", "r1_exact", true}, {"", "r2_exact", true}, {"", "total_exact", true}};
+  if (request.parts)
+    columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   std::vector<std::string> cells;
   cells.reserve(answers.size() * columns.size());
   for (const Answer& answer : answers) {

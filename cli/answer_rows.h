@@ -8,9 +8,9 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/numbers/exact_decimal.h"
-#include "core/circuits/operation.h"
 #include "core/answers/ranked_answers.h"
+#include "core/circuits/operation.h"
+#include "core/numbers/exact_decimal.h"
 
 // What divider, feedback and a search with a tolerance band share: reading the values as
 // engineers write them, the parts' tolerances, and the exact answers' rows.

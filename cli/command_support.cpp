@@ -12,8 +12,8 @@ namespace {
 
 bool SameIgnoringCase(std::string_view x, std::string_view y) {
   auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return x.size() == y.size() &&
-         std::equal(x.begin(), x.end(), y.begin(), [&](char a, char b) { return fold(a) == fold(b); });
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
+                                            [&](char a, char b) { return fold(a) == fold(b); });
 }
 
 int IndexOf(const CandidateList& list, std::string_view text) {
@@ -33,7 +33,8 @@ std::string ResolveSeries(const std::vector<std::string>& listing, const std::st
   if (std::find(listing.begin(), listing.end(), typed) != listing.end()) return typed;
   std::vector<std::string> close;
   for (const auto& name : listing) {
-    if (SameIgnoringCase(name, typed) || SameIgnoringCase(name, typed + ".lst")) close.push_back(name);
+    if (SameIgnoringCase(name, typed) || SameIgnoringCase(name, typed + ".lst"))
+      close.push_back(name);
   }
   if (close.size() == 1) return close.front();
   throw UsageError("série inconnue : " + Quoted(typed) + " (voir brelune-cli series)");
@@ -88,7 +89,8 @@ std::optional<int> Unfound(SearchOutcome outcome, const Options& options, std::o
       rejected ? "Erreur : " + Quoted(Printable(LastCharacter(options.operand))) +
                      " n'est pas un suffixe reconnu"
                : "Aucun résultat";
-  if (options.format == Format::Json) WriteOutcomeJson(out, rejected ? "rejected" : "no_match", message);
+  if (options.format == Format::Json)
+    WriteOutcomeJson(out, rejected ? "rejected" : "no_match", message);
   err << message << '\n';
   return rejected ? kExitError : kExitNoMatch;
 }

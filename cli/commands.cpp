@@ -59,8 +59,8 @@ constexpr std::array kCommands = {
                   CheckStock(options);
                 },
                 &RunDivider},
-    CommandSpec{Command::Feedback, "feedback", "VOUT", "feedback attend la tension de sortie voulue",
-                "--vref VREF [options de feedback]",
+    CommandSpec{Command::Feedback, "feedback", "VOUT",
+                "feedback attend la tension de sortie voulue", "--vref VREF [options de feedback]",
                 "les paires R1 (sortie vers retour, côté A), R2 (retour vers masse,\n"
                 "côté B) dont Vout = VREF x (1 + R1 / R2) approche le plus VOUT, avec\n"
                 "les mêmes colonnes et défauts que divider",

@@ -6,10 +6,10 @@
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "core/catalog/engineering_value.h"
+#include "core/catalog/series.h"
+#include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
 #include "core/requests/nearest.h"
-#include "core/catalog/wanted_value.h"
-#include "core/catalog/series.h"
 
 namespace brelune::cli {
 
@@ -21,7 +21,8 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.stock) {
     list = StockCandidates(LoadStock(*options.stock, setting.separator), options.nearest,
                            setting.separator);
-    if (const auto status = EmptyStock(options, setting.separator, {&list}, out, err)) return *status;
+    if (const auto status = EmptyStock(options, setting.separator, {&list}, out, err))
+      return *status;
   } else {
     const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
     list = LoadSerie(setting.folder, name, setting.separator).candidates;

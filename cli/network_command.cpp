@@ -12,17 +12,17 @@
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "cli/text.h"
-#include "core/requests/closest.h"
-#include "core/catalog/engineering_value.h"
-#include "core/numbers/error.h"
-#include "core/numbers/exact_compare.h"
-#include "core/text/exact_text.h"
 #include "core/answers/network.h"
 #include "core/answers/network_parts.h"
+#include "core/catalog/engineering_value.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/catalog/wanted_value.h"
+#include "core/numbers/error.h"
+#include "core/numbers/exact_compare.h"
+#include "core/requests/closest.h"
 #include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
 
 namespace brelune::cli {
 namespace {
@@ -71,7 +71,8 @@ class Progress {
   }
   static void Report(void* context, double done) {
     auto* self = static_cast<Progress*>(context);
-    if (!self->terminal_ || std::chrono::steady_clock::now() - self->start_ < std::chrono::seconds(1)) {
+    if (!self->terminal_ ||
+        std::chrono::steady_clock::now() - self->start_ < std::chrono::seconds(1)) {
       return;
     }
     const int percent = static_cast<int>(done * 100);
@@ -178,7 +179,8 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   if (options.part_tolerance) {
     request.part_tolerance = ReadExactNumber(*options.part_tolerance, '.');
-    if (!request.part_tolerance) request.part_tolerance = ReadExactNumber(*options.part_tolerance, ',');
+    if (!request.part_tolerance)
+      request.part_tolerance = ReadExactNumber(*options.part_tolerance, ',');
   }
   request.guaranteed = options.guaranteed;
 

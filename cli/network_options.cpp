@@ -4,8 +4,8 @@
 
 #include "cli/options.h"
 #include "cli/text.h"
-#include "core/numbers/exact_decimal.h"
 #include "core/answers/network.h"
+#include "core/numbers/exact_decimal.h"
 
 namespace brelune::cli {
 

@@ -6,12 +6,12 @@
 #include "cli/commands.h"
 #include "cli/network_options.h"
 #include "cli/text.h"
-#include "core/requests/closest.h"
-#include "core/numbers/exact_decimal.h"
 #include "core/numbers/error.h"
-#include "core/text/number_text.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/requests/closest.h"
 #include "core/scan/ordering.h"
 #include "core/text/exact_number.h"
+#include "core/text/number_text.h"
 
 namespace brelune::cli {
 namespace {
@@ -144,7 +144,8 @@ constexpr std::array kOptions = {
                },
                "dossier des fichiers de série (défaut : « liste » à côté du programme,\n"
                "sinon ../share/brelune/liste par rapport au programme)"},
-    OptionSpec{"--separator", "", kAll, "C", [](Options& o, V v) { o.separator = ParseSeparator(v); },
+    OptionSpec{"--separator", "", kAll, "C",
+               [](Options& o, V v) { o.separator = ParseSeparator(v); },
                "séparateur décimal des nombres lus et écrits, un caractère qu'aucun\n"
                "nombre ne contient : ni chiffre, ni signe, ni e, E, ni p P n N u m k M\n"
                "(défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)"},
@@ -171,17 +172,20 @@ constexpr std::array kOptions = {
                "préfixes parcourus pour A, de BAS à HAUT dans l'ordre\n"
                "p n u m 1 k M ; un seul préfixe vaut BAS:BAS (défaut k:k) ;\n"
                "--b-units de même pour B"},
-    OptionSpec{"--b-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.b); }, ""},
+    OptionSpec{"--b-units", "", kSearch, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.b); },
+               ""},
     OptionSpec{"--a-values", "", kSearch, "BAS:HAUT", [](Options& o, V v) { o.a.values = v; },
                "plage des valeurs candidates de A, écrites comme les affiche\n"
                "« candidates » avec le même séparateur (défaut : toute la liste) ;\n"
                "--b-values de même pour B"},
     OptionSpec{"--b-values", "", kSearch, "BAS:HAUT", [](Options& o, V v) { o.b.values = v; }, ""},
-    OptionSpec{"--sort", "", kSearch, "CLES", [](Options& o, V v) { o.sort_columns = ParseSortKeys(v); },
+    OptionSpec{"--sort", "", kSearch, "CLES",
+               [](Options& o, V v) { o.sort_columns = ParseSortKeys(v); },
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N", [](Options& o, V v) { o.closest = ParseClosest(v); },
+    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N",
+               [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
                "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
                "--tolerance, parmi celles à |R - V| <= T % de |V|) ; distances exactes\n"
@@ -193,12 +197,15 @@ constexpr std::array kOptions = {
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest | kPairs | kNetwork, "SERIE", [](Options& o, V v) { o.nearest.series = v; },
+    OptionSpec{"--series", "", kNearest | kPairs | kNetwork, "SERIE",
+               [](Options& o, V v) { o.nearest.series = v; },
                "la série où chercher (obligatoire pour nearest) ; pour divider,\n"
                "feedback et network, celle des composants (défaut E24)"},
-    OptionSpec{"--units", "", kNearest, "BAS:HAUT", [](Options& o, V v) { ParseUnits(v, o.nearest); },
+    OptionSpec{"--units", "", kNearest, "BAS:HAUT",
+               [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
-    OptionSpec{"--parts", "", kNetwork, "N", [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
+    OptionSpec{"--parts", "", kNetwork, "N",
+               [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
                "jusqu'à N composants par réseau, 2, 3 ou 4 (défaut 3) : un réseau de\n"
                "moins de composants plus proche passe devant"},
     OptionSpec{"--exactly", "", kNetwork, "", [](Options& o, V) { o.network.exactly = true; },
@@ -253,7 +260,8 @@ constexpr std::array kOptions = {
     OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
                [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
                "tolérance de la tension de référence en pour cent"},
-    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork, "", [](Options& o, V) { o.guaranteed = true; },
+    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork, "",
+               [](Options& o, V) { o.guaranteed = true; },
                "ne garde que les paires dont toute la plage de tolérance tient dans\n"
                "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
                "pire écart"},
@@ -365,7 +373,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
   options.command = command->id;
   const std::size_t operands = command->missing_operand.empty() ? 0 : 1;
   if (words.size() < operands + 1) throw UsageError(std::string(command->missing_operand));
-  if (words.size() > operands + 1) throw UsageError("argument en trop : " + Quoted(words[operands + 1]));
+  if (words.size() > operands + 1)
+    throw UsageError("argument en trop : " + Quoted(words[operands + 1]));
   if (operands == 1) options.operand = words[1];
   for (const OptionSpec* option : given) {
     if (option->serves == kAll || (option->serves & Bit(options.command)) != 0) continue;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/scan/ordering.h"
-#include "core/text/prefix.h"
 #include "core/scan/search.h"
-#include "core/circuits/operation.h"
+#include "core/text/prefix.h"
 
 namespace brelune::cli {
 
@@ -30,11 +30,11 @@ enum class Format { Table, Tsv, Json };
 constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
 struct SideOptions {
-  std::optional<std::string> series;  // as typed; matched against the listing later
+  std::optional<std::string> series;         // as typed; matched against the listing later
   int unit_low = PrefixIndex(Prefix::Kilo);  // the window's start-up prefix
   int unit_high = PrefixIndex(Prefix::Kilo);
   std::optional<std::string> values;  // "LOW:HIGH" candidate texts, resolved once loaded
-  bool units_given = false;  // the prefixes were typed, not the default
+  bool units_given = false;           // the prefixes were typed, not the default
 };
 
 // The options of `network`; texts that need the separator are read when it runs.

@@ -7,9 +7,9 @@
 
 #include "cli/text.h"
 #include "cli/writer.h"
+#include "core/scan/ordering.h"
 #include "core/text/exact_text.h"
 #include "core/text/number_text.h"
-#include "core/scan/ordering.h"
 #include "core/text/prefix.h"
 
 namespace brelune::cli {
@@ -40,7 +40,6 @@ class Cells {
   std::string text_;
   std::vector<std::size_t> ends_;  // where each cell ends in text_
 };
-
 
 // Left-aligned like the results window's cells, two spaces apart, nothing trailing.
 void WriteTable(std::ostream& out, const Cells& cells) {
@@ -90,8 +89,10 @@ constexpr std::array<std::string_view, 2> kPartNames = {"a", "b"};
 void WriteJsonRow(JsonRows& json, const Cells& cells, std::size_t n, const ExactMatch& exact,
                   const Match* binary) {
   json.Field("value", cells(n + 1, 0));
-  for (std::size_t i = 0; i < kPartNames.size(); ++i) json.Field(kPartNames[i], cells(n + 1, 1 + i));
-  if (cells.columns() > kResultColumnCount) json.Field("deviation", cells(n + 1, kResultColumnCount));
+  for (std::size_t i = 0; i < kPartNames.size(); ++i)
+    json.Field(kPartNames[i], cells(n + 1, 1 + i));
+  if (cells.columns() > kResultColumnCount)
+    json.Field("deviation", cells(n + 1, kResultColumnCount));
   json.Field("value_exact", WriteExactValue(exact.value));
   for (std::size_t i = 0; i < kPartNames.size(); ++i) {
     json.Field(std::string(kPartNames[i]) + "_exact", WriteExactValue(exact.parts[i]));
@@ -148,7 +149,8 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
     return;
   }
   JsonRows json(out, matches.size(), Headers(cells), tally);
-  for (std::size_t n = 0; n < matches.size(); ++n) WriteJsonRow(json, cells, n, matches[n], nullptr);
+  for (std::size_t n = 0; n < matches.size(); ++n)
+    WriteJsonRow(json, cells, n, matches[n], nullptr);
   json.Finish();
 }
 
@@ -207,8 +209,7 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
   json.Finish();
 }
 
-std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
-                          char separator) {
+std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
   std::string text = FormatDeviationExact(value, wanted, separator);
   if (text != "-") text += '%';
   return text;
@@ -231,13 +232,13 @@ void WriteTextRows(std::ostream& out, Format format, const std::vector<std::stri
   WriteRows(out, format, table);
 }
 
-JsonRows::JsonRows(std::ostream& out, std::size_t count,
-                   std::span<const std::string_view> headers, const std::optional<Tally>& tally)
+JsonRows::JsonRows(std::ostream& out, std::size_t count, std::span<const std::string_view> headers,
+                   const std::optional<Tally>& tally)
     : w_(out), left_(count) {
   w_ << "{\n  \"outcome\": \"found\",\n  \"count\": " << count;
   if (tally) {
-    w_ << ",\n  \"met\": " << static_cast<std::size_t>(tally->met) << ",\n  \"cut\": "
-       << std::string_view(tally->cut ? "true" : "false");
+    w_ << ",\n  \"met\": " << static_cast<std::size_t>(tally->met)
+       << ",\n  \"cut\": " << std::string_view(tally->cut ? "true" : "false");
   }
   w_ << ",\n  \"headers\": [";
   for (std::size_t c = 0; c < headers.size(); ++c) {

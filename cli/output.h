@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +11,8 @@
 #include "cli/options.h"
 #include "cli/writer.h"
 #include "core/numbers/exact_decimal.h"
-#include "core/requests/exact_match.h"
 #include "core/numbers/exact_rational.h"
+#include "core/requests/exact_match.h"
 #include "core/scan/match.h"
 #include "core/scan/ordering.h"
 
@@ -62,8 +62,7 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
                   const std::vector<std::string>& cells);
 
 // A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
-std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted,
-                          char separator);
+std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

@@ -9,17 +9,17 @@
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/stock_sides.h"
-#include "core/requests/closest.h"
-#include "core/catalog/engineering_value.h"
-#include "core/text/exact_text.h"
 #include "core/answers/ranked_answers.h"
+#include "core/catalog/engineering_value.h"
+#include "core/catalog/series.h"
+#include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
+#include "core/requests/closest.h"
 #include "core/requests/exact_match.h"
 #include "core/scan/ordering.h"
 #include "core/scan/search.h"
-#include "core/catalog/series.h"
-#include "core/catalog/wanted_value.h"
 #include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
 
 namespace brelune::cli {
 namespace {
@@ -68,8 +68,8 @@ ExactDecimal ExactWanted(const Options& options, const std::string& window_text,
 // tolerance, 10 % by default), each with its band; with --guaranteed, only the pairs whose
 // band lies within the tolerance, ranked by its farther end. Faults and endings as --closest.
 int RunSearchWithBand(const Options& options, const SearchRequest& request,
-                      const std::optional<Tolerance>& tolerance, char separator,
-                      const Stock* stock, std::ostream& out, std::ostream& err) {
+                      const std::optional<Tolerance>& tolerance, char separator, const Stock* stock,
+                      std::ostream& out, std::ostream& err) {
   if (ParseWantedValue(request.wanted, separator).rejected) {
     return *Unfound(SearchOutcome::Rejected, options, out, err);
   }
@@ -109,7 +109,8 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
     }
   } else {
     for (ExactMatch& match : closest.matches) {
-      std::optional<ToleranceBand> band = PairBand(row, match.parts[0], match.parts[1], parts.a, parts.b);
+      std::optional<ToleranceBand> band =
+          PairBand(row, match.parts[0], match.parts[1], parts.a, parts.b);
       if (!band) continue;  // no value at a corner: only where the pair itself faults
       rows.push_back({match.parts[0], match.parts[1], std::move(match.value), std::move(*band)});
     }
@@ -120,9 +121,13 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
   }
   if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
-  std::vector<Column> columns = {{"Resultat", "value"}, {"Val A", "a"}, {"Val B", "b"},
-                                 {"-Écart-", "deviation"}, {"", "value_exact", true},
-                                 {"", "a_exact", true}, {"", "b_exact", true}};
+  std::vector<Column> columns = {{"Resultat", "value"},
+                                 {"Val A", "a"},
+                                 {"Val B", "b"},
+                                 {"-Écart-", "deviation"},
+                                 {"", "value_exact", true},
+                                 {"", "a_exact", true},
+                                 {"", "b_exact", true}};
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   std::vector<std::string> cells;
   cells.reserve(rows.size() * columns.size());
@@ -143,7 +148,6 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
 void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
 void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
 
-
 }  // namespace
 
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
@@ -157,7 +161,8 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     stock = LoadStock(*options.stock, setting.separator);
     list_a = StockCandidates(*stock, options.a, setting.separator);
     own_list_b = StockCandidates(*stock, options.b, setting.separator);
-    if (const auto status = EmptyStock(options, setting.separator, {&list_a, &*own_list_b}, out, err)) {
+    if (const auto status =
+            EmptyStock(options, setting.separator, {&list_a, &*own_list_b}, out, err)) {
       return *status;
     }
   } else {
@@ -168,7 +173,8 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     name_b = options.b.series ? ResolveSeries(listing, *options.b.series) : first;
     list_a = LoadSerie(setting.folder, name_a, setting.separator).candidates;
     // Both sides on one series share its list: loaded, converted and scaled once.
-    if (name_b != name_a) own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
+    if (name_b != name_a)
+      own_list_b = LoadSerie(setting.folder, name_b, setting.separator).candidates;
   }
   const CandidateList& list_b = own_list_b ? *own_list_b : list_a;
 
@@ -212,8 +218,8 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     // Ranked nearest first, under the deviation column.
     const OrderingColumn sort_column = PressHeaders<ExactMatch>(
         closest.matches, kByDeviation, options.sort_columns, SortExactRows);
-    WriteExactMatches(out, options.format, closest.matches, sort_column, setting.separator,
-                      wanted, std::nullopt);
+    WriteExactMatches(out, options.format, closest.matches, sort_column, setting.separator, wanted,
+                      std::nullopt);
     return kExitFound;
   }
 
@@ -248,16 +254,16 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     rows.reserve(store->Rows().size());
     for (const Match& match : store->Rows()) rows.push_back(ExactOf(match, options.operation));
     SortExactBy(rows, ResultColumn::Resultat);
-    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
-        rows, ResultColumn::Resultat, options.sort_columns, SortExactRows);
+    const OrderingColumn sort_column =
+        PressHeaders<ExactMatch>(rows, ResultColumn::Resultat, options.sort_columns, SortExactRows);
     WriteExactMatches(out, options.format, rows, sort_column, setting.separator, wanted, tally);
     return kExitFound;
   }
 
   // Ordered by the combination first, as the window shows a new calculation.
   SortBy(*store, ResultColumn::Resultat);
-  const OrderingColumn sort_column = PressHeaders<Match>(
-      store->Rows(), ResultColumn::Resultat, options.sort_columns, SortWindowRows);
+  const OrderingColumn sort_column = PressHeaders<Match>(store->Rows(), ResultColumn::Resultat,
+                                                         options.sort_columns, SortWindowRows);
   WriteMatches(out, options.format, store->Rows(), options.operation, sort_column,
                setting.separator, tally);
   return kExitFound;

@@ -16,15 +16,22 @@ std::string WriteFailureCause(int error) {
   // Written here rather than taken from strerror: the messages stay French whatever the
   // C locale says.
   switch (error) {
-    case ENOSPC: return "Aucun espace disponible sur le périphérique";
-    case EPIPE: return "Tube rompu : plus rien ne lit la sortie";
-    case EBADF: return "Mauvais descripteur de fichier : la sortie standard n'est pas ouverte en écriture";
-    case EFBIG: return "Fichier trop volumineux";
-    case EIO: return "Erreur d'entrée/sortie";
+    case ENOSPC:
+      return "Aucun espace disponible sur le périphérique";
+    case EPIPE:
+      return "Tube rompu : plus rien ne lit la sortie";
+    case EBADF:
+      return "Mauvais descripteur de fichier : la sortie standard n'est pas ouverte en écriture";
+    case EFBIG:
+      return "Fichier trop volumineux";
+    case EIO:
+      return "Erreur d'entrée/sortie";
 #ifdef EDQUOT
-    case EDQUOT: return "Quota de disque dépassé";
+    case EDQUOT:
+      return "Quota de disque dépassé";
 #endif
-    default: return "Erreur système n° " + std::to_string(error);
+    default:
+      return "Erreur système n° " + std::to_string(error);
   }
 }
 

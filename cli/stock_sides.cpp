@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "cli/command_support.h"
-#include "core/numbers/error.h"
 #include "core/catalog/wanted_value.h"
+#include "core/numbers/error.h"
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
 #include "core/text/read_number.h"
@@ -19,7 +19,8 @@ namespace {
 int ShownPrefix(const ExactDecimal& value) {
   int index = 0;
   while (index + 1 < kPrefixCount &&
-         value >= ExactDecimal::PowerOfTen(kPrefixes[static_cast<std::size_t>(index + 1)].exponent)) {
+         value >=
+             ExactDecimal::PowerOfTen(kPrefixes[static_cast<std::size_t>(index + 1)].exponent)) {
     ++index;
   }
   return index;
@@ -101,9 +102,8 @@ void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock) {
 }
 
 std::size_t HeldOnce(const Stock& stock) {
-  return static_cast<std::size_t>(std::count_if(stock.begin(), stock.end(), [](const StockEntry& e) {
-    return e.count == std::uint64_t{1};
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      stock.begin(), stock.end(), [](const StockEntry& e) { return e.count == std::uint64_t{1}; }));
 }
 
 }  // namespace brelune::cli

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/catalog/stock.h"
 #include "core/requests/exact_match.h"
 #include "core/scan/match.h"
 #include "core/scan/search.h"
-#include "core/catalog/stock.h"
 
 // A stock file in place of a series for search and nearest: its values become candidate
 // texts in base units, taken under no prefix.

@@ -24,7 +24,8 @@ class Writer {
   }
   Writer& operator<<(std::size_t value) {
     char digits[24];
-    return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    return *this << std::string_view(digits,
+                                     std::to_chars(digits, digits + sizeof digits, value).ptr);
   }
   void Spaces(std::size_t count) {
     Room(count);

@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
-#include "tests/support/mpfr_oracle.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
-#include "core/catalog/wanted_value.h"
+#include "tests/support/mpfr_oracle.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ std::string ExpectedGeneral(long double x, int precision, char separator) {
   long e = d18.exponent;
   if (p < 18 && d18.digits[static_cast<std::size_t>(p)] >= '5') {
     int k = p - 1;
-    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9')
+      digits[static_cast<std::size_t>(k--)] = '0';
     if (k < 0) {
       digits.insert(digits.begin(), '1');
       digits.pop_back();
@@ -177,14 +178,22 @@ void CheckWantedValue(std::string_view text, char separator) {
   std::size_t drop = 1;
   if (!text.empty()) {
     const char last = text.back();
-    if (text.ends_with("\xC2\xB5")) scale = {1, 1e6L}, drop = 2;
-    else if (last == 'p' || last == 'P') scale = {1, 1e12L};
-    else if (last == 'n' || last == 'N') scale = {1, 1e9L};
-    else if (last == 'u') scale = {1, 1e6L};
-    else if (last == 'm') scale = {1, 1e3L};
-    else if (last == 'k') scale = {1e3L, 1};
-    else if (last == 'M') scale = {1e6L, 1};
-    else if (last >= '0' && last <= '9') scale = {1, 1}, drop = 0;
+    if (text.ends_with("\xC2\xB5"))
+      scale = {1, 1e6L}, drop = 2;
+    else if (last == 'p' || last == 'P')
+      scale = {1, 1e12L};
+    else if (last == 'n' || last == 'N')
+      scale = {1, 1e9L};
+    else if (last == 'u')
+      scale = {1, 1e6L};
+    else if (last == 'm')
+      scale = {1, 1e3L};
+    else if (last == 'k')
+      scale = {1e3L, 1};
+    else if (last == 'M')
+      scale = {1e6L, 1};
+    else if (last >= '0' && last <= '9')
+      scale = {1, 1}, drop = 0;
   }
   brelune::WantedValue got;
   try {
@@ -236,7 +245,8 @@ std::string HardText(std::string_view bytes, char separator) {
   brelune::oracle::Decimal d = brelune::oracle::MidpointAbove(x);
   const std::size_t run = 1 + (variant >> 5) * 400;
   switch (variant % 4) {
-    case 0: break;
+    case 0:
+      break;
     case 1:  // below: the last digit one less, then nines
       d.digits.back() = static_cast<char>(d.digits.back() - 1);
       d.digits += std::string(run, '9');

@@ -35,15 +35,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/requests/closest.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
+#include "core/requests/closest.h"
+#include "core/scan/search.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
 #include "tests/support/reference_closest.h"
-#include "core/scan/search.h"
-#include "core/catalog/series.h"
 #include "tests/support/reference_search.h"
-#include "core/circuits/operation.h"
 
 namespace {
 
@@ -69,24 +69,24 @@ class Bytes {
 // Series values that matter: zero, the decades, a twelve-value series, values whose
 // tenths and hundredths round at three digits, and the largest.
 constexpr std::array<std::uint16_t, 28> kValues = {
-    0,   1,   2,   5,   10,  100, 120, 150, 180, 220, 270,  330,  390,   470,
-    560, 680, 820, 976, 999, 1000, 1005, 9995, 65535, 3, 499, 500, 50, 7};
+    0,   1,   2,   5,   10,  100,  120,  150,  180,   220, 270, 330, 390, 470,
+    560, 680, 820, 976, 999, 1000, 1005, 9995, 65535, 3,   499, 500, 50,  7};
 
-constexpr std::int32_t kExtremeTolerances[] = {
-    2147483647, -2147483647 - 1, 1000000, 65536, 101, 200, -100000, 2147483600};
+constexpr std::int32_t kExtremeTolerances[] = {2147483647, -2147483647 - 1, 1000000,   65536, 101,
+                                               200,        -100000,         2147483600};
 
 // Texts a list can hold when it did not come from a series file: values far outside the
 // tame range, overflowing and subnormal ones, negatives, zeros and texts that fail.
 constexpr std::string_view kOddTexts[] = {
-    "",         "1e4000",   "1e-4000",  "1e4930",     "1e-4940",  "1.18e4932", "-470",
-    "-0",       "0",        "abc",      "1e5000",     " 47 ",     "1e1910",    "1e-1910",
-    "1e2100",   "1e-2100",  "4#7",      "1e4920",     "-1e4920",  "1e-4945",   "3.3e-4950"};
+    "",       "1e4000",  "1e-4000", "1e4930", "1e-4940", "1.18e4932", "-470",
+    "-0",     "0",       "abc",     "1e5000", " 47 ",    "1e1910",    "1e-1910",
+    "1e2100", "1e-2100", "4#7",     "1e4920", "-1e4920", "1e-4945",   "3.3e-4950"};
 
 constexpr std::string_view kNumbers[] = {
-    "100", "4#7", "1", "0", "-5", "1e3", "2#2", "10", "1e4932", "1e-4950", "1e4000", "",
-    "#",   "47",  "500", "1100", "11", "1e-20", " 4#7 ", "-0", "1e4927", "470"};
-constexpr std::string_view kSuffixes[] = {"",  "p", "P",   "n",      "N", "u", "\xC2\xB5", "m",
-                                          "k", "M", "K",   "U",      "F", " k", "\xB5",    "x"};
+    "100", "4#7", "1",  "0",   "-5",   "1e3", "2#2",   "10",    "1e4932", "1e-4950", "1e4000",
+    "",    "#",   "47", "500", "1100", "11",  "1e-20", " 4#7 ", "-0",     "1e4927",  "470"};
+constexpr std::string_view kSuffixes[] = {"",  "p", "P", "n", "N", "u",  "\xC2\xB5", "m",
+                                          "k", "M", "K", "U", "F", " k", "\xB5",     "x"};
 
 std::string WithSeparator(std::string_view text, char separator) {
   std::string s(text);
@@ -120,8 +120,7 @@ std::optional<DecodedList> DecodeList(Bytes& in, char separator) {
   list.slow.assign(list.texts.size(), false);
   for (int edits = in.Next() % 4; edits > 0; --edits) {
     const std::size_t at = in.Next() % (list.texts.size() + 1);
-    const std::string text =
-        WithSeparator(kOddTexts[in.Next() % std::size(kOddTexts)], separator);
+    const std::string text = WithSeparator(kOddTexts[in.Next() % std::size(kOddTexts)], separator);
     const bool slow = text.find('e') != std::string::npos;
     if (at == list.texts.size()) {
       list.texts.push_back(text);
@@ -177,8 +176,8 @@ std::int64_t ConversionCost(const SideRange& side, const std::vector<bool>* slow
 std::int64_t WalkCost(const SearchRequest& request, const std::vector<bool>* slow_a,
                       const std::vector<bool>* slow_b) {
   const std::int64_t units_a = UnitCount(request.a);
-  const std::int64_t per_a = CandidateCount(request.a) * UnitCount(request.b) *
-                             ConversionCost(request.b, slow_b);
+  const std::int64_t per_a =
+      CandidateCount(request.a) * UnitCount(request.b) * ConversionCost(request.b, slow_b);
   return units_a * (ConversionCost(request.a, slow_a) + per_a);
 }
 
@@ -261,7 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // -1 .. 5: the five operations, and numbers outside the table, which take the sum.
   request.operation = static_cast<Operation>(in.Next() % 7 - 1);
   const std::uint8_t t = in.Next();
-  request.tolerance = t < 200 ? t - 100 : kExtremeTolerances[(t - 200) % std::size(kExtremeTolerances)];
+  request.tolerance =
+      t < 200 ? t - 100 : kExtremeTolerances[(t - 200) % std::size(kExtremeTolerances)];
 
   const auto list_a = DecodeList(in, flags & 16 ? (separator == '.' ? ',' : '.') : separator);
   const auto own_b = shared ? std::nullopt : DecodeList(in, separator);
@@ -278,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (wanted_mode == 2 || wanted_mode == 3) {
     const long double a = SomeValue(in, request.a, separator);
     const long double b = SomeValue(in, request.b, separator);
-    const long double r = request.operation == Operation::Product         ? a * b
+    const long double r = request.operation == Operation::Product          ? a * b
                           : request.operation == Operation::ProductOverSum ? a * b / (a + b)
                           : request.operation == Operation::Ratio          ? b / (a + b)
                           : request.operation == Operation::Gain           ? 1 + a / b

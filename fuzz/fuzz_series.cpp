@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/catalog/series.h"
 #include "core/numbers/error.h"
 #include "core/text/number_text.h"
-#include "core/catalog/series.h"
 #include "core/text/text_lines.h"
 
 namespace {

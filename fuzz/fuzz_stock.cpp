@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/numbers/error.h"
 #include "core/answers/network.h"
 #include "core/answers/network_parts.h"
 #include "core/catalog/stock.h"
+#include "core/numbers/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brelune;
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Network& network : SearchNetworks(request)) {
     const int parts = NetworkShapes()[network.shape].parts;
     for (int i = 0; i < parts; ++i) {
-      const auto uses = std::count(network.parts.begin(), network.parts.begin() + parts, network.parts[i]);
+      const auto uses =
+          std::count(network.parts.begin(), network.parts.begin() + parts, network.parts[i]);
       if (uses > request.parts[network.parts[i]].count) std::abort();
     }
   }

@@ -36,7 +36,8 @@ class FdStreamBuf : public std::streambuf {
       got = ::read(fd_, buffer_, sizeof buffer_);
     } while (got < 0 && errno == EINTR);
     // Thrown here, a read error marks the istream bad, telling it apart from the end.
-    if (got < 0) throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
+    if (got < 0)
+      throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
     if (got == 0) return traits_type::eof();
     setg(buffer_, buffer_, buffer_ + got);
     return traits_type::to_int_type(*gptr());

@@ -8,7 +8,9 @@
 namespace brelune::platform::listing {
 
 // Upper case, as NTFS compares names: "_" then sorts after the letters.
-inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char FoldAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline bool EndsWithLst(const std::string& name) {
   constexpr std::string_view kSuffix = ".lst";

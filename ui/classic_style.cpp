@@ -48,8 +48,8 @@ class ClassicStyle : public QProxyStyle {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                       SubControl sub, const QWidget* widget) const override {
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
     if (control != CC_ComboBox) return QProxyStyle::subControlRect(control, option, sub, widget);
     const QRect r = option->rect;
     const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
@@ -62,8 +62,8 @@ class ClassicStyle : public QProxyStyle {
                      r.height() - 2 * kFrame);
       case SC_ComboBoxEditField: {
         const int inset = editable ? kFrame + 1 : kFrame;
-        return QRect(r.left() + inset, r.top() + inset,
-                     r.width() - inset - kFrame - kButtonWidth, r.height() - 2 * inset);
+        return QRect(r.left() + inset, r.top() + inset, r.width() - inset - kFrame - kButtonWidth,
+                     r.height() - 2 * inset);
       }
       default:
         return QProxyStyle::subControlRect(control, option, sub, widget);

@@ -57,9 +57,8 @@ std::unique_ptr<QMessageBox> MakeMessageDialog(QWidget* parent, const QString& t
 }
 
 std::unique_ptr<QMessageBox> MakeErrorDisplay(const QString& text) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                           QString::fromUtf8(kApplicationTitle), text,
-                                           QMessageBox::Ok);
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
   box->setObjectName(QStringLiteral("ErrorDisplay"));
   box->setTextFormat(Qt::PlainText);
   box->setWindowIcon(AppIcon());

@@ -29,8 +29,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const bool highlighted = (option.state & QStyle::State_Selected) != 0;
   const QPalette& colours = highlighted ? QApplication::palette() : owner_->palette();
   painter->save();
-  painter->fillRect(option.rect,
-                    colours.brush(highlighted ? QPalette::Highlight : QPalette::Base));
+  painter->fillRect(option.rect, colours.brush(highlighted ? QPalette::Highlight : QPalette::Base));
   painter->setPen(colours.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
   painter->setFont(owner_->font());
   painter->setClipRect(option.rect);
@@ -40,13 +39,12 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->restore();
 }
 
-QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
   return QSize(QStyledItemDelegate::sizeHint(option, index).width(), row_height_);
 }
 
-DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
-  UseClassicLook(this, 16);
-}
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) { UseClassicLook(this, 16); }
 
 UnitComboBox::UnitComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);

@@ -10,8 +10,9 @@
 #include <exception>
 
 #include "core/catalog/engineering_value.h"
-#include "core/text/prefix.h"
 #include "core/catalog/wanted_value.h"
+#include "core/circuits/operation.h"
+#include "core/text/prefix.h"
 #include "platform/platform.h"
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
@@ -22,13 +23,12 @@
 #include "ui/selector_indexes.h"
 #include "ui/settings.h"
 #include "ui/spin_edit.h"
-#include "core/circuits/operation.h"
 
 namespace brelune::ui {
 
 SideRange SideControls::Range(const CandidateList& candidates) const {
-  return SideRange{unit_low->SelectedIndex(), unit_high->SelectedIndex(),
-                   value_low->currentIndex(), value_high->currentIndex(), &candidates};
+  return SideRange{unit_low->SelectedIndex(), unit_high->SelectedIndex(), value_low->currentIndex(),
+                   value_high->currentIndex(), &candidates};
 }
 
 MainWindow::MainWindow(Workspace& workspace, const SeriesFolder& folder, Dialogs& dialogs,
@@ -86,10 +86,14 @@ void MainWindow::Guarded(Body&& body) {
 void MainWindow::ConnectHandlers() {
   // Only the user's choices reach these handlers: `activated` is not raised when the
   // program selects an item.
-  connect(side_a_.series, &QComboBox::activated, this, [this] { Guarded([this] { ReloadSeries(Side::A); }); });
-  connect(side_b_.series, &QComboBox::activated, this, [this] { Guarded([this] { ReloadSeries(Side::B); }); });
-  connect(operation_, &QComboBox::activated, this, [this](int index) { ShowOperationPicture(OperationAt(index)); });
-  connect(run_button_, &RunButton::clicked, this, [this] { Guarded([this] { RunCalculation(); }); });
+  connect(side_a_.series, &QComboBox::activated, this,
+          [this] { Guarded([this] { ReloadSeries(Side::A); }); });
+  connect(side_b_.series, &QComboBox::activated, this,
+          [this] { Guarded([this] { ReloadSeries(Side::B); }); });
+  connect(operation_, &QComboBox::activated, this,
+          [this](int index) { ShowOperationPicture(OperationAt(index)); });
+  connect(run_button_, &RunButton::clicked, this,
+          [this] { Guarded([this] { RunCalculation(); }); });
   connect(run_button_, &RunButton::hovered, this, &MainWindow::HighlightRunButton);
   connect(link_, &ClickLabel::clicked, this, [this] { Guarded([this] { OpenAuthorPage(); }); });
   connect(link_, &ClickLabel::pointerMoved, this, &MainWindow::HighlightLink);

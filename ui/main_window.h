@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/catalog/series.h"
 #include "core/circuits/operation.h"
 #include "core/scan/search.h"
-#include "core/catalog/series.h"
 #include "ui/frame_known.h"
 #include "ui/workspace.h"
 

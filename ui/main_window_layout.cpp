@@ -76,12 +76,26 @@ struct SideDesign {
   const char* unit_high;
 };
 
-constexpr SideDesign kSideA = {"GroupBox1", 1, "Valeur A:  ", {"Label3", "Label4", "Label5"}, 8,
-                               "ComboBoxSerieA", "ComboBoxUniteMinA", "ComboBoxValAmin",
-                               "ComboBoxValAmax", "ComboBoxUniteMaxA"};
-constexpr SideDesign kSideB = {"GroupBox2", 161, "Valeur B:  ", {"Label11", "Label12", "Label13"}, 6,
-                               "ComboBoxSerieB", "ComboBoxUniteMinB", "ComboBoxValBmin",
-                               "ComboBoxValBmax", "ComboBoxUniteMaxB"};
+constexpr SideDesign kSideA = {"GroupBox1",
+                               1,
+                               "Valeur A:  ",
+                               {"Label3", "Label4", "Label5"},
+                               8,
+                               "ComboBoxSerieA",
+                               "ComboBoxUniteMinA",
+                               "ComboBoxValAmin",
+                               "ComboBoxValAmax",
+                               "ComboBoxUniteMaxA"};
+constexpr SideDesign kSideB = {"GroupBox2",
+                               161,
+                               "Valeur B:  ",
+                               {"Label11", "Label12", "Label13"},
+                               6,
+                               "ComboBoxSerieB",
+                               "ComboBoxUniteMinB",
+                               "ComboBoxValBmin",
+                               "ComboBoxValBmax",
+                               "ComboBoxUniteMaxB"};
 
 SideControls MakeSide(QWidget* window, const SideDesign& d) {
   auto* group = new GroupPanel(QString::fromLatin1(d.caption), window);
@@ -158,10 +172,10 @@ void MainWindow::CreateControls() {
 
   side_b_ = MakeSide(this, kSideB);
 
-  QWidget* const order[] = {operation_,          side_a_.series,     side_a_.unit_low,
-                            side_a_.value_low,   side_a_.value_high, side_a_.unit_high,
-                            wanted_value_,       tolerance_,         side_b_.series,
-                            side_b_.unit_low,    side_b_.value_low,  side_b_.value_high,
+  QWidget* const order[] = {operation_,        side_a_.series,     side_a_.unit_low,
+                            side_a_.value_low, side_a_.value_high, side_a_.unit_high,
+                            wanted_value_,     tolerance_,         side_b_.series,
+                            side_b_.unit_low,  side_b_.value_low,  side_b_.value_high,
                             side_b_.unit_high};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   operation_->setFocus();

@@ -7,10 +7,10 @@
 #include <exception>
 #include <optional>
 
-#include "core/text/deviation.h"
 #include "core/requests/exact_match.h"
-#include "core/text/exact_text.h"
 #include "core/scan/ordering.h"
+#include "core/text/deviation.h"
+#include "core/text/exact_text.h"
 #include "ui/dialogs.h"
 #include "ui/drawings.h"
 #include "ui/look.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/scan/match.h"
-#include "core/circuits/operation.h"
 #include "core/scan/ordering.h"
 #include "ui/frame_known.h"
 #include "ui/workspace.h"

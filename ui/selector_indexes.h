@@ -12,7 +12,8 @@ namespace brelune::ui {
 // product, 1 the product over the sum, 2 the sum), and any other index, none selected (-1)
 // included, the sum.
 inline Operation OperationAt(int item_index) {
-  if (item_index >= 0 && item_index < kWindowOperationCount) return static_cast<Operation>(item_index);
+  if (item_index >= 0 && item_index < kWindowOperationCount)
+    return static_cast<Operation>(item_index);
   return Operation::Sum;
 }
 

@@ -36,9 +36,7 @@ void SpinButton::paintEvent(QPaintEvent*) {
 }
 
 SpinEdit::SpinEdit(QWidget* parent)
-    : QLineEdit(parent),
-      up_(new SpinButton(true, this)),
-      down_(new SpinButton(false, this)) {
+    : QLineEdit(parent), up_(new SpinButton(true, this)), down_(new SpinButton(false, this)) {
   UseClassicStyle(this);
   setTextMargins(0, 0, kButtonWidth, 0);
   setText(QStringLiteral("0"));

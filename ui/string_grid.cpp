@@ -2,10 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QItemSelectionModel>
 #include <algorithm>
 
 namespace brelune::ui {
@@ -180,9 +180,7 @@ void StringGrid::ReportPress(QMouseEvent* event, QWidget* from) {
 GridHeader::GridHeader(StringGrid* grid, int row_height)
     : QHeaderView(Qt::Horizontal, grid), grid_(grid), row_height_(row_height) {}
 
-QSize GridHeader::sizeHint() const {
-  return QSize(QHeaderView::sizeHint().width(), row_height_);
-}
+QSize GridHeader::sizeHint() const { return QSize(QHeaderView::sizeHint().width(), row_height_); }
 
 void GridHeader::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
@@ -216,7 +214,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
       (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
   painter->fillRect(option.rect,
                     option.palette.brush(group, current ? QPalette::Highlight : QPalette::Base));
-  painter->setPen(option.palette.color(group, current ? QPalette::HighlightedText : QPalette::Text));
+  painter->setPen(
+      option.palette.color(group, current ? QPalette::HighlightedText : QPalette::Text));
   DrawCellText(painter, option.rect, index.data(Qt::DisplayRole).toString());
 }
 

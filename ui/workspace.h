@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
+#include "core/scan/search.h"
 
 namespace brelune::ui {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -203,7 +203,8 @@ ExactRational ExactOf(const Node& node, const Network& network, const NetworkPar
                       bool capacitors) {
   if (node.letter >= 0) return ExactRational(parts[network.parts[node.letter]].value);
   std::vector<ExactRational> values;
-  for (const Node& member : node.members) values.push_back(ExactOf(member, network, parts, capacitors));
+  for (const Node& member : node.members)
+    values.push_back(ExactOf(member, network, parts, capacitors));
   if (Adds(node.connection, capacitors)) return SeriesValue(values);
   return *ParallelValue(values);  // positive parts: never 0/0
 }
@@ -279,11 +280,9 @@ class Ranking {
     return Verdict::Go;
   }
 
-
   std::vector<Network> Take() {
-    std::sort_heap(heap_.begin(), heap_.end(), [this](const Entry& x, const Entry& y) {
-      return Better(x, y);
-    });
+    std::sort_heap(heap_.begin(), heap_.end(),
+                   [this](const Entry& x, const Entry& y) { return Better(x, y); });
     std::vector<Network> networks;
     networks.reserve(heap_.size());
     for (const Entry& entry : heap_) networks.push_back(entry.network);
@@ -304,9 +303,7 @@ class Ranking {
   bool Full() const { return heap_.size() >= request_.count; }
 
   // Far above the estimates' error.
-  Real Margin(Real value) const {
-    return kError * (std::fabs(value) + std::fabs(wanted_));
-  }
+  Real Margin(Real value) const { return kError * (std::fabs(value) + std::fabs(wanted_)); }
 
   ExactRational Exact(const Network& network) const {
     return NetworkValue(network, request_.parts, request_.capacitors);
@@ -355,7 +352,8 @@ class Ranking {
     auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
     if (Full()) {
       if (!Better(entry, heap_.front())) return;
-      if (kSweeps[heap_.front().network.shape].repeats) members_.erase(KeyOf(heap_.front().network));
+      if (kSweeps[heap_.front().network.shape].repeats)
+        members_.erase(KeyOf(heap_.front().network));
       std::pop_heap(heap_.begin(), heap_.end(), worse);
       heap_.back() = std::move(entry);
     } else {
@@ -460,8 +458,11 @@ template <class Real>
 class Sweeper {
  public:
   Sweeper(const NetworkRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
-          const std::vector<PairEntry<Real>>* series_pairs, const std::vector<PairEntry<Real>>* parallel_pairs)
-      : request_(request), ranking_(ranking), values_(values),
+          const std::vector<PairEntry<Real>>* series_pairs,
+          const std::vector<PairEntry<Real>>* parallel_pairs)
+      : request_(request),
+        ranking_(ranking),
+        values_(values),
         pairs_{series_pairs, parallel_pairs} {}
 
   // `rank` of `shapes` searched: where the progress stands.
@@ -476,20 +477,22 @@ class Sweeper {
     WithFlag(Adds(sweep.join, caps), [&]<bool kJoin>() {
       WithFlag(sweep.outer == Outer::TwoParts ? Adds(sweep.inner_join, caps) : outer_adds,
                [&]<bool kSecond>() {
-        if (sweep.inner == Inner::Parts) {
-          RunOver<kJoin, kSecond>(
-              sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
-              [](std::size_t i, Network& n, int at) { n.parts[at] = static_cast<std::uint16_t>(i); });
-        } else {
-          const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
-          RunOver<kJoin, kSecond>(
-              sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
-              [&list](std::size_t i, Network& n, int at) {
-                n.parts[at] = list[i].first;
-                n.parts[at + 1] = list[i].second;
-              });
-        }
-      });
+                 if (sweep.inner == Inner::Parts) {
+                   RunOver<kJoin, kSecond>(
+                       sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
+                       [](std::size_t i, Network& n, int at) {
+                         n.parts[at] = static_cast<std::uint16_t>(i);
+                       });
+                 } else {
+                   const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
+                   RunOver<kJoin, kSecond>(
+                       sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
+                       [&list](std::size_t i, Network& n, int at) {
+                         n.parts[at] = list[i].first;
+                         n.parts[at + 1] = list[i].second;
+                       });
+                 }
+               });
     });
   }
 
@@ -511,8 +514,8 @@ class Sweeper {
     auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
     switch (sweep.outer) {
       case Outer::None:
-        Walk(0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network,
-             hint);
+        Walk(
+            0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network, hint);
         break;
       case Outer::Part:
         Outward(
@@ -580,11 +583,10 @@ class Sweeper {
                 [&](std::size_t i) {
                   network.parts[0] = static_cast<std::uint16_t>(i);
                   const Real y = inner_value(i);
-                  auto f = [left, y](Real c) {
-                    return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y);
-                  };
-                  return !Walk(c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
-                               inner_parts, network, c_hint);
+                  auto f = [left, y](Real c) { return JoinAs<kJoin>(JoinAs<kSecond>(left, c), y); };
+                  return !Walk(
+                      c_begin, c_end, 2, f, [this](std::size_t b) { return values_[b]; },
+                      inner_parts, network, c_hint);
                 });
           } else {
             hint = inner_size;
@@ -616,7 +618,10 @@ class Sweeper {
               if (over(JoinAs<kJoin>(x, JoinAs<kSecond>(values_[0], inner_value(0))))) return false;
               hint = inner_size;
               Outward(
-                  0, n, [&](std::size_t b) { return JoinAs<kJoin>(x, JoinAs<kSecond>(values_[b], last)); },
+                  0, n,
+                  [&](std::size_t b) {
+                    return JoinAs<kJoin>(x, JoinAs<kSecond>(values_[b], last));
+                  },
                   [&](std::size_t b) {
                     const Real z = values_[b];
                     network.parts[1] = static_cast<std::uint16_t>(b);
@@ -677,7 +682,8 @@ class Sweeper {
       const Real value = value_at(i);
       if (ranking_.Beyond(value)) break;
       inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop) break;
+      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop)
+        break;
     }
     return false;
   }
@@ -743,7 +749,7 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
 
 template <class Real>
 std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
-                                bool adds) {
+                                      bool adds) {
   std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -758,8 +764,9 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const Networ
   if constexpr (std::is_same_v<Real, double>) {
     SortByBits(list);
   } else {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PairEntry<Real>& x, const PairEntry<Real>& y) { return x.value < y.value; });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const PairEntry<Real>& x, const PairEntry<Real>& y) { return x.value < y.value; });
   }
   return list;
 }
@@ -784,7 +791,8 @@ std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const lon
 
   bool wants_pairs = false;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
+    wants_pairs =
+        wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
   }
   std::vector<PairEntry<Real>> series_pairs;
   std::vector<PairEntry<Real>> parallel_pairs;
@@ -851,12 +859,12 @@ struct Written {
   bool group;
 };
 
-Written Write(const Node& node, const Network& network, const NetworkParts& parts,
-              bool capacitors, std::string (*write)(const ExactDecimal&, char), char separator) {
+Written Write(const Node& node, const Network& network, const NetworkParts& parts, bool capacitors,
+              std::string (*write)(const ExactDecimal&, char), char separator) {
   if (node.letter >= 0) {
     const std::uint16_t index = network.parts[node.letter];
-    return {ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1,
-            false};
+    return {
+        ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1, false};
   }
   std::vector<Written> members;
   for (const Node& member : node.members) {

@@ -45,7 +45,7 @@ std::span<const NetworkShape> NetworkShapes();
 
 // A value the network may use, with how many of it there are.
 struct NetworkPart {
-  ExactDecimal value;  // > 0
+  ExactDecimal value;            // > 0
   int count = kMaxNetworkParts;  // 1..4; 4 or more means as many as a network needs
 };
 
@@ -57,11 +57,11 @@ inline constexpr std::size_t kMaxNetworkValues = 16383;
 struct NetworkRequest {
   ExactDecimal wanted;
   NetworkParts parts;
-  int max_parts = 3;        // 1..4
-  bool exactly = false;     // only networks of max_parts parts
+  int max_parts = 3;                 // 1..4
+  bool exactly = false;              // only networks of max_parts parts
   unsigned families = kAllFamilies;  // a single part belongs to every family
-  bool capacitors = false;  // parallel adds, series is the product over the sum
-  std::size_t count = 10;   // 1..1000000
+  bool capacitors = false;           // parallel adds, series is the product over the sum
+  std::size_t count = 10;            // 1..1000000
   // Only networks whose value lies within this many percent of the wanted value.
   std::optional<ExactDecimal> tolerance;
   // With `guaranteed`, only networks whose whole band under this part tolerance (percent,

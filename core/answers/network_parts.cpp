@@ -52,7 +52,8 @@ NetworkParts StockParts(const Stock& stock, const ExactDecimal& low, const Exact
   for (const StockEntry& entry : stock) {
     if (entry.value < low || entry.value > high) continue;
     const std::uint64_t count = entry.count.value_or(kMaxNetworkParts);
-    parts.push_back({entry.value, static_cast<int>(std::min<std::uint64_t>(count, kMaxNetworkParts))});
+    parts.push_back(
+        {entry.value, static_cast<int>(std::min<std::uint64_t>(count, kMaxNetworkParts))});
   }
   if (parts.size() > kMaxNetworkValues) TooMany();
   return parts;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/numbers/exact_decimal.h"
 #include "core/answers/network.h"
 #include "core/catalog/stock.h"
+#include "core/numbers/exact_decimal.h"
 
 namespace brelune {
 

@@ -168,11 +168,13 @@ ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
       }
       // v x 10^k runs over the same values as v's digits without trailing zeros do.
       while (digits % 10 == 0) digits /= 10;
-      const auto size = static_cast<std::int64_t>(std::floor(std::log10(static_cast<long double>(digits))));
+      const auto size =
+          static_cast<std::int64_t>(std::floor(std::log10(static_cast<long double>(digits))));
       const std::int64_t top = high_decade - size + 1;
       std::int64_t bottom = top - 41;
       if (low_est > 0) {
-        bottom = std::max(bottom, static_cast<std::int64_t>(std::floor(std::log10(low_est))) - size - 1);
+        bottom =
+            std::max(bottom, static_cast<std::int64_t>(std::floor(std::log10(low_est))) - size - 1);
       }
       for (std::int64_t k = bottom; k <= top; ++k) {
         const long double estimate = static_cast<long double>(digits) * power(k);
@@ -196,7 +198,8 @@ ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
   if (zero && low.Sign() <= 0) add(ExactDecimal(), 0);
   for (std::size_t n = 0; n < items.size(); ++n) {
     const Item& item = items[n];
-    if (n > 0 && item.digits == items[n - 1].digits && item.exponent == items[n - 1].exponent) continue;
+    if (n > 0 && item.digits == items[n - 1].digits && item.exponent == items[n - 1].exponent)
+      continue;
     add(ScaledByPowerOfTen(ExactDecimal::FromInteger(item.digits), item.exponent), item.estimate);
   }
   return side;
@@ -251,12 +254,15 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   const long double total_low = request.total ? Estimate(request.total->first) : 0;
   const long double total_high = request.total ? Estimate(request.total->second) : 0;
   const auto push = [&](std::size_t i, std::int64_t j, int direction) {
-    if (j < static_cast<std::int64_t>(limits[i].first) || j >= static_cast<std::int64_t>(limits[i].second)) return;
+    if (j < static_cast<std::int64_t>(limits[i].first) ||
+        j >= static_cast<std::int64_t>(limits[i].second))
+      return;
     const auto jj = static_cast<std::size_t>(j);
     const long double d = distance(i, jj);
     if (d > limit) return;
-    const Step step{static_cast<double>(d), a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
-                    static_cast<std::uint32_t>(jj), direction};
+    const Step step{
+        static_cast<double>(d),         a.loop[i], b.loop[jj], static_cast<std::uint32_t>(i),
+        static_cast<std::uint32_t>(jj), direction};
     if (first_steps.capacity() > 0) {
       first_steps.push_back(step);
     } else {
@@ -281,10 +287,14 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
         if (std::fabs(y - to_est) > margin) return y > to_est;
         return request.total->second < a.values[i] + b.values[j];
       };
-      first = static_cast<std::size_t>(std::lower_bound(b.estimates.begin(), b.estimates.end(), from_est - margin) - b.estimates.begin());
+      first = static_cast<std::size_t>(
+          std::lower_bound(b.estimates.begin(), b.estimates.end(), from_est - margin) -
+          b.estimates.begin());
       while (first > 0 && !sum_below(first - 1)) --first;
       while (first < b.size() && sum_below(first)) ++first;
-      last = static_cast<std::size_t>(std::upper_bound(b.estimates.begin(), b.estimates.end(), to_est + margin) - b.estimates.begin());
+      last = static_cast<std::size_t>(
+          std::upper_bound(b.estimates.begin(), b.estimates.end(), to_est + margin) -
+          b.estimates.begin());
       while (last > first && sum_above(last - 1)) --last;
       while (last < b.size() && !sum_above(last)) ++last;
       if (last < first) last = first;
@@ -301,7 +311,7 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
   }
 
   queue = std::priority_queue<Step, std::vector<Step>, std::greater<>>(std::greater<>(),
-                                                                     std::move(first_steps));
+                                                                       std::move(first_steps));
   first_steps = std::vector<Step>();
   // Pop nearest first until nothing left can change the answer; the pairs met are settled
   // exactly below.
@@ -334,7 +344,8 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
       const long double w = worst(step.i, step.j);
       if (w > limit) continue;
       met.push_back({step.i, step.j, w});
-      const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i], b.values[step.j], step.i, step.j);
+      const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i],
+                                 b.values[step.j], step.i, step.j);
       if (groups.emplace(key, true).second) {
         best_worst.push(w);
         if (best_worst.size() > request.count) best_worst.pop();
@@ -343,8 +354,10 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     }
     met.push_back({step.i, step.j, 0});
     if (stop == kInfinity) {
-      const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i], b.values[step.j], step.i, step.j);
-      if (groups.emplace(key, true).second && groups.size() >= request.count) stop = step.distance + slack;
+      const GroupKey key = KeyOf(request.grouping, row.symmetric, a.values[step.i],
+                                 b.values[step.j], step.i, step.j);
+      if (groups.emplace(key, true).second && groups.size() >= request.count)
+        stop = step.distance + slack;
     }
   }
 
@@ -373,8 +386,10 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
                         WithinTolerance(band->highest, request.wanted, *request.tolerance))) {
       continue;
     }
-    ExactRational key = guaranteed ? WorstDistance(*band, request.wanted) : AbsoluteDifference(value, wanted);
-    candidates.push_back({i, j, std::move(value), std::move(band), std::move(key), a.loop[i], b.loop[j]});
+    ExactRational key =
+        guaranteed ? WorstDistance(*band, request.wanted) : AbsoluteDifference(value, wanted);
+    candidates.push_back(
+        {i, j, std::move(value), std::move(band), std::move(key), a.loop[i], b.loop[j]});
   }
   std::vector<const Candidate*> order;
   order.reserve(candidates.size());
@@ -407,7 +422,8 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
       std::optional<ExactRational> best;
       for (const Candidate* c : group) {
         ExactRational far = FarFromMiddle(a.values[c->i] + b.values[c->j], square_of_middle);
-        const bool earlier = std::tie(c->a_loop, c->b_loop) < std::tie(shown->a_loop, shown->b_loop);
+        const bool earlier =
+            std::tie(c->a_loop, c->b_loop) < std::tie(shown->a_loop, shown->b_loop);
         if (!best || far < *best || (far == *best && earlier)) {
           shown = c;
           best = std::move(far);

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
+#include "core/circuits/tolerance_band.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
-#include "core/circuits/operation.h"
-#include "core/catalog/series.h"
-#include "core/circuits/tolerance_band.h"
 
 namespace brelune {
 
@@ -40,8 +40,8 @@ ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
 
 // Which pairs count as one answer.
 enum class Grouping {
-  EveryPair,    // each pair is an answer
-  SameValues,   // pairs of the same two values (in either order for a symmetric row) count once
+  EveryPair,   // each pair is an answer
+  SameValues,  // pairs of the same two values (in either order for a symmetric row) count once
   // And so do pairs scaled by a common power of ten (2.4k/910 and 24k/9.1k), for rows
   // such a scaling leaves unchanged (the ratio, the gain).
   Decades,
@@ -50,8 +50,8 @@ enum class Grouping {
 struct AnswerRequest {
   const OperationRow* row = &kRatioRow;
   ExactDecimal scale = ExactDecimal::FromInteger(1);  // the output is scale x the combination
-  ExactDecimal wanted;                                 // the output wanted
-  std::optional<ExactDecimal> tolerance;               // percent: outputs within it only
+  ExactDecimal wanted;                                // the output wanted
+  std::optional<ExactDecimal> tolerance;              // percent: outputs within it only
   std::optional<std::pair<ExactDecimal, ExactDecimal>> total;  // A + B within, inclusive
   // The parts' and the scale's tolerances in percent (each 0 or more, below 100): each
   // answer gets its band.

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/numbers/error.h"
-#include "core/text/prefix.h"
 #include "core/catalog/wanted_value.h"
+#include "core/numbers/error.h"
 #include "core/text/exact_number.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -30,7 +30,7 @@ Suffix WindowSuffix(std::string_view text) {
 }
 
 struct WindowReading {
-  bool grammatical = false;  // a number and a suffix the windows understand
+  bool grammatical = false;           // a number and a suffix the windows understand
   std::optional<ExactDecimal> value;  // when the windows also read it without a fault
 };
 
@@ -59,13 +59,30 @@ std::optional<std::string_view> TakePrefix(std::string_view& rest) {
   if (rest.empty()) return std::nullopt;
   std::string_view letter;
   switch (rest.front()) {
-    case 'p': case 'P': letter = "p"; break;
-    case 'n': case 'N': letter = "n"; break;
-    case 'u': case 'U': letter = "u"; break;
-    case 'm': letter = "m"; break;
-    case 'k': case 'K': letter = "k"; break;
-    case 'M': letter = "M"; break;
-    default: return std::nullopt;
+    case 'p':
+    case 'P':
+      letter = "p";
+      break;
+    case 'n':
+    case 'N':
+      letter = "n";
+      break;
+    case 'u':
+    case 'U':
+      letter = "u";
+      break;
+    case 'm':
+      letter = "m";
+      break;
+    case 'k':
+    case 'K':
+      letter = "k";
+      break;
+    case 'M':
+      letter = "M";
+      break;
+    default:
+      return std::nullopt;
   }
   rest.remove_prefix(1);
   return letter;
@@ -114,8 +131,8 @@ std::optional<std::string> WindowText(std::string_view text, char separator) {
       const std::string_view fraction = TakeDigits(after);
       const bool marker_is_r = rest.front() == 'R';
       // A prefix letter needs digits before it; R alone may stand first or last.
-      const bool shaped = !whole.empty() ? (!fraction.empty() || marker_is_r)
-                                         : (marker_is_r && !fraction.empty());
+      const bool shaped =
+          !whole.empty() ? (!fraction.empty() || marker_is_r) : (marker_is_r && !fraction.empty());
       if (shaped && IsUnitOrNothing(after)) {
         out += whole.empty() ? "0" : whole;
         if (!fraction.empty()) {

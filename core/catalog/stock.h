@@ -15,7 +15,7 @@
 namespace brelune {
 
 struct StockEntry {
-  ExactDecimal value;                   // > 0
+  ExactDecimal value;                  // > 0
   std::optional<std::uint64_t> count;  // nothing: as many as needed
 };
 

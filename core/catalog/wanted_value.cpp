@@ -25,8 +25,7 @@ WantedValue ParseWantedValue(std::string_view text, char separator) {
   if (text.empty()) throw Error(std::string(msg::kRangeCheck));
   const std::optional<PrefixEnding> suffix = PrefixAtEnd(text);
   if (!suffix) return {true, 0};
-  const long double number =
-      ReadNumber(text.substr(0, text.size() - suffix->length), separator);
+  const long double number = ReadNumber(text.substr(0, text.size() - suffix->length), separator);
   // Both scale numbers are exact in extended; multiplying first keeps 1e3k at 1e6 exactly.
   const int exponent = kPrefixes[static_cast<std::size_t>(PrefixIndex(suffix->prefix))].exponent;
   const long double multiplier = PowerOfTen(exponent > 0 ? exponent : 0);

@@ -132,44 +132,94 @@ inline long double GainAAt(long double b, long double r) { return (r - 1) * b; }
 }  // namespace operation_rows
 
 inline constexpr OperationRow kProductRow = {
-    Operation::Product, "ValA x ValB", "product",
-    operation_rows::ProductChecked, operation_rows::ProductRaw, operation_rows::ProductExact,
-    Trend::Rising, Trend::Rising, true,
-    operation_rows::Reciprocal, operation_rows::ProductBAt, nullptr,
-    false, false, false,
+    Operation::Product,
+    "ValA x ValB",
+    "product",
+    operation_rows::ProductChecked,
+    operation_rows::ProductRaw,
+    operation_rows::ProductExact,
+    Trend::Rising,
+    Trend::Rising,
+    true,
+    operation_rows::Reciprocal,
+    operation_rows::ProductBAt,
+    nullptr,
+    false,
+    false,
+    false,
 };
 
 inline constexpr OperationRow kProductOverSumRow = {
-    Operation::ProductOverSum, "(ValA x ValB) / (ValA + ValB)", "parallel",
-    operation_rows::ParallelChecked, operation_rows::ParallelRaw, operation_rows::ParallelExact,
-    Trend::Rising, Trend::Rising, true,
-    operation_rows::Itself, operation_rows::ParallelBAt, nullptr,
-    true, false, false,
+    Operation::ProductOverSum,
+    "(ValA x ValB) / (ValA + ValB)",
+    "parallel",
+    operation_rows::ParallelChecked,
+    operation_rows::ParallelRaw,
+    operation_rows::ParallelExact,
+    Trend::Rising,
+    Trend::Rising,
+    true,
+    operation_rows::Itself,
+    operation_rows::ParallelBAt,
+    nullptr,
+    true,
+    false,
+    false,
 };
 
 inline constexpr OperationRow kSumRow = {
-    Operation::Sum, "ValA + ValB", "sum",
-    operation_rows::SumChecked, operation_rows::SumRaw, operation_rows::SumExact,
-    Trend::Rising, Trend::Rising, true,
-    operation_rows::Itself, operation_rows::SumBAt, nullptr,
-    false, false, false,
+    Operation::Sum,
+    "ValA + ValB",
+    "sum",
+    operation_rows::SumChecked,
+    operation_rows::SumRaw,
+    operation_rows::SumExact,
+    Trend::Rising,
+    Trend::Rising,
+    true,
+    operation_rows::Itself,
+    operation_rows::SumBAt,
+    nullptr,
+    false,
+    false,
+    false,
 };
 
 // Neither is symmetric: a divider's upper and lower parts do not trade places.
 inline constexpr OperationRow kRatioRow = {
-    Operation::Ratio, "ValB / (ValA + ValB)", "ratio",
-    operation_rows::RatioChecked, operation_rows::RatioRaw, operation_rows::RatioExact,
-    Trend::Falling, Trend::Rising, false,
-    operation_rows::Itself, operation_rows::RatioBAt, operation_rows::RatioAAt,
-    true, false, false,
+    Operation::Ratio,
+    "ValB / (ValA + ValB)",
+    "ratio",
+    operation_rows::RatioChecked,
+    operation_rows::RatioRaw,
+    operation_rows::RatioExact,
+    Trend::Falling,
+    Trend::Rising,
+    false,
+    operation_rows::Itself,
+    operation_rows::RatioBAt,
+    operation_rows::RatioAAt,
+    true,
+    false,
+    false,
 };
 
 inline constexpr OperationRow kGainRow = {
-    Operation::Gain, "1 + ValA / ValB", "gain",
-    operation_rows::GainChecked, operation_rows::GainRaw, operation_rows::GainExact,
-    Trend::Rising, Trend::Falling, false,
-    operation_rows::Itself, operation_rows::GainBAt, operation_rows::GainAAt,
-    true, true, false,
+    Operation::Gain,
+    "1 + ValA / ValB",
+    "gain",
+    operation_rows::GainChecked,
+    operation_rows::GainRaw,
+    operation_rows::GainExact,
+    Trend::Rising,
+    Trend::Falling,
+    false,
+    operation_rows::Itself,
+    operation_rows::GainBAt,
+    operation_rows::GainAAt,
+    true,
+    true,
+    false,
 };
 
 // The table, in the order of the Operation numbers. The window's selector shows the first
@@ -179,12 +229,14 @@ inline constexpr std::array<const OperationRow*, 5> kOperations = {
 inline constexpr int kOperationCount = static_cast<int>(kOperations.size());
 inline constexpr int kWindowOperationCount = 3;
 
-static_assert([] {
-  for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    if (kOperations[i]->operation != static_cast<Operation>(i)) return false;
-  }
-  return true;
-}(), "the table lists the operations in the order of their numbers");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kOperations.size(); ++i) {
+        if (kOperations[i]->operation != static_cast<Operation>(i)) return false;
+      }
+      return true;
+    }(),
+    "the table lists the operations in the order of their numbers");
 
 // The row of an operation; a number outside the table takes the sum's row, as the window
 // takes any other item index for the sum.

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
-#include "core/circuits/operation.h"
 
 namespace brelune {
 

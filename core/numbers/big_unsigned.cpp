@@ -172,13 +172,19 @@ void BigUnsigned::DivMod(const BigUnsigned& a, const BigUnsigned& b, BigUnsigned
   std::vector<std::uint32_t> vn(n);
   for (std::size_t i = n - 1; i > 0; --i)
     vn[i] = (b.limbs_[i] << s) |
-            (s == 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(b.limbs_[i - 1]) >> (kLimbBits - s)));
+            (s == 0 ? 0
+                    : static_cast<std::uint32_t>(static_cast<std::uint64_t>(b.limbs_[i - 1]) >>
+                                                 (kLimbBits - s)));
   vn[0] = b.limbs_[0] << s;
   std::vector<std::uint32_t> un(m + 1);
-  un[m] = s == 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(a.limbs_[m - 1]) >> (kLimbBits - s));
+  un[m] = s == 0 ? 0
+                 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(a.limbs_[m - 1]) >>
+                                              (kLimbBits - s));
   for (std::size_t i = m - 1; i > 0; --i)
     un[i] = (a.limbs_[i] << s) |
-            (s == 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(a.limbs_[i - 1]) >> (kLimbBits - s)));
+            (s == 0 ? 0
+                    : static_cast<std::uint32_t>(static_cast<std::uint64_t>(a.limbs_[i - 1]) >>
+                                                 (kLimbBits - s)));
   un[0] = a.limbs_[0] << s;
 
   constexpr std::uint64_t kBase = std::uint64_t{1} << kLimbBits;
@@ -196,7 +202,8 @@ void BigUnsigned::DivMod(const BigUnsigned& a, const BigUnsigned& b, BigUnsigned
     std::int64_t t = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t p = qhat * vn[i];
-      t = static_cast<std::int64_t>(un[i + j]) - borrow - static_cast<std::int64_t>(p & 0xFFFFFFFFu);
+      t = static_cast<std::int64_t>(un[i + j]) - borrow -
+          static_cast<std::int64_t>(p & 0xFFFFFFFFu);
       un[i + j] = static_cast<std::uint32_t>(t);
       borrow = static_cast<std::int64_t>(p >> kLimbBits) - (t >> kLimbBits);
     }
@@ -220,8 +227,9 @@ void BigUnsigned::DivMod(const BigUnsigned& a, const BigUnsigned& b, BigUnsigned
 
   std::vector<std::uint32_t> r(n);
   for (std::size_t i = 0; i < n; ++i)
-    r[i] = (un[i] >> s) |
-           (s == 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(un[i + 1]) << (kLimbBits - s)));
+    r[i] = (un[i] >> s) | (s == 0 ? 0
+                                  : static_cast<std::uint32_t>(static_cast<std::uint64_t>(un[i + 1])
+                                                               << (kLimbBits - s)));
   remainder.limbs_ = std::move(r);
   remainder.Trim();
 }

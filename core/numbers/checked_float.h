@@ -15,8 +15,10 @@ namespace brelune {
 
 namespace detail {
 inline long double Checked(long double r, long double a, long double b) {
-  if (std::isnan(r)) [[unlikely]] ThrowInvalidOperation();
-  if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) [[unlikely]] ThrowOverflow();
+  if (std::isnan(r)) [[unlikely]]
+    ThrowInvalidOperation();
+  if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) [[unlikely]]
+    ThrowOverflow();
   return r;
 }
 }  // namespace detail

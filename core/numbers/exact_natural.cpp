@@ -12,27 +12,26 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kTenTo19 = 10000000000000000000ull;
 constexpr std::uint64_t kFiveTo27 = 7450580596923828125ull;
 
-constexpr std::uint64_t kSmallPowersOfTen[20] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-    10000000000000000000ull};
+constexpr std::uint64_t kSmallPowersOfTen[20] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
 
 }  // namespace
 
@@ -268,8 +267,7 @@ void ExactNatural::DivMod(const ExactNatural& a, const ExactNatural& b, ExactNat
     const Wide numerator = (static_cast<Wide>(u[j + n]) << 64) | u[j + n - 1];
     Wide qhat = numerator / top;
     Wide rhat = numerator % top;
-    while ((qhat >> 64) != 0 ||
-           qhat * next > ((rhat << 64) | u[j + n - 2])) {
+    while ((qhat >> 64) != 0 || qhat * next > ((rhat << 64) | u[j + n - 2])) {
       --qhat;
       rhat += top;
       if ((rhat >> 64) != 0) break;

@@ -30,10 +30,10 @@ ExactRational operator-(ExactRational a) {
 
 ExactRational operator+(const ExactRational& a, const ExactRational& b) {
   if (a.OverOne() && b.OverOne()) return ExactRational(a.numerator + b.numerator);
-  if (b.OverOne()) return *ExactRational::Quotient(a.numerator + b.numerator * a.denominator,
-                                                   a.denominator);
-  if (a.OverOne()) return *ExactRational::Quotient(a.numerator * b.denominator + b.numerator,
-                                                   b.denominator);
+  if (b.OverOne())
+    return *ExactRational::Quotient(a.numerator + b.numerator * a.denominator, a.denominator);
+  if (a.OverOne())
+    return *ExactRational::Quotient(a.numerator * b.denominator + b.numerator, b.denominator);
   return *ExactRational::Quotient(a.numerator * b.denominator + b.numerator * a.denominator,
                                   a.denominator * b.denominator);
 }

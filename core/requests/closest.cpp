@@ -1,12 +1,12 @@
 #include "core/requests/closest.h"
 
-#include "core/scan/collect_sides.h"
-#include "core/requests/exact_ranking.h"
-#include "core/text/prefix.h"
-#include "core/scan/scan_faults.h"
-#include "core/scan/ranked_scan.h"
 #include "core/catalog/wanted_value.h"
+#include "core/requests/exact_ranking.h"
+#include "core/scan/collect_sides.h"
+#include "core/scan/ranked_scan.h"
+#include "core/scan/scan_faults.h"
 #include "core/text/exact_number.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 
@@ -28,8 +28,8 @@ ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
   detail::CollectSides(request, workspace);
   const detail::SideValues& a = workspace.side_a;
   const detail::SideValues& b = detail::SideB(request, workspace);
-  detail::RankPairs(request.operation, window, wanted.value, a, b, count,
-                    request.distinct, workspace);
+  detail::RankPairs(request.operation, window, wanted.value, a, b, count, request.distinct,
+                    workspace);
   if (workspace.ranked.empty()) return result;
   result.outcome = SearchOutcome::Found;
   result.matches.reserve(workspace.ranked.size());

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <utility>
 
-#include "core/text/exact_text.h"
-#include "core/text/exact_number.h"
 #include "core/circuits/operation.h"
+#include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
 
 namespace brelune {
 
@@ -14,8 +14,7 @@ ExactMatch MakeExactMatch(const ExactDecimal& a, const ExactDecimal& b, ExactRat
   return {{a, b}, std::move(value)};
 }
 
-std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y,
-                                   ResultColumn column) {
+std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y, ResultColumn column) {
   if (column == ResultColumn::Resultat) return x.value <=> y.value;
   const auto part = static_cast<std::size_t>(column) - 1;
   return x.parts[part] <=> y.parts[part];

@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
 #include "core/scan/match.h"
-#include "core/circuits/operation.h"
 #include "core/scan/ordering.h"
 
 namespace brelune {
@@ -26,8 +26,7 @@ struct ExactMatch {
 ExactMatch MakeExactMatch(const ExactDecimal& a, const ExactDecimal& b, ExactRational value);
 
 // x's value in `column` against y's.
-std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y,
-                                   ResultColumn column);
+std::strong_ordering CompareColumn(const ExactMatch& x, const ExactMatch& y, ResultColumn column);
 
 // The candidate's exact value behind a part the windows' search computed: the decimal of at
 // most 15 significant digits nearest it. A candidate (at most five significant digits
@@ -43,7 +42,6 @@ ExactMatch ExactOf(const Match& match, Operation operation);
 void SortExactBy(std::span<ExactMatch> rows, ResultColumn column);
 
 // A match's display texts, combination, A, B, from the exact values rounded once.
-std::array<std::string, kResultColumnCount> ExactResultRow(const ExactMatch& match,
-                                                           char separator);
+std::array<std::string, kResultColumnCount> ExactResultRow(const ExactMatch& match, char separator);
 
 }  // namespace brelune

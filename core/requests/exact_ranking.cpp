@@ -80,8 +80,8 @@ ValueOrder OrderByExactValue(std::size_t count, ValueOf value, EstimateOf estima
     // Sides in loop order are often ascending already (a series under rising prefixes).
     bool ascending = true;
     for (std::size_t k = 1; k < count && ascending; ++k) {
-      ascending = static_cast<double>(estimate(k - 1).value) <=
-                  static_cast<double>(estimate(k).value);
+      ascending =
+          static_cast<double>(estimate(k - 1).value) <= static_cast<double>(estimate(k).value);
     }
     if (!ascending) {
       std::vector<std::pair<double, std::uint32_t>> keyed(count);
@@ -278,8 +278,8 @@ class Ranker {
   }
   void CheckDefined(std::size_t i, std::size_t j) const {
     if (row_.exact(a_[i], b_[j])) return;
-    throw Error(std::string(a_[i].IsZero() && b_[j].IsZero() ? msg::kInvalidOperation
-                                                             : msg::kZeroDivide));
+    throw Error(
+        std::string(a_[i].IsZero() && b_[j].IsZero() ? msg::kInvalidOperation : msg::kZeroDivide));
   }
 
   // B's positions by exact value, with their estimates as the keys the rows start from.
@@ -290,7 +290,8 @@ class Ranker {
     order_b_ = b_order_.order;
     keys_b_.clear();
     keys_b_.reserve(order_b_.size());
-    for (const std::uint32_t j : order_b_) keys_b_.push_back(static_cast<double>(b_estimates_[j].value));
+    for (const std::uint32_t j : order_b_)
+      keys_b_.push_back(static_cast<double>(b_estimates_[j].value));
   }
 
   // Repeats of exact values: both sides' values numbered by exact value in one order, so
@@ -432,9 +433,7 @@ class Ranker {
     return above ? seen.side > 0 : seen.side < 0;
   }
 
-  long double Threshold() const {
-    return best_.size() >= request_.count ? best_.top() : kInfinity;
-  }
+  long double Threshold() const { return best_.size() >= request_.count ? best_.top() : kInfinity; }
 
   // Bounds a pair's distance and keeps it if it may still rank.
   Seen Visit(std::size_t i, std::size_t j) {
@@ -527,8 +526,8 @@ class Ranker {
       return x.a < y.a || (x.a == y.a && x.b < y.b);
     };
     const std::size_t kept = std::min(order.size(), request_.count);
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept),
-                      order.end(), before);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                      before);
     std::vector<ExactRankedPair> ranked;
     ranked.reserve(kept);
     for (std::size_t k = 0; k < kept; ++k) {
@@ -560,8 +559,8 @@ class Ranker {
 
   ValueOrder b_order_;
   std::vector<std::uint32_t> order_b_;
-  std::vector<std::size_t> centres_;  // per row of A
-  std::size_t hint_ = 0;              // the last row's centre
+  std::vector<std::size_t> centres_;            // per row of A
+  std::size_t hint_ = 0;                        // the last row's centre
   std::vector<std::array<Seen, 2>> at_centre_;  // the pairs at each row's crossing
   std::vector<double> keys_b_;
   std::vector<std::uint32_t> first_of_value_;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/catalog/wanted_value.h"
 #include "core/numbers/checked_float.h"
+#include "core/text/exact_number.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
-#include "core/catalog/wanted_value.h"
-#include "core/text/exact_number.h"
 
 namespace brelune {
 

@@ -3,9 +3,8 @@
 namespace brelune::detail {
 
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, bool distinct, ResultStore& store,
-               SearchWorkspace& workspace) {
-  WithRow(operation, [&]<const OperationRow& kRow>() {
+               const SideValues& b, bool distinct, ResultStore& store, SearchWorkspace& workspace) {
+  WithRow(operation, [&]<const OperationRow & kRow>() {
     ScanPairsWith<kRow>(window, a, b, distinct, store, workspace);
   });
 }
@@ -16,7 +15,7 @@ namespace brelune::detail {
 
 std::int64_t CountPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
                         const SideValues& b, bool distinct, SearchWorkspace& workspace) {
-  return WithRow(operation, [&]<const OperationRow& kRow>() {
+  return WithRow(operation, [&]<const OperationRow & kRow>() {
     return CountPairsWith<kRow>(window, a, b, distinct, workspace);
   });
 }

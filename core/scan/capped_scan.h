@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
 #include "core/scan/match.h"
-#include "core/circuits/operation.h"
 #include "core/scan/repeats.h"
 #include "core/scan/scan_bounds.h"
 #include "core/scan/scan_faults.h"
@@ -27,8 +27,7 @@ namespace brelune::detail {
 // are left out and take no place in the store. `a` and `b` may be the workspace's own
 // sides; the scan uses the workspace's other buffers.
 void ScanPairs(Operation operation, const ToleranceWindow& window, const SideValues& a,
-               const SideValues& b, bool distinct, ResultStore& store,
-               SearchWorkspace& workspace);
+               const SideValues& b, bool distinct, ResultStore& store, SearchWorkspace& workspace);
 
 inline void Store(ResultStore& store, long double a, long double b, long double r) {
   store.entries[static_cast<std::size_t>(store.ResultCount)] = Match{{a, b}, r};
@@ -123,8 +122,8 @@ std::int64_t CountPairs(Operation operation, const ToleranceWindow& window, cons
                         const SideValues& b, bool distinct, SearchWorkspace& workspace);
 
 template <const OperationRow& kRow>
-std::int64_t CountPairsWith(const ToleranceWindow& window, const SideValues& a,
-                            const SideValues& b, bool distinct, SearchWorkspace& workspace) {
+std::int64_t CountPairsWith(const ToleranceWindow& window, const SideValues& a, const SideValues& b,
+                            bool distinct, SearchWorkspace& workspace) {
   const std::vector<long double>& av = a.values;
   const std::vector<long double>& bv = b.values;
   if (av.empty() || bv.empty()) return 0;

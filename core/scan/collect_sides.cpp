@@ -19,8 +19,7 @@ namespace {
 // Each candidate text is converted at most once per search, whichever side reads it.
 class ConversionCache {
  public:
-  ConversionCache(const CandidateList* list, char separator,
-                  std::vector<ConvertedText>& slots)
+  ConversionCache(const CandidateList* list, char separator, std::vector<ConvertedText>& slots)
       : list_(list), separator_(separator), slots_(slots) {
     slots_.assign(list ? list->size() : 0, ConvertedText{});
   }
@@ -96,7 +95,8 @@ void CollectSide(const SideRange& side, ConversionCache& cache, std::vector<long
   numbers.clear();
   {
     // Room for the range's texts within the list; the others read as empty texts and stop it.
-    const std::int64_t listed = side.candidates ? static_cast<std::int64_t>(side.candidates->size()) : 0;
+    const std::int64_t listed =
+        side.candidates ? static_cast<std::int64_t>(side.candidates->size()) : 0;
     const std::int64_t first = std::max<std::int64_t>(side.candidate_low, 0);
     const std::int64_t last = std::min<std::int64_t>(side.candidate_high, listed - 1);
     if (last >= first) numbers.reserve(static_cast<std::size_t>(last - first + 1));
@@ -185,6 +185,5 @@ void CollectSides(const SearchRequest& request, SearchWorkspace& workspace) {
 const SideValues& SideB(const SearchRequest& request, const SearchWorkspace& workspace) {
   return SameSide(request.a, request.b) ? workspace.side_a : workspace.side_b;
 }
-
 
 }  // namespace brelune::detail

@@ -30,7 +30,8 @@ std::array<std::string, kResultColumnCount> ResultRow(const Match& match, char s
   return row;
 }
 
-std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n, char separator) {
+std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n,
+                                                      char separator) {
   return ResultRow(store.entries[static_cast<std::size_t>(n)], separator);
 }
 

@@ -32,6 +32,7 @@ std::array<std::string, kResultColumnCount> HeaderCaptions(ResultColumn sort_col
 // A match as its display texts, one per column: combination, value A, value B.
 std::array<std::string, kResultColumnCount> ResultRow(const Match& match, char separator);
 // Entry n of the store.
-std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n, char separator);
+std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n,
+                                                      char separator);
 
 }  // namespace brelune

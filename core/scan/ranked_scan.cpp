@@ -5,7 +5,7 @@ namespace brelune::detail {
 void RankPairs(Operation operation, const ToleranceWindow& window, long double wanted,
                const SideValues& a, const SideValues& b, std::size_t count, bool distinct,
                SearchWorkspace& workspace) {
-  WithRow(operation, [&]<const OperationRow& kRow>() {
+  WithRow(operation, [&]<const OperationRow & kRow>() {
     RankPairsWith<kRow>(window, wanted, a, b, count, distinct, workspace);
   });
 }

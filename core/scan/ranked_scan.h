@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
 #include "core/scan/nearer_to.h"
-#include "core/circuits/operation.h"
 #include "core/scan/repeats.h"
 #include "core/scan/scan_bounds.h"
 #include "core/scan/scan_faults.h"
@@ -91,7 +91,9 @@ class RankedRows {
  public:
   RankedRows(const ToleranceWindow& window, const SideValues& side_b, SearchWorkspace& workspace,
              long double wanted)
-      : bounds_(window, side_b, workspace.sorted_b), window_(window), wanted_(wanted),
+      : bounds_(window, side_b, workspace.sorted_b),
+        window_(window),
+        wanted_(wanted),
         b_(side_b.values) {}
 
   // Most rows of a wide side fail the first test: kept small so that it is inlined.

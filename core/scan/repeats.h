@@ -21,7 +21,11 @@ class Repeats {
   // Tables already built for one side of values met on both sides of the pairs: per
   // position, the first position holding the same value.
   Repeats(const std::uint32_t* first, bool symmetric)
-      : enabled_(true), symmetric_(symmetric), first_a_(first), first_b_(first), a_in_b_(first),
+      : enabled_(true),
+        symmetric_(symmetric),
+        first_a_(first),
+        first_b_(first),
+        a_in_b_(first),
         b_in_a_(first) {}
 
   bool Repeat(std::size_t row, std::size_t col) const {

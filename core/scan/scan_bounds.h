@@ -32,10 +32,10 @@ bool WindowReachable(const ToleranceWindow& window, const SideValues& a, const S
   const long double high_margin = window.high + window.high * kMargin;
   constexpr bool kRisesInA = kRow.in_a == Trend::Rising;
   constexpr bool kRisesInB = kRow.in_b == Trend::Rising;
-  const long double highest = kRow.raw(kRisesInA ? a.highest : a.lowest,
-                                       kRisesInB ? b.highest : b.lowest);
-  const long double lowest = kRow.raw(kRisesInA ? a.lowest : a.highest,
-                                      kRisesInB ? b.lowest : b.highest);
+  const long double highest =
+      kRow.raw(kRisesInA ? a.highest : a.lowest, kRisesInB ? b.highest : b.lowest);
+  const long double lowest =
+      kRow.raw(kRisesInA ? a.lowest : a.highest, kRisesInB ? b.lowest : b.highest);
   // A 0/0 gives NaN here, and NaN prunes nothing.
   if (highest < low_margin) return false;
   if (lowest > high_margin) return false;
@@ -94,8 +94,8 @@ class RowBounds {
       last_ = Seek<true>(keys_, last_, KeyAtLeast(b_at(high_margin_)));
     } else {
       first_ = Seek<false>(keys_, first_, KeyAtMost(b_at(high_margin_)));
-      last_ = window_.low > 0 ? Seek<true>(keys_, last_, KeyAtLeast(b_at(low_margin_)))
-                              : keys_.size();
+      last_ =
+          window_.low > 0 ? Seek<true>(keys_, last_, KeyAtLeast(b_at(low_margin_))) : keys_.size();
     }
     return {first_, last_};
   }

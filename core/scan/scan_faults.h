@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers/error.h"
 #include "core/circuits/operation.h"
+#include "core/numbers/error.h"
 #include "core/scan/search_workspace.h"
 
 // Where the plain loop over every pair would stop at its first fault, known before a scan.

@@ -1,9 +1,9 @@
 #include "core/scan/search.h"
 
-#include "core/scan/capped_scan.h"
-#include "core/numbers/checked_float.h"
-#include "core/scan/collect_sides.h"
 #include "core/catalog/wanted_value.h"
+#include "core/numbers/checked_float.h"
+#include "core/scan/capped_scan.h"
+#include "core/scan/collect_sides.h"
 
 namespace brelune {
 
@@ -35,8 +35,8 @@ SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, Resu
   store.ResultCount = 0;
   const ToleranceWindow window = MakeToleranceWindow(wanted, request.tolerance);
   detail::CollectSides(request, workspace);
-  detail::ScanPairs(request.operation, window, workspace.side_a,
-                    detail::SideB(request, workspace), request.distinct, store, workspace);
+  detail::ScanPairs(request.operation, window, workspace.side_a, detail::SideB(request, workspace),
+                    request.distinct, store, workspace);
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 

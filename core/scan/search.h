@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/scan/match.h"
-#include "core/circuits/operation.h"
-#include "core/scan/search_workspace.h"
 #include "core/catalog/series.h"
+#include "core/circuits/operation.h"
+#include "core/scan/match.h"
+#include "core/scan/search_workspace.h"
 
 namespace brelune {
 
@@ -32,7 +32,7 @@ struct SideRange {
 };
 
 struct SearchRequest {
-  std::string wanted;  // the typed text, UTF-8
+  std::string wanted;          // the typed text, UTF-8
   long double tolerance = 10;  // in percent
   Operation operation = Operation::Product;
   SideRange a;

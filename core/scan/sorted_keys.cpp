@@ -69,8 +69,9 @@ void OrderByValue(const SideValues& side, std::vector<SortedKey>& keyed,
     std::size_t end = run + 1;
     while (end < block && keyed[end].key == keyed[run].key) ++end;
     if (end - run > 1) {
-      std::sort(keyed.begin() + run, keyed.begin() + end,
-                [&before](const SortedKey& x, const SortedKey& y) { return before(x.index, y.index); });
+      std::sort(
+          keyed.begin() + run, keyed.begin() + end,
+          [&before](const SortedKey& x, const SortedKey& y) { return before(x.index, y.index); });
     }
     for (; run < end; ++run) order[run] = keyed[run].index;
   }

@@ -152,8 +152,9 @@ std::optional<Floor> ScaledFloor(std::uint64_t m, int e, int s) {
     const Wide q = n / five;
     const auto r = static_cast<std::uint64_t>(n - q * five);
     // five is odd, so the remainder is never exactly one half of it.
-    return Floor{q, r == 0 ? Rest::kZero : 2 * static_cast<Wide>(r) < five ? Rest::kBelowHalf
-                                                                           : Rest::kAboveHalf};
+    return Floor{q, r == 0                            ? Rest::kZero
+                    : 2 * static_cast<Wide>(r) < five ? Rest::kBelowHalf
+                                                      : Rest::kAboveHalf};
   }
   if (-b >= 64) return std::nullopt;
   const int t = -b;
@@ -206,8 +207,8 @@ std::optional<Expanded> ExpandWithFixedLimbs(long double value, int count) {
     const Wide tenth = narrow ? static_cast<std::uint64_t>(f.q) / 10 : f.q / 10;
     const auto digit = static_cast<int>(f.q - tenth * 10);
     const bool rest_zero = f.rest == Rest::kZero;
-    f.rest = digit > 5    ? Rest::kAboveHalf
-             : digit == 5 ? (rest_zero ? Rest::kHalf : Rest::kAboveHalf)
+    f.rest = digit > 5                   ? Rest::kAboveHalf
+             : digit == 5                ? (rest_zero ? Rest::kHalf : Rest::kAboveHalf)
              : (digit == 0 && rest_zero) ? Rest::kZero
                                          : Rest::kBelowHalf;
     f.q = tenth;

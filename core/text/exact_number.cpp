@@ -30,8 +30,9 @@ std::optional<ExactDecimal> ReadExactNumber(std::string_view text, char separato
   for (; k < integer.size(); ++k) take(integer[k]);
   for (const char c : fraction) take(c);
   if (scale != 1) digits.MultiplyAdd(scale, chunk);
-  return ExactDecimal(negative, std::move(digits),
-                      static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fraction.size()));
+  return ExactDecimal(
+      negative, std::move(digits),
+      static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fraction.size()));
 }
 
 ExactDecimal CandidateValue(std::string_view text, Prefix prefix, char separator) {

@@ -1,11 +1,12 @@
 #include "core/text/exact_text.h"
-#include "core/text/exact_number.h"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+
+#include "core/text/exact_number.h"
 
 namespace brelune {
 namespace {
@@ -115,7 +116,8 @@ std::optional<std::uint64_t> EstimatedRounding(long double x, long double error)
 // exact value.
 int ExactPrefixIndex(const ExactRational& r, int guess) {
   auto at_least = [&r](int index) {  // r >= the prefix's power of ten
-    const ExactDecimal threshold = ExactDecimal::PowerOfTen(PrefixExponent(static_cast<Prefix>(index)));
+    const ExactDecimal threshold =
+        ExactDecimal::PowerOfTen(PrefixExponent(static_cast<Prefix>(index)));
     return r.numerator >= (r.OverOne() ? threshold : threshold * r.denominator);
   };
   int i = guess;
@@ -134,8 +136,8 @@ int GuessPrefixIndex(long double estimate) {
 }
 
 struct Rounded {
-  ExactNatural hundredths;  // the shown value x 100 / 10^dropped
-  std::int64_t dropped = 0;    // digits dropped beyond 15 significant ones
+  ExactNatural hundredths;   // the shown value x 100 / 10^dropped
+  std::int64_t dropped = 0;  // digits dropped beyond 15 significant ones
 };
 
 // |r| x 10^shift rounded once to two decimals, or to 15 significant digits when that is
@@ -357,8 +359,8 @@ std::optional<ExactRational> ReadExactValue(std::string_view text) {
   if (i != text.size()) return std::nullopt;
   std::string all(integer);
   all += fraction;
-  return ExactRational(ExactDecimal(negative, natural(all),
-                                    exponent - static_cast<std::int64_t>(fraction.size())));
+  return ExactRational(
+      ExactDecimal(negative, natural(all), exponent - static_cast<std::int64_t>(fraction.size())));
 }
 
 }  // namespace brelune

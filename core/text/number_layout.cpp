@@ -15,7 +15,8 @@ std::string NonFinite(long double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
-std::string WriteGeneralBy(long double value, int precision, char separator, detail::Expansion way) {
+std::string WriteGeneralBy(long double value, int precision, char separator,
+                           detail::Expansion way) {
   if (!std::isfinite(value)) return NonFinite(value);
   if (value == 0) return "0";
   const int p = std::clamp(precision, 1, 18);

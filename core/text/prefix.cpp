@@ -37,7 +37,8 @@ namespace detail {
 
 std::string FormatWithPrefix(long double x, char separator, Expansion expansion) {
   const std::size_t i = PrefixShownFor(x, std::make_index_sequence<kPrefixCount - 1>());
-  const long double scaled = kPrefixes[i].prefix == Prefix::None ? x : CheckedMul(x, kDisplayScale[i]);
+  const long double scaled =
+      kPrefixes[i].prefix == Prefix::None ? x : CheckedMul(x, kDisplayScale[i]);
   std::string text = detail::WriteTwoDecimals(scaled, separator, expansion);
   text += kPrefixes[i].letter;
   return text;

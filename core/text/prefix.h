@@ -41,11 +41,20 @@ struct PrefixRow {
 };
 
 inline constexpr std::array<PrefixRow, kPrefixCount> kPrefixes = {{
-    {Prefix::Pico, "p", -12, static_cast<long double>(1e-12),
+    {Prefix::Pico,
+     "p",
+     -12,
+     static_cast<long double>(1e-12),
      {{{"p", kEverywhere}, {"P", kAfterNumber}}}},
-    {Prefix::Nano, "n", -9, static_cast<long double>(1e-9),
+    {Prefix::Nano,
+     "n",
+     -9,
+     static_cast<long double>(1e-9),
      {{{"n", kEverywhere}, {"N", kAfterNumber}}}},
-    {Prefix::Micro, "\u00B5", -6, static_cast<long double>(1e-6),
+    {Prefix::Micro,
+     "\u00B5",
+     -6,
+     static_cast<long double>(1e-6),
      {{{"\u00B5", kEverywhere}, {"u", kEverywhere}, {"\u03BC", kUnitWord}}}},
     {Prefix::Milli, "m", -3, static_cast<long double>(1e-3), {{{"m", kEverywhere}}}},
     {Prefix::None, "", 0, 1.0L, {{{"1", kUnitWord}}}},
@@ -53,12 +62,14 @@ inline constexpr std::array<PrefixRow, kPrefixCount> kPrefixes = {{
     {Prefix::Mega, "M", 6, 1000000.0L, {{{"M", kEverywhere}}}},
 }};
 
-static_assert([] {
-  for (int i = 0; i < kPrefixCount; ++i) {
-    if (PrefixIndex(kPrefixes[static_cast<std::size_t>(i)].prefix) != i) return false;
-  }
-  return true;
-}(), "the table lists the prefixes in the order of their numbers");
+static_assert(
+    [] {
+      for (int i = 0; i < kPrefixCount; ++i) {
+        if (PrefixIndex(kPrefixes[static_cast<std::size_t>(i)].prefix) != i) return false;
+      }
+      return true;
+    }(),
+    "the table lists the prefixes in the order of their numbers");
 
 // The table's two columns every search and display reads, indexed by PrefixIndex.
 inline constexpr std::array<std::string_view, kPrefixCount> UnitPrefix = [] {

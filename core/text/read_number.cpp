@@ -59,8 +59,7 @@ Rounded RoundToExtended(const BigUnsigned& q, std::int64_t b, bool sticky) {
   if (length == 0) return {};
   const std::int64_t top = length - 1 + b;
   if (top > kMaxExponent) return {true, 0};
-  const std::int64_t drop =
-      top >= kMinNormalExponent ? length - kMantissaBits : kSubnormalUnit - b;
+  const std::int64_t drop = top >= kMinNormalExponent ? length - kMantissaBits : kSubnormalUnit - b;
   std::uint64_t mantissa = 0;
   std::int64_t exponent = b + drop;
   if (drop <= 0) {
@@ -233,7 +232,8 @@ std::optional<NumberPieces> SplitNumber(std::string_view text, char separator) {
     }
     // Digits after the exponent reached 500 stay unread and fail the end test below.
     int exponent = 0;
-    while (i < end && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    while (i < end && IsDigit(text[i]) && exponent < 500)
+      exponent = exponent * 10 + (text[i++] - '0');
     pieces.exponent = exponent_negative ? -exponent : exponent;
   }
   while (i < end && text[i] == ' ') ++i;

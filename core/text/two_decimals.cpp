@@ -38,7 +38,8 @@ constexpr std::int64_t kPlainHundredths = 1'000'000'000'000'000;
 
 // n / 100 in plain decimals without trailing zeros, "-" first for a negative n.
 std::string WriteHundredths(std::int64_t n, char separator) {
-  std::uint64_t rest = n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  std::uint64_t rest =
+      n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   char digits[20];
   int count = 0;
   // At least three digits, so that 5 reads "0.05".

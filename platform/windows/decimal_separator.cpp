@@ -1,6 +1,7 @@
+#include "core/text/decimal_separator.h"
+
 #include <windows.h>
 
-#include "core/text/decimal_separator.h"
 #include "platform/platform.h"
 #include "platform/windows/wide_text.h"
 
@@ -12,7 +13,8 @@ char UserDecimalSeparator() {
   wchar_t symbol[16] = {};
   const int got = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 16);
   if (got <= 1) return '.';
-  return DecimalSeparatorFrom(windows::Utf8(std::wstring_view(symbol, static_cast<std::size_t>(got - 1))));
+  return DecimalSeparatorFrom(
+      windows::Utf8(std::wstring_view(symbol, static_cast<std::size_t>(got - 1))));
 }
 
 }  // namespace brelune::platform

@@ -34,8 +34,8 @@ class HandleStreamBuf : public std::streambuf {
     DWORD got = 0;
     // Thrown here, a read error marks the istream bad, telling it apart from the end.
     if (!ReadFile(handle_, buffer_, sizeof buffer_, &got, nullptr)) {
-      throw std::ios_base::failure("read", std::error_code(static_cast<int>(GetLastError()),
-                                                           std::system_category()));
+      throw std::ios_base::failure(
+          "read", std::error_code(static_cast<int>(GetLastError()), std::system_category()));
     }
     if (got == 0) return traits_type::eof();
     setg(buffer_, buffer_, buffer_ + got);
@@ -65,8 +65,8 @@ std::vector<std::string> DiskSeriesFolder::List() const {
   pattern += L'*';
   WIN32_FIND_DATAW entry;
   // Long names only: the short 8.3 aliases would let "E12~1.LST" stand for a name.
-  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
-                                         FindExSearchNameMatch, nullptr, 0);
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   // "." is always there: a folder that cannot be searched must not pass for an empty one.
   if (search == INVALID_HANDLE_VALUE) throw Error(msg::CannotOpen(PathOf({})));
   std::vector<std::string> names;

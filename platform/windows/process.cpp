@@ -1,5 +1,7 @@
+// clang-format off
 #include <windows.h>
-#include <shellapi.h>
+#include <shellapi.h>  // needs windows.h first
+// clang-format on
 
 #include <cstdlib>
 
@@ -48,8 +50,8 @@ bool OpenWebAddress(std::string_view address) {
   // The shell runs whatever it is given: only a web address goes to it.
   if (!address.starts_with("http://") && !address.starts_with("https://")) return false;
   // Values above 32 mean the shell started the browser.
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", windows::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+      nullptr, L"open", windows::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/requests/closest.h"
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
+#include "core/requests/closest.h"
+#include "core/scan/search.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -58,7 +58,8 @@ std::vector<SearchRequest> Requests() {
   const SideRange all = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
   const SideRange some = {2, 5, 10, 200, &list};
   std::vector<SearchRequest> requests;
-  for (const Operation operation : {Operation::Product, Operation::ProductOverSum, Operation::Sum}) {
+  for (const Operation operation :
+       {Operation::Product, Operation::ProductOverSum, Operation::Sum}) {
     // Many matches, exact hits only, none at all, and side B another range. The wanted
     // texts convert without a big-integer detour (exponents within 27 decades).
     for (const auto& [wanted, tolerance] :
@@ -89,8 +90,8 @@ TEST(SearchWorkspace, SearchingAgainAllocatesNothing) {
   for (const SearchRequest& r : requests) {
     const long before = allocations;
     SearchPairs(r, store, workspace);
-    EXPECT_EQ(allocations - before, 0) << r.wanted << " op " << static_cast<int>(r.operation) << " tolerance "
-                                       << r.tolerance;
+    EXPECT_EQ(allocations - before, 0)
+        << r.wanted << " op " << static_cast<int>(r.operation) << " tolerance " << r.tolerance;
   }
 }
 

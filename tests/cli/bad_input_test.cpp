@@ -193,23 +193,17 @@ TEST_F(LargeSeriesFile, IsRefusedWithBoundedMemory) {
     std::string out;
     std::string err;  // with "@" standing for the file's path
   } cases[] = {
-      {[](const fs::path& p) { WriteRepeated(p, "100\n", kSize); },
-       2,
-       "",
+      {[](const fs::path& p) { WriteRepeated(p, "100\n", kSize); }, 2, "",
        "Le fichier @ contient plus de 1000 lignes.\n"},
       // One endless line: kept to its first 4096 bytes, then refused.
-      {[](const fs::path& p) { WriteRepeated(p, "1", kSize); },
-       2,
-       "",
+      {[](const fs::path& p) { WriteRepeated(p, "1", kSize); }, 2, "",
        NotAnInteger(std::string(4096, '1'))},
       // Sparse: the text ends at the first NUL of the hole.
       {[](const fs::path& p) {
          std::ofstream(p, std::ios::binary) << "100\n";
          fs::resize_file(p, kSize);
        },
-       0,
-       "1\n10\n100\n",
-       ""},
+       0, "1\n10\n100\n", ""},
   };
   for (const auto& c : cases) {
     const fs::path folder = root_ / "big";
@@ -231,8 +225,9 @@ TEST_F(LargeSeriesFile, IsRefusedWithBoundedMemory) {
 
 // The sum example's folder (100, 220, 470 on both sides), no prefix on either side.
 std::vector<std::string> Sum(std::vector<std::string> more) {
-  std::vector<std::string> args = {"--liste",   kTrois, "search", "--operation", "sum",
-                                   "--a-units", "1",    "--b-units", "1", "--format", "tsv"};
+  std::vector<std::string> args = {"--liste", kTrois,      "search", "--operation",
+                                   "sum",     "--a-units", "1",      "--b-units",
+                                   "1",       "--format",  "tsv"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -257,17 +252,21 @@ TEST(BadWantedValue, EachEndsInItsOwnWay) {
       {Sum({"1e4930k"}), 2, "", kOverflow},
       {Sum({"1e4932"}), 2, "", kOverflow},
       // 10,000 characters: leading zeros read as the number they pad, ones overflow.
-      {Sum({padded, "--tolerance", "1", "--a-values", "4.7", "--b-values", "470"}),
-       0,
-       "-Resultat-\tVal A\tVal B\n474.7\t4.7\t470\n",
-       ""},
+      {Sum({padded, "--tolerance", "1", "--a-values", "4.7", "--b-values", "470"}), 0,
+       "-Resultat-\tVal A\tVal B\n474.7\t4.7\t470\n", ""},
       {Sum({ones}), 2, "", NotANumber(ones)},
       // Bytes that are no UTF-8 are quoted escaped; valid text as it is.
-      {Sum({"\xFF\xFE" "1"}), 2, "", NotANumber("\\xFF\\xFE1")},
+      {Sum({"\xFF\xFE"
+            "1"}),
+       2, "", NotANumber("\\xFF\\xFE1")},
       {Sum({"1\xC3"}), 2, "", "Erreur : '\\xC3' n'est pas un suffixe reconnu\n"},
       {Sum({"4.7\xB5"}), 2, "", "Erreur : '\\xB5' n'est pas un suffixe reconnu\n"},
       {Sum({"1\x1B"}), 2, "", "Erreur : '\\x1B' n'est pas un suffixe reconnu\n"},
-      {Sum({"\u00E9" "1"}), 2, "", NotANumber("\u00E9" "1")},
+      {Sum({"\u00E9"
+            "1"}),
+       2, "",
+       NotANumber("\u00E9"
+                  "1")},
       {Sum({"1\xC2\x85"}), 2, "", "Erreur : '\\x85' n'est pas un suffixe reconnu\n"},
   });
 }
@@ -294,13 +293,13 @@ TEST(BadTolerance, EachEndsInItsOwnWay) {
       {with({"--tolerance", "-200", "--", "-5k"}), 64, "", BadTolerance("-200")},
       {with({"--tolerance", "$FFFFFFFF", "--", "-5k"}), 64, "", BadTolerance("$FFFFFFFF")},
       // The largest tolerance: a window of +/- 21 million times the value.
-      {with({"1", "--tolerance", "2147483647"}), 0,
-       "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
+      {with({"1", "--tolerance", "2147483647"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"1e4930", "--tolerance", "2147483647"}), 2, "", kOverflow},
       {with({"1e4930", "--tolerance", "-2147483648"}), 64, "", BadTolerance("-2147483648")},
       {with({"1e4930", "--tolerance", "10"}), 1, "", "Aucun r\u00E9sultat\n"},
       // Decimals: the windows' formula with T in extended for the plain search.
-      {with({"1k", "--tolerance", "2147483648"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
+      {with({"1k", "--tolerance", "2147483648"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n",
+       ""},
       {with({"520", "--tolerance", "0.57"}), 1, "", "Aucun r\u00E9sultat\n"},
       {with({"520", "--tolerance", "0.58"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},
       {with({"520", "--tolerance", "0,6"}), 0, "-Resultat-\tVal A\tVal B\n517\t47\t470\n", ""},

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -140,8 +140,8 @@ inline void ExpectRuns(const std::vector<RunCase>& cases) {
 // The sum example: one file of 100, 220 and 470 on both sides, no prefix, wanted 500,
 // window [450, 550]; `more` options follow.
 inline std::vector<std::string> SumExample(const std::vector<std::string>& more) {
-  std::vector<std::string> args = {"--liste", kTrois, "search", "500",
-                                   "--operation", "sum", "--a-units", "1", "--b-units", "1"};
+  std::vector<std::string> args = {"--liste", kTrois,      "search", "500",       "--operation",
+                                   "sum",     "--a-units", "1",      "--b-units", "1"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }

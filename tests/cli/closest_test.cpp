@@ -49,14 +49,12 @@ TEST(ClosestPairs, NearestFirstThenAsHeaderPressesOrderThem) {
 
 TEST(ClosestPairs, TableAndJsonCarryTheDeviation) {
   ExpectRuns({
-      {SumExample({"--closest", "2", "--separator", ","}),
-       0,
+      {SumExample({"--closest", "2", "--separator", ","}), 0,
        "Resultat  Val A  Val B  -\u00C9cart-\n"
        "492       22     470    -1,60%\n"
        "492       470    22     -1,60%\n",
        ""},
-      {SumExample({"--closest", "1", "--format", "json"}),
-       0,
+      {SumExample({"--closest", "1", "--format", "json"}), 0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
        "  \"headers\": [\"Resultat\", \"Val A\", \"Val B\", \"-\u00C9cart-\"],\n"
        "  \"rows\": [\n"
@@ -65,8 +63,8 @@ TEST(ClosestPairs, TableAndJsonCarryTheDeviation) {
        "  ]\n}\n",
        ""},
       {SumExample({"--closest", "3", "--tolerance", "0"}), 1, "", "Aucun r\u00E9sultat\n"},
-      JsonEnding(SumExample({"--closest", "3", "--format", "json", "--tolerance", "0"}),
-                 1, "no_match", "Aucun r\u00E9sultat"),
+      JsonEnding(SumExample({"--closest", "3", "--format", "json", "--tolerance", "0"}), 1,
+                 "no_match", "Aucun r\u00E9sultat"),
       {{"search", "47nX", "--closest", "3"}, 2, "", "Erreur : 'X' n'est pas un suffixe reconnu\n"},
       {{"search", "4k7k", "--closest", "3"},
        2,
@@ -113,33 +111,20 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
     return args;
   };
   ExpectRuns({
-      {nearest({"450", "--series", "trois", "--units", "1"}),
-       0,
-       "Valeur  \u00C9cart\n220     -51.11%\n470     +4.44%\n",
-       ""},
-      {nearest({"4,65k", "--series", "trois.lst", "--separator", ",", "--format", "tsv"}),
-       0,
-       "Valeur\t\u00C9cart\n2,2k\t-52,69%\n4,7k\t+1,08%\n",
-       ""},
+      {nearest({"450", "--series", "trois", "--units", "1"}), 0,
+       "Valeur  \u00C9cart\n220     -51.11%\n470     +4.44%\n", ""},
+      {nearest({"4,65k", "--series", "trois.lst", "--separator", ",", "--format", "tsv"}), 0,
+       "Valeur\t\u00C9cart\n2,2k\t-52,69%\n4,7k\t+1,08%\n", ""},
       // An exact hit is one row; nothing below or above leaves that row out.
-      {nearest({"470", "--series", "trois", "--units", "1", "--format", "tsv"}),
-       0,
-       "Valeur\t\u00C9cart\n470\t0.00%\n",
+      {nearest({"470", "--series", "trois", "--units", "1", "--format", "tsv"}), 0,
+       "Valeur\t\u00C9cart\n470\t0.00%\n", ""},
+      {nearest({"1k", "--series", "trois", "--units", "1", "--format", "tsv"}), 0,
+       "Valeur\t\u00C9cart\n470\t-53.00%\n", ""},
+      {nearest({"--series", "trois", "--format", "tsv", "--", "-5k"}), 0,
+       "Valeur\t\u00C9cart\n1p\t+100.00%\n", ""},
+      {nearest({"0", "--series", "trois", "--format", "tsv"}), 0, "Valeur\t\u00C9cart\n1p\t-\n",
        ""},
-      {nearest({"1k", "--series", "trois", "--units", "1", "--format", "tsv"}),
-       0,
-       "Valeur\t\u00C9cart\n470\t-53.00%\n",
-       ""},
-      {nearest({"--series", "trois", "--format", "tsv", "--", "-5k"}),
-       0,
-       "Valeur\t\u00C9cart\n1p\t+100.00%\n",
-       ""},
-      {nearest({"0", "--series", "trois", "--format", "tsv"}),
-       0,
-       "Valeur\t\u00C9cart\n1p\t-\n",
-       ""},
-      {nearest({"2.2", "--series", "trois", "--units", "1", "--format", "json"}),
-       0,
+      {nearest({"2.2", "--series", "trois", "--units", "1", "--format", "json"}), 0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
        "  \"headers\": [\"Valeur\", \"\u00C9cart\"],\n  \"rows\": [\n"
        "    {\"value\": \"2.2\", \"deviation\": \"0.00%\", "
@@ -149,11 +134,9 @@ TEST(NearestCommand, ValuesOnEitherSideWithTheirDeviation) {
       {nearest({"4k7", "--series", "trois"}), 0, "Valeur  \u00C9cart\n4.7k    0.00%\n", ""},
       {nearest({"47nF", "--series", "trois", "--format", "tsv"}), 0,
        "Valeur\t\u00C9cart\n47n\t0.00%\n", ""},
-      JsonEnding(nearest({"47nX", "--series", "trois", "--format", "json"}),
-                 2, "rejected", "Erreur : 'X' n'est pas un suffixe reconnu"),
-      {nearest({"4k7k", "--series", "trois"}),
-       2,
-       "",
+      JsonEnding(nearest({"47nX", "--series", "trois", "--format", "json"}), 2, "rejected",
+                 "Erreur : 'X' n'est pas un suffixe reconnu"),
+      {nearest({"4k7k", "--series", "trois"}), 2, "",
        "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
       {{"--liste", kFixtures + "/melange", "nearest", "1k", "--series", "vide.lst"},
        2,
@@ -186,7 +169,8 @@ TEST(ClosestPairs, CommandLineMistakes) {
        "l'option --tolerance ne sert qu'avec search"},
       {{"search", "1k", "--series", "E12"}, "l'option --series ne sert qu'avec nearest"},
       {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
-      {{"series", "--format", "tsv"}, "l'option --format ne sert qu'avec search, nearest, divider, feedback ou network"},
+      {{"series", "--format", "tsv"},
+       "l'option --format ne sert qu'avec search, nearest, divider, feedback ou network"},
       {{"nearest", "--series", "E12"}, "nearest attend la valeur voulue"},
       {{"nearest", "1k"}, "nearest attend une s\u00E9rie : --series SERIE"},
       {{"nearest", "1k", "2k", "--series", "E12"}, "argument en trop : '2k'"},

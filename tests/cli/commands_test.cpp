@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -21,15 +20,15 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 std::string E12Candidates(const std::string& separator) {
   std::vector<std::string> texts;
-  for (const char* mantissa : {"1", "1.2", "1.5", "1.8", "2.2", "2.7", "3.3", "3.9", "4.7", "5.6",
-                               "6.8", "8.2"}) {
+  for (const char* mantissa :
+       {"1", "1.2", "1.5", "1.8", "2.2", "2.7", "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"}) {
     std::string t = mantissa;
     if (const auto dot = t.find('.'); dot != std::string::npos) t.replace(dot, 1, separator);
     texts.push_back(t);
   }
-  for (const char* v : {"10", "12", "15", "18", "22", "27", "33", "39", "47", "56", "68", "82",
-                        "100", "120", "150", "180", "220", "270", "330", "390", "470", "560",
-                        "680", "820"}) {
+  for (const char* v :
+       {"10",  "12",  "15",  "18",  "22",  "27",  "33",  "39",  "47",  "56",  "68",  "82",
+        "100", "120", "150", "180", "220", "270", "330", "390", "470", "560", "680", "820"}) {
     texts.push_back(v);
   }
   return JoinLines(texts);
@@ -37,10 +36,7 @@ std::string E12Candidates(const std::string& separator) {
 
 TEST(SeriesCommand, NamesInListingOrder) {
   ExpectRuns({
-      {{"series"},
-       0,
-       "E12.lst\nE192.lst\nE24.lst\nE3.lst\nE48.lst\nE6.lst\nE96.lst\n",
-       ""},
+      {{"series"}, 0, "E12.lst\nE192.lst\nE24.lst\nE3.lst\nE48.lst\nE6.lst\nE96.lst\n", ""},
       {{"--liste", kMelange, "series"}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
       {{"series", "--liste=" + kMelange}, 0, "A.lst\nb.lst\nc.LST\nmauvais.lst\nvide.lst\n", ""},
   });
@@ -57,7 +53,8 @@ TEST(SeriesCommand, FindsItsFolderBesideItOrInstalled) {
   fs::copy_file(BRELUNE_CLI, bin / "brelune-cli");
   const std::string program = (bin / "brelune-cli").string();
 
-  EXPECT_EQ(RunProgram(program, {"search", "1k"}, {}).err, "Impossible d'ouvrir le fichier " + (bin / "liste").string() + "/.\n");
+  EXPECT_EQ(RunProgram(program, {"search", "1k"}, {}).err,
+            "Impossible d'ouvrir le fichier " + (bin / "liste").string() + "/.\n");
   fs::create_directories(fs::path(root) / "share/brelune/liste");
   std::ofstream(fs::path(root) / "share/brelune/liste/I.lst") << "1000\n";
   EXPECT_EQ(RunProgram(program, {"series"}, {}).out, "I.lst\n");
@@ -135,7 +132,8 @@ TEST(Usage, MistakesSayWhatWasWrong) {
       {{"candidates", "E12.lst", "--format", "json"}, "l'option --format ne sert qu'avec search"},
       {{"search"}, "search attend la valeur voulue"},
       {{"search", "1k", "2k"}, "argument en trop : '2k'"},
-      {{"search", "-5k"}, "option inconnue : '-5k' (une valeur n\u00E9gative se donne apr\u00E8s --"},
+      {{"search", "-5k"},
+       "option inconnue : '-5k' (une valeur n\u00E9gative se donne apr\u00E8s --"},
       {{"search", "1k", "--operation", "divide"}, "op\u00E9ration inconnue : 'divide'"},
       {{"search", "1k", "--tolerance", "10 "}, "tol\u00E9rance incorrecte : '10 '"},
       {{"search", "1k", "--a-units", "k:X"}, "pr\u00E9fixe inconnu : 'X'"},
@@ -167,11 +165,11 @@ TEST(Usage, HelpExplainsWithExamples) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* part : {"Usage", "series", "candidates", "search", "--liste", "--separator",
-                             "--operation", "--tolerance", "--a-units", "--b-values", "--sort",
-                             "--format", "--closest", "--distinct", "--deviation", "nearest",
-                             "--series", "--units", "\u00C9cart", "Codes de sortie", "Exemples",
-                             "-- -5k"}) {
+    for (const char* part :
+         {"Usage",       "series",          "candidates",  "search",     "--liste",  "--separator",
+          "--operation", "--tolerance",     "--a-units",   "--b-values", "--sort",   "--format",
+          "--closest",   "--distinct",      "--deviation", "nearest",    "--series", "--units",
+          "\u00C9cart",  "Codes de sortie", "Exemples",    "-- -5k"}) {
       EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
   }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,18 +26,18 @@ const std::string kTooLarge = WriteFailure("Fichier trop volumineux");
 
 // Where standard output goes, and how the shell that starts the program sets it up.
 enum class Sink {
-  kFull,              // /dev/full
-  kClosed,            // no descriptor 1 at all
-  kGoneReader,        // a pipe whose reading end is closed, SIGPIPE at its default
-  kGoneReaderIgnored, // the same with SIGPIPE ignored
-  kLimitedFile,       // a file under a file-size limit of 1024 bytes
+  kFull,               // /dev/full
+  kClosed,             // no descriptor 1 at all
+  kGoneReader,         // a pipe whose reading end is closed, SIGPIPE at its default
+  kGoneReaderIgnored,  // the same with SIGPIPE ignored
+  kLimitedFile,        // a file under a file-size limit of 1024 bytes
 };
 
 // About 390 kB of json, written while the program runs rather than at its end.
 const std::vector<std::string> kLarge = {
-    "search", "1k",      "--operation", "sum",  "--tolerance", "5",        "--a",
-    "E192",   "--b",     "E192",        "--a-units", "1:k",   "--b-units", "1:k",
-    "--closest", "2000", "--format",    "json"};
+    "search",    "1k",   "--operation", "sum",  "--tolerance", "5",
+    "--a",       "E192", "--b",         "E192", "--a-units",   "1:k",
+    "--b-units", "1:k",  "--closest",   "2000", "--format",    "json"};
 
 struct SinkRun {
   CliRun run;
@@ -162,7 +162,9 @@ using HostileNames = testing_support::TempFolder;
 
 // A file name may hold any byte but the slash: the listing escapes it as messages do.
 TEST_F(HostileNames, AreListedEscaped) {
-  for (const char* name : {"\x1B]0;titre\x07.lst", "a\nb.lst", "\xFF\xFE.lst", "\xC2\x9B" "2J.lst",
+  for (const char* name : {"\x1B]0;titre\x07.lst", "a\nb.lst", "\xFF\xFE.lst",
+                           "\xC2\x9B"
+                           "2J.lst",
                            "\u00E9t\u00E9.lst"}) {
     std::ofstream(root_ / name) << "100\n";
   }
@@ -190,8 +192,8 @@ TEST(Separator, IsOneCharacterNoNumberHolds) {
          Lines({"1", "2" + separator + "2", "4" + separator + "7", "10", "22", "47", "100", "220",
                 "470"}),
          ""},
-        {{"--separator", separator, "nearest", "2" + separator + "2k", "--series", "E3",
-          "--format", "tsv"},
+        {{"--separator", separator, "nearest", "2" + separator + "2k", "--series", "E3", "--format",
+          "tsv"},
          0,
          "Valeur\t\u00C9cart\n2" + separator + "2k\t0" + separator + "00%\n",
          ""},

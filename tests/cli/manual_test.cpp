@@ -71,8 +71,8 @@ TEST(ManualPage, NamesTheSameOptionsAndExitStatusesAsTheHelp) {
   };
   EXPECT_EQ(All(section(help, "Codes de sortie", "Exemples"), R"(\n  ([0-9]+) )"),
             All(section(man, "CODE DE RETOUR", ".SH"), R"(\n\.B ([0-9]+)\n)"));
-  for (const char* word : {"series", "candidates", "search", "product", "parallel", "sum",
-                           "table", "tsv", "json", "value_exact", "../share/brelune/liste"}) {
+  for (const char* word : {"series", "candidates", "search", "product", "parallel", "sum", "table",
+                           "tsv", "json", "value_exact", "../share/brelune/liste"}) {
     EXPECT_NE(man.find(word), std::string::npos) << word;
   }
 }

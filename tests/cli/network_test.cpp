@@ -13,8 +13,8 @@ namespace {
 // The series 100, 220, 470 between 100 and 470: three values, so every answer can be
 // checked by hand.
 std::vector<std::string> Trois(const std::string& wanted, const std::vector<std::string>& more) {
-  std::vector<std::string> args = {"--liste", kTrois, "network", wanted, "--series", "trois",
-                                   "--range", "100:470"};
+  std::vector<std::string> args = {"--liste",  kTrois,  "network", wanted,
+                                   "--series", "trois", "--range", "100:470"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -33,7 +33,8 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
        Lines({"Réseau\tValeur\t-Écart-", "100 // 220\t320\t0.00%",
               "470 + (470 // 470)\t313.33\t-2.08%"}),
        ""},
-      {Trois("320", {"--parts", "2", "--closest", "1", "--format", "json", "--part-tolerance", "5"}),
+      {Trois("320",
+             {"--parts", "2", "--closest", "1", "--format", "json", "--part-tolerance", "5"}),
        0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
        "  \"headers\": [\"Réseau\", \"Valeur\", \"-Écart-\", \"Min\", \"Max\"],\n  \"rows\": [\n"
@@ -43,16 +44,19 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
        ""},
       // Within 3 % only the exact hit; guaranteed with parts at 2 % it still is.
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "2", "--guaranteed"}), 0,
-       Lines({"Réseau     Valeur  -Écart-  Min    Max", "100 + 220  320     0.00%    313.6  326.4"}),
+       Lines(
+           {"Réseau     Valeur  -Écart-  Min    Max", "100 + 220  320     0.00%    313.6  326.4"}),
        ""},
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "4", "--guaranteed"}), 1, "",
        "Aucun résultat\n"},
       {Trois("320", {"--parts", "3", "--exactly", "--shapes", "series", "--closest", "1"}), 0,
        Lines({"Réseau           Valeur  -Écart-", "100 + 100 + 100  300     -6.25%"}), ""},
       // Capacitors without --range: from 1p to 10m, not farads.
-      {{"--liste", kTrois, "network", "320p", "--series", "trois", "--capacitors", "--closest",
-        "1", "--format", "tsv"},
-       0, Lines({"Réseau\tValeur\t-Écart-", "100p // 220p\t320p\t0.00%"}), ""},
+      {{"--liste", kTrois, "network", "320p", "--series", "trois", "--capacitors", "--closest", "1",
+        "--format", "tsv"},
+       0,
+       Lines({"Réseau\tValeur\t-Écart-", "100p // 220p\t320p\t0.00%"}),
+       ""},
       {Trois("47x", {}), 2, "", "Erreur : 'x' n'est pas un suffixe reconnu\n"},
   });
 }
@@ -61,12 +65,14 @@ TEST(NetworkCommand, Mistakes) {
   ExpectMistakes({
       {{"network"}, "network attend la valeur voulue"},
       {Trois("1k", {"--guaranteed", "--part-tolerance", "1"}), "--guaranteed attend --tolerance"},
-      {Trois("1k", {"--guaranteed", "--tolerance", "1"}), "--guaranteed attend la tolérance des composants : --part-tolerance"},
+      {Trois("1k", {"--guaranteed", "--tolerance", "1"}),
+       "--guaranteed attend la tolérance des composants : --part-tolerance"},
       {Trois("1k", {"--parts", "5"}), "nombre de composants incorrect : '5' (2, 3 ou 4)"},
       {Trois("1k", {"--shapes", "series,ring"}), "forme inconnue : 'ring'"},
       {Trois("1k", {"--part-tolerance", "100"}), "incorrecte pour --part-tolerance : '100'"},
       {Trois("1k", {"--range", "10k:1k"}), "plage incorrecte pour --range : '10k:1k'"},
-      {Trois("1k", {"--range", "0:1k"}), "plage incorrecte pour --range : '0:1k' (BAS:HAUT, deux valeurs positives"},
+      {Trois("1k", {"--range", "0:1k"}),
+       "plage incorrecte pour --range : '0:1k' (BAS:HAUT, deux valeurs positives"},
       {Trois("1k", {"--range", "1k:2k:3k"}), "plage incorrecte pour --range : '1k:2k:3k'"},
       {Trois("1k", {"--closest", "0"}), "nombre de paires incorrect"},
       {Trois("1k", {"--stock", "x.txt"}), "--stock remplace --series"},
@@ -99,7 +105,8 @@ TEST_F(NetworkStock, BadFilesSayWhereAndSearchNothing) {
   const std::string missing = (root_ / "absent.txt").string();
   ExpectRuns({
       {Args(bad, {}), 2, "",
-       "Fichier de stock " + bad + ", ligne 2 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)\n"},
+       "Fichier de stock " + bad +
+           ", ligne 2 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)\n"},
       {Args(zero, {}), 2, "",
        "Fichier de stock " + zero + ", ligne 1 : « 0 » n'est pas une valeur positive.\n"},
       {Args(missing, {}), 2, "", "Impossible d'ouvrir le fichier " + missing + ".\n"},
@@ -118,13 +125,19 @@ TEST_F(NetworkStock, SearchAndNearestUseTheStockToo) {
               "3.87k     4.7k   22k    -22.55%", "3.87k     22k    4.7k   -22.55%"}),
        ""},
       // 4.7k // 4.7k would be 2350, but there is one 4.7k only.
-      {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"}, 1, "",
+      {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"},
+       1,
+       "",
        "Aucun résultat\n"},
       {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1",
         "--part-tolerance", "1"},
-       1, "", "Aucun résultat\n"},
-      {{"nearest", "5k", "--stock", stock}, 0,
-       Lines({"Valeur  Écart", "4.7k    -6.00%", "10k     +100.00%"}), ""},
+       1,
+       "",
+       "Aucun résultat\n"},
+      {{"nearest", "5k", "--stock", stock},
+       0,
+       Lines({"Valeur  Écart", "4.7k    -6.00%", "10k     +100.00%"}),
+       ""},
       // No stock value shows without a prefix.
       {{"nearest", "5k", "--stock", stock, "--units", "1"}, 1, "", "Aucun résultat\n"},
   });

@@ -34,18 +34,20 @@ TEST_F(PairStock, NeverMoreOfAValueThanItHas) {
       {Tsv({"divider", "5", "--vin", "10", "--stock", stock, "--closest", "1", "--every-decade"}),
        0, Lines({head, "5\t10k\t10k\t0.00%\t20k"}), ""},
       // Guaranteed within 2 % with 1 % parts: only the equal pair, and of the 10k.
-      {Tsv({"divider", "5", "--vin", "10", "--stock", stock, "--part-tolerance", "1",
-            "--tolerance", "2", "--guaranteed"}),
+      {Tsv({"divider", "5", "--vin", "10", "--stock", stock, "--part-tolerance", "1", "--tolerance",
+            "2", "--guaranteed"}),
        0,
        Lines({head + "\tMin\t\u00C9cart min\tMax\t\u00C9cart max",
               "5\t10k\t10k\t0.00%\t20k\t4.95\t-1.00%\t5.05\t+1.00%"}),
        ""},
       // R1 = 4.7k only: 4.7k/4.7k would give 2 V exactly, but there is one 4.7k.
-      {Tsv({"feedback", "2", "--vref", "1", "--stock", stock, "--a-range", "4k7:4k7",
-            "--closest", "2"}),
+      {Tsv({"feedback", "2", "--vref", "1", "--stock", stock, "--a-range", "4k7:4k7", "--closest",
+            "2"}),
        0, Lines({head, "1.47\t4.7k\t10k\t-26.50%\t14.7k", "5.7\t4.7k\t1k\t+185.00%\t5.7k"}), ""},
       // --range keeps no value of the stock.
-      {{"divider", "5", "--vin", "10", "--stock", stock, "--range", "20k:30k"}, 1, "",
+      {{"divider", "5", "--vin", "10", "--stock", stock, "--range", "20k:30k"},
+       1,
+       "",
        "Aucun r\u00E9sultat\n"},
   });
   ExpectMistakes({
@@ -60,10 +62,14 @@ TEST_F(PairStock, BadFilesSayWhereAndSearchNothing) {
   const std::string bad = Write("bad.txt", "10k 2\n4k7 -1\n");
   const std::string missing = (root_ / "absent.txt").string();
   ExpectRuns({
-      {{"divider", "5", "--vin", "10", "--stock", bad}, 2, "",
+      {{"divider", "5", "--vin", "10", "--stock", bad},
+       2,
+       "",
        "Fichier de stock " + bad +
            ", ligne 2 : « -1 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)\n"},
-      {{"feedback", "5", "--vref", "1", "--stock", missing}, 2, "",
+      {{"feedback", "5", "--vref", "1", "--stock", missing},
+       2,
+       "",
        "Impossible d'ouvrir le fichier " + missing + ".\n"},
   });
 }

@@ -5,16 +5,16 @@
 #include <regex>
 
 #include "cli_process.h"
-#include "support/french_locale.h"
 #include "core/text/number_text.h"
+#include "support/french_locale.h"
 
 namespace brelune::testing_cli {
 namespace {
 
-const std::vector<std::string> kByValue = {
-    "517\t47\t470",     "517\t470\t47",     "492\t22\t470",   "492\t470\t22",
-    "480\t10\t470",     "480\t470\t10",     "474.7\t4.7\t470", "474.7\t470\t4.7",
-    "472.2\t2.2\t470",  "472.2\t470\t2.2",  "471\t1\t470",    "471\t470\t1"};
+const std::vector<std::string> kByValue = {"517\t47\t470",    "517\t470\t47",    "492\t22\t470",
+                                           "492\t470\t22",    "480\t10\t470",    "480\t470\t10",
+                                           "474.7\t4.7\t470", "474.7\t470\t4.7", "472.2\t2.2\t470",
+                                           "472.2\t470\t2.2", "471\t1\t470",     "471\t470\t1"};
 
 std::vector<std::string> WithHeader(const std::string& header, std::vector<std::string> rows) {
   rows.insert(rows.begin(), header);
@@ -34,9 +34,9 @@ TEST(SearchCommand, SumExampleInEveryOrdering) {
         "480\t10\t470", "474.7\t4.7\t470", "472.2\t2.2\t470", "471\t1\t470"}},
       // Back to the value column: equal values keep the order the sort by A left.
       {{"--format", "tsv", "--sort", "a,value"},
-       {"-Resultat-\tVal A\tVal B", "517\t470\t47", "517\t47\t470", "492\t470\t22",
-        "492\t22\t470", "480\t470\t10", "480\t10\t470", "474.7\t470\t4.7", "474.7\t4.7\t470",
-        "472.2\t470\t2.2", "472.2\t2.2\t470", "471\t470\t1", "471\t1\t470"}},
+       {"-Resultat-\tVal A\tVal B", "517\t470\t47", "517\t47\t470", "492\t470\t22", "492\t22\t470",
+        "480\t470\t10", "480\t10\t470", "474.7\t470\t4.7", "474.7\t4.7\t470", "472.2\t470\t2.2",
+        "472.2\t2.2\t470", "471\t470\t1", "471\t1\t470"}},
       {{"--format", "tsv", "--sort", "b,b"},
        {"Resultat\tVal A\t-Val B-", "517\t47\t470", "492\t22\t470", "480\t10\t470",
         "474.7\t4.7\t470", "472.2\t2.2\t470", "471\t1\t470", "517\t470\t47", "492\t470\t22",
@@ -84,10 +84,10 @@ TEST(SearchCommand, OptionsStandBeforeOrAfterTheWantedValue) {
   for (const std::vector<std::string>& args : {
            std::vector<std::string>{"--liste", kTrois, "search", "--operation", "sum",
                                     "--a-units=1", "--b-units", "1", "--format", "tsv", "500"},
-           {"search", "--format=tsv", "--operation=sum", "500", "--a-units", "1", "--liste",
-            kTrois, "--b-units", "1"},
-           {"--liste", kTrois, "search", "--format", "tsv", "--operation", "sum", "--a-units",
-            "1", "--b-units", "1", "--", "500"},
+           {"search", "--format=tsv", "--operation=sum", "500", "--a-units", "1", "--liste", kTrois,
+            "--b-units", "1"},
+           {"--liste", kTrois, "search", "--format", "tsv", "--operation", "sum", "--a-units", "1",
+            "--b-units", "1", "--", "500"},
        }) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -119,8 +119,8 @@ TEST(SearchCommand, OutcomesAndErrorsOnStandardError) {
       // The start-up settings: nothing reaches 100u.
       {{"search", "100u"}, 1, "", "Aucun r\u00E9sultat\n"},
       {{"search", "100\u00B5"}, 1, "", "Aucun r\u00E9sultat\n"},
-      JsonEnding(SumExample({"--format", "json", "--tolerance", "0"}),
-                 1, "no_match", "Aucun r\u00E9sultat"),
+      JsonEnding(SumExample({"--format", "json", "--tolerance", "0"}), 1, "no_match",
+                 "Aucun r\u00E9sultat"),
       {{"--liste", kTrois, "search", "--operation", "sum", "--", "-5k"},
        1,
        "",
@@ -129,8 +129,8 @@ TEST(SearchCommand, OutcomesAndErrorsOnStandardError) {
       {{"search", "4.7J"}, 2, "", "Erreur : 'J' n'est pas un suffixe reconnu\n"},
       {{"search", "4.7\u00E9"}, 2, "", "Erreur : '\u00E9' n'est pas un suffixe reconnu\n"},
       {{"search", "1\xFF"}, 2, "", "Erreur : '\\xFF' n'est pas un suffixe reconnu\n"},
-      JsonEnding({"search", "47nX", "--format", "json"},
-                 2, "rejected", "Erreur : 'X' n'est pas un suffixe reconnu"),
+      JsonEnding({"search", "47nX", "--format", "json"}, 2, "rejected",
+                 "Erreur : 'X' n'est pas un suffixe reconnu"),
       {{"search", "4k7k"}, 2, "", "'4k7' n'est pas une valeur en virgule flottante correcte.\n"},
       {{"search", "1,5k"}, 2, "", "'1,5' n'est pas une valeur en virgule flottante correcte.\n"},
       {{"search", ""}, 2, "", "Erreur de v\u00E9rification d'\u00E9tendue.\n"},
@@ -166,16 +166,16 @@ TEST(SearchCommand, DocumentedExamplesOnTheShippedSeries) {
   EXPECT_EQ(parallel.out.find("\t12k\t120k\n"), std::string::npos);
 
   // The window's upper bound is inclusive: 1k + 100 is exactly 1k + 10 %.
-  const auto boundary = RunCli({"search", "1k", "--operation", "sum", "--a-values", "1",
-                                "--a-units", "k", "--b-values", "100", "--b-units", "1",
-                                "--format", "tsv"});
+  const auto boundary =
+      RunCli({"search", "1k", "--operation", "sum", "--a-values", "1", "--a-units", "k",
+              "--b-values", "100", "--b-units", "1", "--format", "tsv"});
   EXPECT_EQ(boundary.status, 0);
   EXPECT_EQ(boundary.out, "-Resultat-\tVal A\tVal B\n1.1k\t1k\t100\n");
 
   // The store keeps at most 1000 matches.
-  const auto many = RunCli({"search", "1k", "--operation", "sum", "--a", "E192", "--b", "E192",
-                            "--a-units", "p:M", "--b-units", "p:M", "--tolerance", "50",
-                            "--format", "tsv"});
+  const auto many =
+      RunCli({"search", "1k", "--operation", "sum", "--a", "E192", "--b", "E192", "--a-units",
+              "p:M", "--b-units", "p:M", "--tolerance", "50", "--format", "tsv"});
   EXPECT_EQ(many.status, 0);
   EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 1001);
 }

@@ -1,3 +1,5 @@
+#include "core/requests/closest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,13 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "core/requests/closest.h"
-#include "core/numbers/error.h"
-#include "tests/support/random_requests.h"
-#include "tests/support/reference_closest.h"
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
+#include "core/numbers/error.h"
+#include "core/scan/search.h"
+#include "tests/support/random_requests.h"
+#include "tests/support/reference_closest.h"
 
 namespace brelune {
 namespace {
@@ -45,8 +46,9 @@ void ExpectSame(const ClosestRun& actual, const ClosestRun& expected, const std:
     const Match& x = actual.result.matches[n];
     const Match& y = expected.result.matches[n];
     ASSERT_TRUE(SameBits(x.a(), y.a()) && SameBits(x.b(), y.b()) && SameBits(x.value, y.value))
-        << what << " #" << n << ": " << static_cast<double>(x.a()) << " " << static_cast<double>(x.b())
-        << " instead of " << static_cast<double>(y.a()) << " " << static_cast<double>(y.b());
+        << what << " #" << n << ": " << static_cast<double>(x.a()) << " "
+        << static_cast<double>(x.b()) << " instead of " << static_cast<double>(y.a()) << " "
+        << static_cast<double>(y.b());
   }
 }
 
@@ -90,8 +92,7 @@ TEST(SearchClosest, MatchesThePlainLoopSortedByDistance) {
 
     const ClosestRun expected =
         RunClosest([&] { return testing_support::PlainSearchClosest(request, count); });
-    const ClosestRun actual =
-        RunClosest([&] { return SearchClosest(request, count, workspace); });
+    const ClosestRun actual = RunClosest([&] { return SearchClosest(request, count, workspace); });
     ExpectSame(actual, expected,
                "trial " + std::to_string(trial) + " wanted '" + request.wanted + "' op " +
                    std::to_string(static_cast<int>(request.operation)) + " tolerance " +
@@ -126,7 +127,8 @@ TEST(SearchClosest, WideRangesMatchThePlainLoop) {
     const CandidateList list = Series(24, separator);
     const SideRange all = {0, 6, 0, static_cast<int>(list.size()) - 1, &list};
     const SideRange some = {3, 5, 5, 60, &list};
-    for (const Operation operation : {Operation::Product, Operation::ProductOverSum, Operation::Sum}) {
+    for (const Operation operation :
+         {Operation::Product, Operation::ProductOverSum, Operation::Sum}) {
       for (const bool only_distinct : {false, true}) {
         SearchRequest request;
         request.separator = separator;
@@ -142,7 +144,8 @@ TEST(SearchClosest, WideRangesMatchThePlainLoop) {
               RunClosest([&] { return testing_support::PlainSearchClosest(request, count); });
           const ClosestRun actual = RunClosest([&] { return SearchClosest(request, count); });
           ExpectSame(actual, expected,
-                     std::string(1, separator) + " op " + std::to_string(static_cast<int>(operation)) + " count " +
+                     std::string(1, separator) + " op " +
+                         std::to_string(static_cast<int>(operation)) + " count " +
                          std::to_string(count) + (only_distinct ? " distinct" : ""));
           EXPECT_EQ(expected.result.matches.size(), count);
         }
@@ -165,8 +168,10 @@ TEST(SearchClosest, TwelveValueSeriesTenNearestDistinctParallelPairs) {
   for (std::size_t n = 1; n < result.matches.size(); ++n) {
     EXPECT_FALSE(NearerTo(10000, result.matches[n].value, result.matches[n - 1].value)) << n;
     for (std::size_t m = 0; m < n; ++m) {
-      const bool same = result.matches[n].a() == result.matches[m].a() && result.matches[n].b() == result.matches[m].b();
-      const bool reversed = result.matches[n].a() == result.matches[m].b() && result.matches[n].b() == result.matches[m].a();
+      const bool same = result.matches[n].a() == result.matches[m].a() &&
+                        result.matches[n].b() == result.matches[m].b();
+      const bool reversed = result.matches[n].a() == result.matches[m].b() &&
+                            result.matches[n].b() == result.matches[m].a();
       EXPECT_FALSE(same || reversed) << n << " repeats " << m;
     }
   }

@@ -70,8 +70,8 @@ TEST(Deviation, RoundsHalvesAwayFromZeroExactly) {
       {1, NAN, "-"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.result) << " for "
-                                    << static_cast<double>(c.wanted));
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.result) << " for " << static_cast<double>(c.wanted));
     EXPECT_EQ(FormatDeviation(c.result, c.wanted, '.'), c.text);
     EXPECT_EQ(FormatDeviation(c.result, c.wanted, ','), WithComma(c.text));
   }
@@ -162,8 +162,8 @@ TEST(Deviation, TooSmallForTwoDecimalsIsASignedZero) {
       for (const int k : {15, 20, 40, 60}) {
         for (const long double r : {v + std::ldexp(v, -k), v - std::ldexp(v, -k), Up(v), Down(v)}) {
           if (r == v) continue;
-          SCOPED_TRACE(testing::Message() << "2^" << exponent << " sign " << static_cast<int>(sign)
-                                          << " k " << k);
+          SCOPED_TRACE(testing::Message()
+                       << "2^" << exponent << " sign " << static_cast<int>(sign) << " k " << k);
           const std::string text = FormatDeviation(r, v, '.');
           EXPECT_EQ(text, Reference(r, v));
           EXPECT_TRUE(text == "+0.00" || text == "-0.00") << text;

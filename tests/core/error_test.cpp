@@ -1,25 +1,23 @@
+#include "core/numbers/error.h"
+
 #include <gtest/gtest.h>
 
-#include "core/numbers/checked_float.h"
-#include "core/numbers/error.h"
-#include "tests/support/error_message.h"
-
 #include <limits>
+
+#include "core/numbers/checked_float.h"
+#include "tests/support/error_message.h"
 
 namespace brelune {
 namespace {
 
 TEST(FullStop, AddedOnlyAfterCharactersAboveThePoint) {
-  struct Case { const char* in; const char* out; } cases[] = {
-      {"", ""},
-      {"abc", "abc."},
-      {"fin.", "fin."},
-      {"fin,", "fin,"},
-      {"fin ", "fin "},
-      {"C:\\liste\\", "C:\\liste\\."},
-      {"42", "42."},
-      {"étendue", "étendue."},
-      {"fin/", "fin/."},
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},         {"abc", "abc."},         {"fin.", "fin."},
+      {"fin,", "fin,"}, {"fin ", "fin "},        {"C:\\liste\\", "C:\\liste\\."},
+      {"42", "42."},    {"étendue", "étendue."}, {"fin/", "fin/."},
   };
   for (const auto& c : cases) EXPECT_EQ(WithFullStop(c.in), c.out) << c.in;
 }

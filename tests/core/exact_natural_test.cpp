@@ -36,7 +36,8 @@ class Z {
 
 ExactNatural FromHex(const std::string& hex) {
   ExactNatural n;
-  for (const char c : hex) n.MultiplyAdd(16, static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10));
+  for (const char c : hex)
+    n.MultiplyAdd(16, static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10));
   return n;
 }
 

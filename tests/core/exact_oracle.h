@@ -29,12 +29,32 @@ class Q {
   mpq_ptr get() { return q_; }
   mpq_srcptr get() const { return q_; }
 
-  friend Q operator+(const Q& a, const Q& b) { Q r; mpq_add(r.q_, a.q_, b.q_); return r; }
-  friend Q operator-(const Q& a, const Q& b) { Q r; mpq_sub(r.q_, a.q_, b.q_); return r; }
-  friend Q operator*(const Q& a, const Q& b) { Q r; mpq_mul(r.q_, a.q_, b.q_); return r; }
-  friend Q operator/(const Q& a, const Q& b) { Q r; mpq_div(r.q_, a.q_, b.q_); return r; }
+  friend Q operator+(const Q& a, const Q& b) {
+    Q r;
+    mpq_add(r.q_, a.q_, b.q_);
+    return r;
+  }
+  friend Q operator-(const Q& a, const Q& b) {
+    Q r;
+    mpq_sub(r.q_, a.q_, b.q_);
+    return r;
+  }
+  friend Q operator*(const Q& a, const Q& b) {
+    Q r;
+    mpq_mul(r.q_, a.q_, b.q_);
+    return r;
+  }
+  friend Q operator/(const Q& a, const Q& b) {
+    Q r;
+    mpq_div(r.q_, a.q_, b.q_);
+    return r;
+  }
   int Sign() const { return mpq_sgn(q_); }
-  Q Abs() const { Q r; mpq_abs(r.q_, q_); return r; }
+  Q Abs() const {
+    Q r;
+    mpq_abs(r.q_, q_);
+    return r;
+  }
 
  private:
   mpq_t q_;
@@ -167,7 +187,8 @@ namespace brelune::exact_oracle {
 inline Q ToQ(const ExactDecimal& d) {
   Q r;
   std::vector<std::uint64_t> limbs;
-  for (std::size_t i = 0; i < d.significand.LimbCount(); ++i) limbs.push_back(d.significand.Limb(i));
+  for (std::size_t i = 0; i < d.significand.LimbCount(); ++i)
+    limbs.push_back(d.significand.Limb(i));
   mpz_import(mpq_numref(r.get()), limbs.size(), -1, sizeof(std::uint64_t), 0, 0, limbs.data());
   r = r * Power(static_cast<long>(d.exponent));
   if (d.negative) mpq_neg(r.get(), r.get());
@@ -197,9 +218,8 @@ inline ExactRational FromQ(const Q& q) {
 }
 
 inline std::string Text(const Q& q) {
-  std::string out(mpz_sizeinbase(mpq_numref(q.get()), 10) +
-                      mpz_sizeinbase(mpq_denref(q.get()), 10) + 3,
-                  '\0');
+  std::string out(
+      mpz_sizeinbase(mpq_numref(q.get()), 10) + mpz_sizeinbase(mpq_denref(q.get()), 10) + 3, '\0');
   mpq_get_str(out.data(), 10, q.get());
   out.resize(out.find('\0'));
   return out;

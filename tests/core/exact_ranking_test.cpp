@@ -1,3 +1,5 @@
+#include "core/requests/exact_ranking.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/requests/closest.h"
-#include "core/numbers/error.h"
-#include "core/requests/nearest.h"
 #include "core/catalog/series.h"
-#include "core/requests/exact_ranking.h"
 #include "core/circuits/operation.h"
+#include "core/numbers/error.h"
+#include "core/requests/closest.h"
+#include "core/requests/nearest.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/mpfr_oracle.h"
 #include "tests/support/random_requests.h"
@@ -115,8 +116,8 @@ void ExpectSameRanking(const ExactRankingRequest& request, const std::vector<Val
                        const std::vector<Value>& b, const std::optional<Q>& percent,
                        const std::string& context) {
   const Q wanted = ToQ(request.wanted);
-  const auto expected = ReferenceRanking(*request.row, a, b, wanted, request.count, percent,
-                                         request.distinct);
+  const auto expected =
+      ReferenceRanking(*request.row, a, b, wanted, request.count, percent, request.distinct);
   const auto xa = Exacts(a);
   const auto xb = Exacts(b);
   const auto got = RankPairsExactly(request, xa, xb);
@@ -222,7 +223,8 @@ TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
 TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
   std::vector<Value> side;
   for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
-    for (const std::uint32_t digits : {1u, 2u, 3u, 10u}) side.push_back(MakeValue(digits, exponent));
+    for (const std::uint32_t digits : {1u, 2u, 3u, 10u})
+      side.push_back(MakeValue(digits, exponent));
   }
   side.push_back({ExactDecimal(false, ExactNatural(10000000000000000001ull), -19),
                   exact_oracle::Decimal(false, "10000000000000000001", -19)});
@@ -277,12 +279,11 @@ std::vector<Value> ReferenceSide(const SideRange& side, char separator) {
   std::vector<Value> values;
   for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
     for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
-      const auto d = oracle::ParseNumberText((*side.candidates)[static_cast<std::size_t>(k)],
-                                             separator);
+      const auto d =
+          oracle::ParseNumberText((*side.candidates)[static_cast<std::size_t>(k)], separator);
       const long exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
-      values.push_back({ExactDecimal(),
-                        exact_oracle::Decimal(d->negative, d->digits, d->exponent) *
-                            Power(exponent)});
+      values.push_back({ExactDecimal(), exact_oracle::Decimal(d->negative, d->digits, d->exponent) *
+                                            Power(exponent)});
     }
   }
   return values;
@@ -292,8 +293,8 @@ std::vector<Value> ReferenceSide(const SideRange& side, char separator) {
 // ranked pairs, the window at its exact edges, and nearest.
 TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
   std::mt19937_64 rng(2017);
-  const std::uint16_t pool[] = {1, 10, 22, 47, 100, 120, 150, 220, 470, 499, 500, 999, 1000,
-                                1005, 3300, 9995, 65535};
+  const std::uint16_t pool[] = {1,   10,  22,  47,   100,  120,  150,  220,  470,
+                                499, 500, 999, 1000, 1005, 3300, 9995, 65535};
   for (int round = 0; round < 400; ++round) {
     const char separator = rng() % 2 == 0 ? '.' : ',';
     auto list = [&] {
@@ -338,8 +339,8 @@ TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
     const std::size_t count = 1 + rng() % 10;
     const std::string context = "round " + std::to_string(round);
 
-    const auto expected = ReferenceRanking(RowOf(request.operation), a, b, wanted, count,
-                                           percent, request.distinct);
+    const auto expected =
+        ReferenceRanking(RowOf(request.operation), a, b, wanted, count, percent, request.distinct);
     const ExactClosestResult got = SearchClosestExact(
         request, *DecimalOf(wanted), count,
         percent ? std::optional<ExactDecimal>(*DecimalOf(*percent)) : std::nullopt);

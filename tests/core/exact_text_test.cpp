@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
-#include "core/catalog/series.h"
-#include "tests/core/exact_oracle.h"
 #include "core/text/exact_number.h"
-#include "core/circuits/operation.h"
+#include "tests/core/exact_oracle.h"
 
 namespace brelune {
 namespace {
@@ -35,10 +35,10 @@ ExactRational Combined(Operation op, const ExactDecimal& a, const ExactDecimal& 
 // The readings the command line's answers need, worked by hand.
 TEST(ExactText, ReadsAsComputedByHand) {
   const ExactDecimal one_milli = Typed("0.001");
-  const ExactRational rc1 = Combined(Operation::Product, Candidate("10", Prefix::Kilo),
-                                     Candidate("100", Prefix::Nano));
-  const ExactRational rc2 = Combined(Operation::Product, Candidate("10", Prefix::Mega),
-                                     Candidate("100", Prefix::Pico));
+  const ExactRational rc1 =
+      Combined(Operation::Product, Candidate("10", Prefix::Kilo), Candidate("100", Prefix::Nano));
+  const ExactRational rc2 =
+      Combined(Operation::Product, Candidate("10", Prefix::Mega), Candidate("100", Prefix::Pico));
   EXPECT_EQ(FormatWithPrefixExact(rc1, '.'), "1m");
   EXPECT_EQ(FormatWithPrefixExact(rc2, '.'), "1m");
   EXPECT_EQ(FormatDeviationExact(rc1, one_milli, '.'), "0.00");
@@ -49,8 +49,8 @@ TEST(ExactText, ReadsAsComputedByHand) {
   EXPECT_EQ(FormatDeviationExact(Candidate("100", Prefix::Nano), hundred_nano, '.'), "0.00");
   EXPECT_EQ(FormatDeviationExact(Candidate("82", Prefix::Nano), hundred_nano, '.'), "-18.00");
 
-  const ExactRational series = Combined(Operation::Sum, Candidate("8.45", Prefix::None),
-                                        Candidate("1.07", Prefix::Kilo));
+  const ExactRational series =
+      Combined(Operation::Sum, Candidate("8.45", Prefix::None), Candidate("1.07", Prefix::Kilo));
   EXPECT_EQ(FormatWithPrefixExact(series, '.'), "1.08k");
   EXPECT_EQ(FormatDeviationExact(series, Typed("1000"), '.'), "+7.85");
   EXPECT_EQ(FormatDeviationExact(series, Typed("1000"), ','), "+7,85");
@@ -86,21 +86,44 @@ TEST(ExactText, DisplayNotation) {
     const char* value;
     const char* text;
   } cases[] = {
-      {"4700", "4.7k"},          {"1e-7", "100n"},           {"0.000012", "12\u00B5"},
-      {"0.5", "500m"},           {"330", "330"},             {"2.2e6", "2.2M"},
-      {"1e-4", "100\u00B5"},     {"47e-12", "47p"},          {"0.0015", "1.5m"},
-      {"1234.567", "1.23k"},     {"12345.678", "12.35k"},    {"999.999", "1k"},
-      {"0.9999999", "1"},        {"999999", "1M"},           {"1.125", "1.13"},
-      {"2675", "2.68k"},         {"12.345", "12.35"},        {"1000", "1k"},
-      {"1e6", "1M"},             {"1", "1"},                 {"1e-6", "1\u00B5"},
-      {"1e-12", "1p"},           {"5e-13", "0.5p"},          {"4e-15", "0p"},
-      {"5e-15", "0.01p"},        {"4.7e9", "4700M"},         {"0", "0p"},
-      {"-4.7", "-4700000000000p"}, {"-1e-15", "0p"},          {"1e22", "1E16M"},
-      {"995", "995"},            {"999.995", "1k"},          {"999.994999", "999.99"},
+      {"4700", "4.7k"},
+      {"1e-7", "100n"},
+      {"0.000012", "12\u00B5"},
+      {"0.5", "500m"},
+      {"330", "330"},
+      {"2.2e6", "2.2M"},
+      {"1e-4", "100\u00B5"},
+      {"47e-12", "47p"},
+      {"0.0015", "1.5m"},
+      {"1234.567", "1.23k"},
+      {"12345.678", "12.35k"},
+      {"999.999", "1k"},
+      {"0.9999999", "1"},
+      {"999999", "1M"},
+      {"1.125", "1.13"},
+      {"2675", "2.68k"},
+      {"12.345", "12.35"},
+      {"1000", "1k"},
+      {"1e6", "1M"},
+      {"1", "1"},
+      {"1e-6", "1\u00B5"},
+      {"1e-12", "1p"},
+      {"5e-13", "0.5p"},
+      {"4e-15", "0p"},
+      {"5e-15", "0.01p"},
+      {"4.7e9", "4700M"},
+      {"0", "0p"},
+      {"-4.7", "-4700000000000p"},
+      {"-1e-15", "0p"},
+      {"1e22", "1E16M"},
+      {"995", "995"},
+      {"999.995", "1k"},
+      {"999.994999", "999.99"},
       {"1234567890123456789", "1234567890123.46M"},
       {"12345678901234567890", "12345678901234.6M"},
       {"999999999999999960000", "1E15M"},
-      {"1e-4000", "0p"},         {"1e4000", "1E3994M"},
+      {"1e-4000", "0p"},
+      {"1e4000", "1E3994M"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatWithPrefixExact(Typed(c.value), '.'), c.text) << c.value;
@@ -133,7 +156,8 @@ TEST(ExactText, MachineText) {
     ASSERT_TRUE(back.has_value()) << c.text;
     EXPECT_EQ(Cmp(ToQ(*back), ToQ(c.value)), 0) << c.text;
   }
-  for (const char* bad : {"", "-", "1/0", "1.", ".5", "1/2/3", "1e", "1 ", "+1", "1,5", "0x1", "1e1234567"})
+  for (const char* bad :
+       {"", "-", "1/0", "1.", ".5", "1/2/3", "1e", "1 ", "+1", "1,5", "0x1", "1e1234567"})
     EXPECT_FALSE(ReadExactValue(bad).has_value()) << bad;
 }
 
@@ -142,7 +166,8 @@ struct RandomValues {
 
   ExactDecimal CandidateValueAt(char separator) {
     SeriesTable table;
-    table.values[0] = static_cast<std::uint16_t>(rng() % 4 == 0 ? rng() % 65536 : 100 + rng() % 900);
+    table.values[0] =
+        static_cast<std::uint16_t>(rng() % 4 == 0 ? rng() % 65536 : 100 + rng() % 900);
     table.count = 1;
     const CandidateList list = BuildCandidateList(table, separator);
     return CandidateValue(list[rng() % list.size()], static_cast<Prefix>(rng() % kPrefixCount),
@@ -153,11 +178,16 @@ struct RandomValues {
     const ExactDecimal a = CandidateValueAt(separator);
     const ExactDecimal b = CandidateValueAt(separator);
     switch (rng() % 5) {
-      case 0: return CombineExact(Operation::Product, a, b);
-      case 1: return CombineExact(Operation::ProductOverSum, a, b);
-      case 2: return CombineExact(Operation::Sum, a, b);
-      case 3: return DividerRatio(a, b);
-      default: return FeedbackGain(a, b);
+      case 0:
+        return CombineExact(Operation::Product, a, b);
+      case 1:
+        return CombineExact(Operation::ProductOverSum, a, b);
+      case 2:
+        return CombineExact(Operation::Sum, a, b);
+      case 3:
+        return DividerRatio(a, b);
+      default:
+        return FeedbackGain(a, b);
     }
   }
 
@@ -214,7 +244,8 @@ TEST(ExactText, DeviationMatchesReference) {
               exact_oracle::DeviationText(x, v, separator));
     if (x.Sign() == 0) continue;
     // The result cut to about six significant digits: deviations of a few millionths.
-    const long places = 5 - static_cast<long>(std::floor(std::log10(std::fabs(ToLongDouble(*operated)))));
+    const long places =
+        5 - static_cast<long>(std::floor(std::log10(std::fabs(ToLongDouble(*operated)))));
     Q cut;
     mpz_tdiv_q(mpq_numref(cut.get()), mpq_numref((x * Power(places)).get()),
                mpq_denref((x * Power(places)).get()));

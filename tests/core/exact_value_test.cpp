@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
-#include "core/catalog/series.h"
-#include "tests/support/mpfr_oracle.h"
-#include "tests/core/exact_oracle.h"
 #include "core/text/exact_number.h"
-#include "core/circuits/operation.h"
+#include "tests/core/exact_oracle.h"
+#include "tests/support/mpfr_oracle.h"
 
 namespace brelune {
 namespace {
@@ -76,12 +76,39 @@ Wanted RandomWanted(std::mt19937_64& rng, char separator) {
 }
 
 TEST(ExactNumber, ReadsTheWindowsGrammarExactly) {
-  const char* texts[] = {
-      "4.7", "  -2.2E3  ", ".5", "5.", ".", "+0", "-0", "007.500", "1e", "1e+", "1e-3", "E5",
-      "1e500", "1e4999", "1e5000", "1e-4960", "1e-04999", "12345678901234567890123456789.5e-40",
-      "", " ", "+", "1 000", "4.7k", "1.2.3", "1e3.5", "0x10", "1\0junk", "  12  \0x", "--1",
-      "1e0000000000000000007", "9999999999999999999", "10000000000000000000",
-      "0.00000000000000000000000000000000000000012"};
+  const char* texts[] = {"4.7",
+                         "  -2.2E3  ",
+                         ".5",
+                         "5.",
+                         ".",
+                         "+0",
+                         "-0",
+                         "007.500",
+                         "1e",
+                         "1e+",
+                         "1e-3",
+                         "E5",
+                         "1e500",
+                         "1e4999",
+                         "1e5000",
+                         "1e-4960",
+                         "1e-04999",
+                         "12345678901234567890123456789.5e-40",
+                         "",
+                         " ",
+                         "+",
+                         "1 000",
+                         "4.7k",
+                         "1.2.3",
+                         "1e3.5",
+                         "0x10",
+                         "1\0junk",
+                         "  12  \0x",
+                         "--1",
+                         "1e0000000000000000007",
+                         "9999999999999999999",
+                         "10000000000000000000",
+                         "0.00000000000000000000000000000000000000012"};
   for (const char separator : kSeparators) {
     for (std::string text : texts) {
       for (char& c : text)
@@ -91,9 +118,8 @@ TEST(ExactNumber, ReadsTheWindowsGrammarExactly) {
       const auto read = ReadExactNumber(text, separator);
       ASSERT_EQ(read.has_value(), reference.has_value());
       if (!read) continue;
-      EXPECT_EQ(Cmp(ToQ(*read),
-                    exact_oracle::Decimal(reference->negative, reference->digits,
-                                          static_cast<long>(reference->exponent))),
+      EXPECT_EQ(Cmp(ToQ(*read), exact_oracle::Decimal(reference->negative, reference->digits,
+                                                      static_cast<long>(reference->exponent))),
                 0);
     }
   }
@@ -110,7 +136,7 @@ TEST(ExactNumber, ReadsTheWindowsGrammarExactly) {
     ASSERT_EQ(read.has_value(), reference.has_value()) << text;
     if (read) {
       EXPECT_EQ(Cmp(ToQ(*read), exact_oracle::Decimal(reference->negative, reference->digits,
-                                                     static_cast<long>(reference->exponent))),
+                                                      static_cast<long>(reference->exponent))),
                 0)
           << text;
     }
@@ -171,9 +197,7 @@ TEST(ExactCombination, MatchesRationalArithmetic) {
       EXPECT_EQ(ToQ(*parallel).Sign(), 0);
     }
     if (zeros == 0) {
-      EXPECT_EQ(Cmp(ToQ(*parallel),
-                    Q(1) / (Q(1) / qs[0] + Q(1) / qs[1] + Q(1) / qs[2])),
-                0);
+      EXPECT_EQ(Cmp(ToQ(*parallel), Q(1) / (Q(1) / qs[0] + Q(1) / qs[1] + Q(1) / qs[2])), 0);
     }
   }
 }
@@ -216,8 +240,8 @@ TEST(ExactCompare, DistanceMatchesReferenceWithTies) {
     ASSERT_EQ(Cmp(ToQ(mirror), v.q + v.q - ToQ(*r1)), 0);
     EXPECT_EQ(CompareDistance(*r1, mirror, v.exact), std::strong_ordering::equal);
     EXPECT_EQ(CompareDistance(*r1, *r1, v.exact), std::strong_ordering::equal);
-    const ExactRational hair = *ExactRational::Quotient(ExactDecimal::PowerOfTen(-40),
-                                                        ExactDecimal::FromInteger(3));
+    const ExactRational hair =
+        *ExactRational::Quotient(ExactDecimal::PowerOfTen(-40), ExactDecimal::FromInteger(3));
     expect_order(*r1, mirror + hair, v);
     expect_order(*r1, mirror - hair, v);
     expect_order(mirror + hair, *r1, v);

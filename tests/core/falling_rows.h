@@ -8,11 +8,21 @@
 namespace brelune::testing_rows {
 
 inline constexpr OperationRow kRatioUnboundedRow = {
-    Operation::Ratio, "ValB / (ValA + ValB)", "ratio",
-    operation_rows::RatioChecked, operation_rows::RatioRaw, operation_rows::RatioExact,
-    Trend::Falling, Trend::Rising, false,
-    operation_rows::Itself, operation_rows::RatioBAt, nullptr,
-    true, false, false,
+    Operation::Ratio,
+    "ValB / (ValA + ValB)",
+    "ratio",
+    operation_rows::RatioChecked,
+    operation_rows::RatioRaw,
+    operation_rows::RatioExact,
+    Trend::Falling,
+    Trend::Rising,
+    false,
+    operation_rows::Itself,
+    operation_rows::RatioBAt,
+    nullptr,
+    true,
+    false,
+    false,
 };
 
 }  // namespace brelune::testing_rows

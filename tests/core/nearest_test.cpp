@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "core/catalog/series.h"
 #include "core/numbers/error.h"
 #include "core/text/number_text.h"
-#include "core/catalog/series.h"
 
 namespace brelune {
 namespace {

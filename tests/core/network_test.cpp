@@ -1,3 +1,5 @@
+#include "core/answers/network.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers/error.h"
-#include "core/text/exact_text.h"
-#include "core/answers/network.h"
 #include "core/answers/network_parts.h"
 #include "core/catalog/stock.h"
+#include "core/numbers/error.h"
+#include "core/text/exact_text.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/pattern_tree.h"
 
@@ -140,8 +141,12 @@ NetworkRequest RandomRequest(std::mt19937_64& rng) {
                  : kind == 2    ? Decimal(pick(25000000, 400000000), -5)
                                 : Decimal(pick(1, 99999), pick(-3, 1));
       break;
-    case 1: r.wanted = Decimal(pick(1, 60), -1); break;
-    default: r.wanted = values[pick(0, n - 1)]; break;
+    case 1:
+      r.wanted = Decimal(pick(1, 60), -1);
+      break;
+    default:
+      r.wanted = values[pick(0, n - 1)];
+      break;
   }
   if (pick(0, 3) == 0) {
     r.tolerance = ExactDecimal::FromInteger(pick(0, 40));
@@ -272,13 +277,21 @@ TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
     std::string message;
   };
   const Case cases[] = {
-      {"4k7\nabc\n", "Fichier de stock s.txt, ligne 2 : « abc » n'est pas une valeur (4k7, 4.7k, 100n)"},
-      {"4k7 -3\n", "Fichier de stock s.txt, ligne 1 : « -3 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
-      {"4k7 1.5\n", "Fichier de stock s.txt, ligne 1 : « 1.5 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
-      {"4k7 99999999999\n", "Fichier de stock s.txt, ligne 1 : « 99999999999 » n'est pas un nombre de pièces (un entier de 0 à 1000000000)"},
+      {"4k7\nabc\n",
+       "Fichier de stock s.txt, ligne 2 : « abc » n'est pas une valeur (4k7, 4.7k, 100n)"},
+      {"4k7 -3\n",
+       "Fichier de stock s.txt, ligne 1 : « -3 » n'est pas un nombre de pièces (un entier de 0 à "
+       "1000000000)"},
+      {"4k7 1.5\n",
+       "Fichier de stock s.txt, ligne 1 : « 1.5 » n'est pas un nombre de pièces (un entier de 0 à "
+       "1000000000)"},
+      {"4k7 99999999999\n",
+       "Fichier de stock s.txt, ligne 1 : « 99999999999 » n'est pas un nombre de pièces (un entier "
+       "de 0 à 1000000000)"},
       {"\n\n0\n", "Fichier de stock s.txt, ligne 3 : « 0 » n'est pas une valeur positive"},
       {"-4k7\n", "Fichier de stock s.txt, ligne 1 : « -4k7 » n'est pas une valeur positive"},
-      {"4k7 x 2\n", "Fichier de stock s.txt, ligne 1 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)"},
+      {"4k7 x 2\n",
+       "Fichier de stock s.txt, ligne 1 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

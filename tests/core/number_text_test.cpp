@@ -1,3 +1,5 @@
+#include "core/text/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "core/numbers/big_unsigned.h"
 #include "core/numbers/error.h"
-#include "core/text/number_text.h"
 #include "tests/support/error_message.h"
 #include "tests/support/mpfr_oracle.h"
 
@@ -27,9 +28,7 @@ constexpr long double kMinNormal = std::numeric_limits<long double>::min();
 constexpr long double kDenormMin = std::numeric_limits<long double>::denorm_min();
 
 // The same value and the same sign (so -0 differs from 0).
-bool Same(long double a, long double b) {
-  return a == b && std::signbit(a) == std::signbit(b);
-}
+bool Same(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 std::string Show(long double x) { return WriteExact(x); }
 
@@ -54,14 +53,24 @@ TEST(ReadInteger, AcceptedForms) {
     std::string text;
     std::int32_t value;
   } cases[] = {
-      {"120", 120},           {"  47", 47},         {"+8", 8},
-      {"007", 7},             {"$10", 16},          {"0x10", 16},
-      {"0X10", 16},           {"x1F", 31},          {"X1f", 31},
-      {"  $ff", 255},         {"-12", -12},         {"-0", 0},
-      {"0", 0},               {"2147483647", 2147483647},
+      {"120", 120},
+      {"  47", 47},
+      {"+8", 8},
+      {"007", 7},
+      {"$10", 16},
+      {"0x10", 16},
+      {"0X10", 16},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"  $ff", 255},
+      {"-12", -12},
+      {"-0", 0},
+      {"0", 0},
+      {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
       {"000000000000002147483647", 2147483647},
-      {"$FFFFFFFF", -1},      {"$80000000", std::numeric_limits<std::int32_t>::min()},
+      {"$FFFFFFFF", -1},
+      {"$80000000", std::numeric_limits<std::int32_t>::min()},
       {"$7fffffff", 2147483647},
       {"$00000000000000000001", 1},  // leading zeros do not count against 32 bits
   };
@@ -70,16 +79,22 @@ TEST(ReadInteger, AcceptedForms) {
 
 TEST(ReadInteger, RejectedForms) {
   const std::string cases[] = {
-      "",           " ",           "47 ",        "4.7",         "4,7",
-      "1e2",        "2147483648",  "-2147483649", "99999999999999999999",
-      "-$10",       "+$10",        "-0x10",      "$",           "0x",
-      "x",          "$100000000",  "$1FFFFFFFF", "$G",          "0x1g",
-      "$ 1",        "0 x1",        "+",          "-",           "--1",
-      "+-1",        "\t1",         "1 2",        "0$10",        "1x",
+      "",           " ",           "47 ",
+      "4.7",        "4,7",         "1e2",
+      "2147483648", "-2147483649", "99999999999999999999",
+      "-$10",       "+$10",        "-0x10",
+      "$",          "0x",          "x",
+      "$100000000", "$1FFFFFFFF",  "$G",
+      "0x1g",       "$ 1",         "0 x1",
+      "+",          "-",           "--1",
+      "+-1",        "\t1",         "1 2",
+      "0$10",       "1x",
   };
   for (const auto& text : cases)
-    EXPECT_EQ(ErrorMessage([&] { ReadInteger(text); }), msg::NotAnInteger(text)) << '[' << text << ']';
-  EXPECT_EQ(ErrorMessage([] { ReadInteger("47 "); }), "'47 ' n'est pas une valeur entière correcte");
+    EXPECT_EQ(ErrorMessage([&] { ReadInteger(text); }), msg::NotAnInteger(text))
+        << '[' << text << ']';
+  EXPECT_EQ(ErrorMessage([] { ReadInteger("47 "); }),
+            "'47 ' n'est pas une valeur entière correcte");
 }
 
 TEST(ReadNumber, AcceptedTexts) {
@@ -106,15 +121,15 @@ TEST(ReadNumber, AcceptedTexts) {
       {"1e0000000000000000002", 100.0L},  // zeros never make the exponent grow
       {"1e499", 1e499L},
       {"1e4932", 1e4932L},
-      {"4,7\0garbage"s, 4.7L},            // the text ends at the first NUL
+      {"4,7\0garbage"s, 4.7L},  // the text ends at the first NUL
       {"12345678901234567890123", 12345678901234567890123.0L},
       {"0,1", 0.1L},
       {",e", 0.0L},
       {"1,18973149535723176502e4932", kMax},
       {"3,6451995318824746025e-4951", kDenormMin},
       {"3,3621031431120935063e-4932", kMinNormal},
-      {"1,8225997659412373012e-4951", 0.0L},         // just below half the smallest subnormal
-      {"1,8225997659412373013e-4951", kDenormMin},   // just above it
+      {"1,8225997659412373012e-4951", 0.0L},        // just below half the smallest subnormal
+      {"1,8225997659412373013e-4951", kDenormMin},  // just above it
       {"1" + zeros + "e-4999", 10.0L},
       {"0," + zeros + "1e500", 1e-4501L},
       {"0," + zeros + zeros + "5e4999", 0.0L},
@@ -137,11 +152,38 @@ TEST(ReadNumber, AcceptedTexts) {
 
 TEST(ReadNumber, RejectedTexts) {
   const std::string cases[] = {
-      "4.7",      "1 000",   "4,7k",    "",        " ",       "-",       "+",
-      "E5",       "e5",      "1e5000",  "1e4933",  "1e-5000", "1e4999",  "1e50000",
-      "1,,5",     "1e5e5",   "1e5,",    "--1",     "+-1",     "1-",      "0x10",
-      "1e+-5",    "\t1",     "1\t",     "inf",     "nan",     ", 5",     "1 e5",
-      "-1e4933",  "1,2,3",   "1,18973149535723176508e4932",  "$10",
+      "4.7",
+      "1 000",
+      "4,7k",
+      "",
+      " ",
+      "-",
+      "+",
+      "E5",
+      "e5",
+      "1e5000",
+      "1e4933",
+      "1e-5000",
+      "1e4999",
+      "1e50000",
+      "1,,5",
+      "1e5e5",
+      "1e5,",
+      "--1",
+      "+-1",
+      "1-",
+      "0x10",
+      "1e+-5",
+      "\t1",
+      "1\t",
+      "inf",
+      "nan",
+      ", 5",
+      "1 e5",
+      "-1e4933",
+      "1,2,3",
+      "1,18973149535723176508e4932",
+      "$10",
       "1e0005000",
   };
   for (char separator : {',', '.'}) {
@@ -309,19 +351,30 @@ TEST(RoundTwoDecimals, HalvesCanGoDown) {
     long double value;
     double rounded;
   } cases[] = {
-      {0.125L, 0.12},   {2.675L, 2.67},      {12.345L, 12.35},   {0.005L, 0.01},
-      {999.995L, 999.99}, {999.999L, 1000.0}, {0.0L, 0.0},        {4700.0L, 4700.0},
-      {4.7L, 4.7},      {1.0L / 3, 0.33},    {-0.125L, -0.11},   {-2.5L, -2.49},
+      {0.125L, 0.12},
+      {2.675L, 2.67},
+      {12.345L, 12.35},
+      {0.005L, 0.01},
+      {999.995L, 999.99},
+      {999.999L, 1000.0},
+      {0.0L, 0.0},
+      {4700.0L, 4700.0},
+      {4.7L, 4.7},
+      {1.0L / 3, 0.33},
+      {-0.125L, -0.11},
+      {-2.5L, -2.49},
       {92233720368547.0L, 92233720368547.0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(RoundTwoDecimals(c.value), c.rounded) << Show(c.value);
+  for (const auto& c : cases) EXPECT_EQ(RoundTwoDecimals(c.value), c.rounded) << Show(c.value);
 }
 
 TEST(RoundTwoDecimals, OutOfRangeValuesRaiseErrors) {
-  const long double cases_invalid[] = {
-      1e300L, -1e300L, 9.3e16L, -9.3e16L, std::numeric_limits<long double>::quiet_NaN(),
-      std::numeric_limits<long double>::infinity()};
+  const long double cases_invalid[] = {1e300L,
+                                       -1e300L,
+                                       9.3e16L,
+                                       -9.3e16L,
+                                       std::numeric_limits<long double>::quiet_NaN(),
+                                       std::numeric_limits<long double>::infinity()};
   for (long double v : cases_invalid)
     EXPECT_EQ(ErrorMessage([v] { RoundTwoDecimals(v); }), msg::kInvalidOperation) << Show(v);
   for (long double v : {1e4000L, -1e4000L, kMax})
@@ -332,7 +385,8 @@ TEST(RoundTwoDecimals, OutOfRangeValuesRaiseErrors) {
 
 BigUnsigned FromHex(std::string_view hex) {
   BigUnsigned v;
-  for (char c : hex) v.MultiplyAdd(16, static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10));
+  for (char c : hex)
+    v.MultiplyAdd(16, static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10));
   return v;
 }
 
@@ -347,12 +401,12 @@ TEST(BigUnsigned, LongDivision) {
       {"7fffffff000000000000000300000001", "800000000000000080000001", "fffffffd",
        "7fffffff8000000380000004"},
       {"1ffffffffffffffff00000001", "10000000100000001", "1fffffffd", "10000000000000004"},
-      {"80000000ffffffff00000001fffffffefffffffe", "fffffffffffffffefffffffe",
-       "80000000ffffffff", "80000003fffffffffffffffc"},
+      {"80000000ffffffff00000001fffffffefffffffe", "fffffffffffffffefffffffe", "80000000ffffffff",
+       "80000003fffffffffffffffc"},
       {"80000001800000010000000080000000", "30000000300000001", "2aaaaaaaffffffff",
        "2d555555880000001"},
-      {"80000000ffffffffffffffff800000017fffffff", "8000000000000000fffffffe",
-       "100000001fffffffd", "7fffffff800000087ffffff9"},
+      {"80000000ffffffffffffffff800000017fffffff", "8000000000000000fffffffe", "100000001fffffffd",
+       "7fffffff800000087ffffff9"},
       // Single-limb divisor, smaller dividend, equal operands, exact division.
       {"123456789abcdef0123456789", "7", "299c335ccf668fdb97530eca", "3"},
       {"ffff", "10000000000000000", "0", "ffff"},
@@ -396,7 +450,8 @@ TEST(BigUnsigned, PowersOfFiveAndBitWindows) {
 // ---- Against the exact MPFR reference ----
 
 // A random finite extended value: every exponent equally likely, subnormals included.
-long double RandomExtended(std::mt19937_64& rng, int min_exponent = -16445, int max_exponent = 16320) {
+long double RandomExtended(std::mt19937_64& rng, int min_exponent = -16445,
+                           int max_exponent = 16320) {
   std::uint64_t mantissa = rng() | (std::uint64_t{1} << 63);
   const int exponent = std::uniform_int_distribution<int>(min_exponent, max_exponent)(rng);
   if (exponent < -16445 + 63) mantissa >>= (rng() % 64);  // subnormals and their neighbours
@@ -425,11 +480,17 @@ GeneratedText RandomNumberText(std::mt19937_64& rng, char separator) {
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto run_length = [&]() -> std::size_t {
     switch (pick(6)) {
-      case 0: return 0;
-      case 1: return 1 + pick(3);
-      case 2: case 3: return 1 + pick(19);
-      case 4: return 20 + pick(40);
-      default: return pick(10) == 0 ? 100 + pick(600) : pick(25);
+      case 0:
+        return 0;
+      case 1:
+        return 1 + pick(3);
+      case 2:
+      case 3:
+        return 1 + pick(19);
+      case 4:
+        return 20 + pick(40);
+      default:
+        return pick(10) == 0 ? 100 + pick(600) : pick(25);
     }
   };
   GeneratedText g;
@@ -452,10 +513,18 @@ GeneratedText RandomNumberText(std::mt19937_64& rng, char separator) {
   const std::int64_t length = static_cast<std::int64_t>(integer.size());
   std::int64_t target;
   switch (pick(5)) {
-    case 0: target = 4930 + pick(5); break;
-    case 1: target = -4955 + pick(10); break;
-    case 2: target = -20 + pick(40); break;
-    default: target = pick(9900) - 4960; break;
+    case 0:
+      target = 4930 + pick(5);
+      break;
+    case 1:
+      target = -4955 + pick(10);
+      break;
+    case 2:
+      target = -20 + pick(40);
+      break;
+    default:
+      target = pick(9900) - 4960;
+      break;
   }
   std::int64_t exponent = pick(4) == 0 ? 0 : target - length;
   if (exponent < -4999) exponent = -4999;
@@ -464,8 +533,10 @@ GeneratedText RandomNumberText(std::mt19937_64& rng, char separator) {
   if (has_exponent) {
     g.text += pick(2) ? 'e' : 'E';
     const std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
-    if (exponent < 0) g.text += '-';
-    else if (pick(3) == 0) g.text += '+';
+    if (exponent < 0)
+      g.text += '-';
+    else if (pick(3) == 0)
+      g.text += '+';
     g.text.append(pick(4) == 0 ? pick(3) : 0, '0');
     if (magnitude != 0 || pick(2) == 0) g.text += std::to_string(magnitude);
     g.parts.exponent += exponent;
@@ -473,14 +544,23 @@ GeneratedText RandomNumberText(std::mt19937_64& rng, char separator) {
   g.text.append(pick(3), ' ');
 
   switch (pick(40)) {
-    case 0: g.text += 'k'; g.valid = false; break;
-    case 1: g.text.insert(g.text.size() / 2, 1, '\t'); g.valid = false; break;
+    case 0:
+      g.text += 'k';
+      g.valid = false;
+      break;
+    case 1:
+      g.text.insert(g.text.size() / 2, 1, '\t');
+      g.valid = false;
+      break;
     case 2:  // an exponent whose growth stops before its last digit
       g.text = "1e" + std::to_string(5000 + pick(5000));
       g.valid = false;
       break;
-    case 3: g.text += '\0' + RandomDigits(rng, 3); break;  // ignored after the NUL
-    default: break;
+    case 3:
+      g.text += '\0' + RandomDigits(rng, 3);
+      break;  // ignored after the NUL
+    default:
+      break;
   }
   return g;
 }
@@ -535,8 +615,9 @@ std::string ReadableText(const oracle::Decimal& d) {
 // where only exact arithmetic decides; the padded forms carry thousands of digits.
 TEST(ReadNumberOracle, MidpointsBetweenNeighbours) {
   std::mt19937_64 rng(7);
-  std::vector<long double> values = {kDenormMin, 2 * kDenormMin, kMinNormal, kMax, 1.0L, 4.7L,
-                                     1e500L, kMinNormal - kDenormMin, 0.1L, 1e-4940L};
+  std::vector<long double> values = {
+      kDenormMin, 2 * kDenormMin,          kMinNormal, kMax,    1.0L, 4.7L,
+      1e500L,     kMinNormal - kDenormMin, 0.1L,       1e-4940L};
   for (int i = 0; i < 50; ++i) values.push_back(std::fabs(RandomExtended(rng)));
   for (int i = 0; i < 50; ++i) values.push_back(std::fabs(RandomExtended(rng, -90, 90)));
   for (const long double x : values) {
@@ -579,8 +660,8 @@ TEST(ReadNumberOracle, MidpointsBetweenNeighbours) {
       long double value = 0;
       ASSERT_NO_THROW(value = ReadNumber(text, '.')) << Show(x);
       EXPECT_TRUE(Same(value, expected.value))
-          << Show(x) << " side " << t.side << ", " << t.decimal->digits.size()
-          << " digits: gave " << Show(value) << ", expected " << Show(expected.value);
+          << Show(x) << " side " << t.side << ", " << t.decimal->digits.size() << " digits: gave "
+          << Show(value) << ", expected " << Show(expected.value);
     }
   }
 }
@@ -593,7 +674,8 @@ TEST(ReadNumberOracle, TenThousandDigitMantissas) {
     d.digits = RandomDigits(rng, 10000);
     d.digits[0] = static_cast<char>('1' + rng() % 9);
     // Magnitudes from the subnormals to the top of the range.
-    const std::int64_t magnitudes[] = {-4950, -4940, -4932, -300, -1, 0, 1, 20, 300, 4900, 4932, 4933};
+    const std::int64_t magnitudes[] = {-4950, -4940, -4932, -300, -1,   0,
+                                       1,     20,    300,   4900, 4932, 4933};
     d.exponent = magnitudes[i % 12] - 10000;
     const std::string text = ReadableText(d);
     const oracle::Nearest expected = oracle::NearestExtended(d);
@@ -644,7 +726,8 @@ oracle::Digits RoundHalfUp(oracle::Digits d, int count) {
     d.digits.resize(static_cast<std::size_t>(count));
     if (up) {
       int k = count - 1;
-      while (k >= 0 && d.digits[static_cast<std::size_t>(k)] == '9') d.digits[static_cast<std::size_t>(k--)] = '0';
+      while (k >= 0 && d.digits[static_cast<std::size_t>(k)] == '9')
+        d.digits[static_cast<std::size_t>(k--)] = '0';
       if (k >= 0) {
         ++d.digits[static_cast<std::size_t>(k)];
       } else {
@@ -743,7 +826,8 @@ TEST(WriteGeneralOracle, BothExpansionsAgreeWithTheReference) {
       values.push_back(std::ldexp(static_cast<long double>(UINT64_MAX), lead - 63));
       // Enough inside each binade to meet every shift with each kind of dropped part.
       for (int i = 0; i < 16; ++i)
-        values.push_back(std::ldexp(static_cast<long double>(rng() | (std::uint64_t{1} << 63)), lead - 63));
+        values.push_back(
+            std::ldexp(static_cast<long double>(rng() | (std::uint64_t{1} << 63)), lead - 63));
     }
     for (const long double tie : TiesAtDigit(digits, rng)) {
       values.push_back(tie);
@@ -756,19 +840,22 @@ TEST(WriteGeneralOracle, BothExpansionsAgreeWithTheReference) {
     for (const int p : {18, 15, 3}) {
       const std::string shipped = WriteGeneral(x, p, '.');
       ASSERT_TRUE(MatchesReference(x, p, shipped));
-      ASSERT_EQ(detail::WriteGeneral(x, p, '.', detail::Expansion::kBigIntegers), shipped) << Show(x);
+      ASSERT_EQ(detail::WriteGeneral(x, p, '.', detail::Expansion::kBigIntegers), shipped)
+          << Show(x);
     }
     const std::string exact = WriteExact(x);
     const oracle::Digits want = oracle::RoundedDigits(x, 21);
-    ASSERT_EQ(exact.substr(exact[0] == '-' ? 1 : 0, 22), want.digits.substr(0, 1) + "." + want.digits.substr(1)) << exact;
+    ASSERT_EQ(exact.substr(exact[0] == '-' ? 1 : 0, 22),
+              want.digits.substr(0, 1) + "." + want.digits.substr(1))
+        << exact;
     ASSERT_EQ(DigitsOf(exact).exponent, want.exponent) << exact;
   }
 }
 
 TEST(WriteExact, ReadsBackToTheSameValue) {
   std::mt19937_64 rng(515);
-  std::vector<long double> values = {0.0L, -0.0L, kMax, -kMax, kMinNormal, kDenormMin,
-                                     -kDenormMin, 1.0L, 4.7L, 0.1L, 1e500L};
+  std::vector<long double> values = {0.0L,        -0.0L, kMax, -kMax, kMinNormal, kDenormMin,
+                                     -kDenormMin, 1.0L,  4.7L, 0.1L,  1e500L};
   for (int i = 0; i < 3000; ++i) values.push_back(RandomExtended(rng));
   for (const long double x : values) {
     const std::string text = WriteExact(x);
@@ -777,7 +864,8 @@ TEST(WriteExact, ReadsBackToTheSameValue) {
     ASSERT_TRUE(Same(back, x)) << text;
     if (x != 0) {
       const oracle::Digits want = oracle::RoundedDigits(x, 21);
-      ASSERT_EQ(text.substr(text[0] == '-' ? 1 : 0, 22), want.digits.substr(0, 1) + "." + want.digits.substr(1))
+      ASSERT_EQ(text.substr(text[0] == '-' ? 1 : 0, 22),
+                want.digits.substr(0, 1) + "." + want.digits.substr(1))
           << text;
       ASSERT_EQ(DigitsOf(text).exponent, want.exponent) << text;
     }

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "core/circuits/operation.h"
 
+#include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cmath>
@@ -11,10 +12,9 @@
 #include "core/numbers/error.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
-#include "core/circuits/operation.h"
+#include "core/text/exact_number.h"
 #include "core/text/read_number.h"
 #include "tests/support/error_message.h"
-#include "core/text/exact_number.h"
 
 namespace brelune {
 namespace {
@@ -257,9 +257,11 @@ class FactChecker {
       // Every part lies past r: the combination at 0 already does.
       const Real at_zero = g(Real(0.0L));
       if (trend == Trend::Rising) {
-        EXPECT_TRUE(mpfr_greaterequal_p(at_zero.get(), r_lo.get())) << Text(x) << ", yet 0 lies short of r";
+        EXPECT_TRUE(mpfr_greaterequal_p(at_zero.get(), r_lo.get()))
+            << Text(x) << ", yet 0 lies short of r";
       } else {
-        EXPECT_TRUE(mpfr_lessequal_p(at_zero.get(), r_hi.get())) << Text(x) << ", yet 0 lies short of r";
+        EXPECT_TRUE(mpfr_lessequal_p(at_zero.get(), r_hi.get()))
+            << Text(x) << ", yet 0 lies short of r";
       }
     } else {
       EXPECT_TRUE(Near(g(Real(x)), wanted, 2 * kRounding)) << "at " << Text(x);
@@ -301,8 +303,8 @@ TEST(OperationFacts, EveryRowKeepsThePromisesTheScansRelyOn) {
       // Wanted results the row reaches and ones it may not: near this pair's, 0, 1, the
       // parts themselves and anywhere.
       const long double f = r.row->raw(a, b);
-      const long double picks[] = {f, f * static_cast<long double>(0.5 + 1.5 * unit(rng)), 0, 1,
-                                   a, b, Tame(rng)};
+      const long double picks[] = {
+          f, f * static_cast<long double>(0.5 + 1.5 * unit(rng)), 0, 1, a, b, Tame(rng)};
       for (const long double wanted : picks) check.Inverses(a, b, wanted);
       check.Zeros(a, b);
       std::uniform_int_distribution<int> significand(1, 999999), exponent(-40, 40);

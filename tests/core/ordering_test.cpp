@@ -1,3 +1,5 @@
+#include "core/scan/ordering.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/ordering.h"
-#include "core/text/prefix.h"
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
+#include "core/scan/search.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -18,7 +19,8 @@ using Row = std::array<std::string, 3>;
 
 ResultStore StoreOf(const std::vector<std::array<long double, 3>>& entries) {  // (A, B, R)
   ResultStore store;
-  for (const auto& e : entries) store.entries[static_cast<std::size_t>(store.ResultCount++)] = {{e[0], e[1]}, e[2]};
+  for (const auto& e : entries)
+    store.entries[static_cast<std::size_t>(store.ResultCount++)] = {{e[0], e[1]}, e[2]};
   return store;
 }
 
@@ -32,7 +34,9 @@ std::vector<Row> Rows(const ResultStore& store) {
 void BubblePasses(ResultStore& store, ResultColumn column) {
   auto key = [&store, column](int n) {
     const Match& m = store.entries[static_cast<std::size_t>(n)];
-    return column == ResultColumn::Resultat ? m.value : column == ResultColumn::ValA ? m.a() : m.b();
+    return column == ResultColumn::Resultat ? m.value
+           : column == ResultColumn::ValA   ? m.a()
+                                            : m.b();
   };
   for (int pass = 0; pass < store.ResultCount - 1; ++pass) {
     for (int j = 1; j < store.ResultCount; ++j) {
@@ -44,14 +48,14 @@ void BubblePasses(ResultStore& store, ResultColumn column) {
 TEST(Ordering, EqualKeysKeepTheOrderThePreviousSortLeft) {
   ResultStore store = StoreOf({{1000, 2000, 3000}, {2000, 1000, 3000}, {1000, 1000, 2000}});
   SortBy(store, ResultColumn::Resultat);
-  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
-                                           {"2k", "1k", "1k"}}));
+  EXPECT_EQ(Rows(store),
+            (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"}, {"2k", "1k", "1k"}}));
   SortBy(store, ResultColumn::ValA);
-  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "2k", "1k"}, {"3k", "1k", "2k"},
-                                           {"2k", "1k", "1k"}}));
+  EXPECT_EQ(Rows(store),
+            (std::vector<Row>{{"3k", "2k", "1k"}, {"3k", "1k", "2k"}, {"2k", "1k", "1k"}}));
   SortBy(store, ResultColumn::ValB);
-  EXPECT_EQ(Rows(store), (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"},
-                                           {"2k", "1k", "1k"}}));
+  EXPECT_EQ(Rows(store),
+            (std::vector<Row>{{"3k", "1k", "2k"}, {"3k", "2k", "1k"}, {"2k", "1k", "1k"}}));
 }
 
 TEST(Ordering, SumExampleRowsByResultThenByValueA) {
@@ -70,21 +74,33 @@ TEST(Ordering, SumExampleRowsByResultThenByValueA) {
 
   SortBy(store, ResultColumn::Resultat);
   EXPECT_EQ(Rows(store), (std::vector<Row>{
-                             {"517", "47", "470"},   {"517", "470", "47"},
-                             {"492", "22", "470"},   {"492", "470", "22"},
-                             {"480", "10", "470"},   {"480", "470", "10"},
-                             {"474.7", "4.7", "470"}, {"474.7", "470", "4.7"},
-                             {"472.2", "2.2", "470"}, {"472.2", "470", "2.2"},
-                             {"471", "1", "470"},    {"471", "470", "1"},
+                             {"517", "47", "470"},
+                             {"517", "470", "47"},
+                             {"492", "22", "470"},
+                             {"492", "470", "22"},
+                             {"480", "10", "470"},
+                             {"480", "470", "10"},
+                             {"474.7", "4.7", "470"},
+                             {"474.7", "470", "4.7"},
+                             {"472.2", "2.2", "470"},
+                             {"472.2", "470", "2.2"},
+                             {"471", "1", "470"},
+                             {"471", "470", "1"},
                          }));
   SortBy(store, ResultColumn::ValA);
   EXPECT_EQ(Rows(store), (std::vector<Row>{
-                             {"517", "470", "47"},   {"492", "470", "22"},
-                             {"480", "470", "10"},   {"474.7", "470", "4.7"},
-                             {"472.2", "470", "2.2"}, {"471", "470", "1"},
-                             {"517", "47", "470"},   {"492", "22", "470"},
-                             {"480", "10", "470"},   {"474.7", "4.7", "470"},
-                             {"472.2", "2.2", "470"}, {"471", "1", "470"},
+                             {"517", "470", "47"},
+                             {"492", "470", "22"},
+                             {"480", "470", "10"},
+                             {"474.7", "470", "4.7"},
+                             {"472.2", "470", "2.2"},
+                             {"471", "470", "1"},
+                             {"517", "47", "470"},
+                             {"492", "22", "470"},
+                             {"480", "10", "470"},
+                             {"474.7", "4.7", "470"},
+                             {"472.2", "2.2", "470"},
+                             {"471", "1", "470"},
                          }));
 }
 

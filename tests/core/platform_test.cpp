@@ -1,3 +1,5 @@
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +12,8 @@
 #include <optional>
 #include <regex>
 
-#include "core/numbers/error.h"
 #include "core/catalog/series.h"
-#include "platform/platform.h"
+#include "core/numbers/error.h"
 #include "support/french_locale.h"
 #include "support/temp_folder.h"
 
@@ -40,8 +41,8 @@ TEST_F(DiskSeriesFolderTest, ListsLstEntriesCaseInsensitivelyOrdered) {
   fs::create_directory(root_ / "d.lst");
   fs::create_directory(root_ / "other");
   ASSERT_EQ(::mkfifo((root_ / "p.lst").c_str(), 0600), 0);
-  const Lines expected = {"10.lst", "A.lst", "a.lst", "b.lst", "C.LST", "d.lst",
-                          "p.lst",  "z.Lst", "_x.lst", "\xC3\xA9.lst"};
+  const Lines expected = {"10.lst", "A.lst", "a.lst", "b.lst",  "C.LST",
+                          "d.lst",  "p.lst", "z.Lst", "_x.lst", "\xC3\xA9.lst"};
   EXPECT_EQ(DiskSeriesFolder(root_).List(), expected);
 }
 
@@ -62,8 +63,8 @@ TEST_F(DiskSeriesFolderTest, OpensOnlyReadableRegularFilesOfTheFolder) {
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(ReadAll(*linked), "100\n220\n470\n");
 
-  for (const char* name : {"x.lst", "missing.lst", "", ".", "..", "pipe.lst", "../outside.lst",
-                           "/etc/passwd"}) {
+  for (const char* name :
+       {"x.lst", "missing.lst", "", ".", "..", "pipe.lst", "../outside.lst", "/etc/passwd"}) {
     EXPECT_EQ(folder.Open(name), nullptr) << name;
   }
   EXPECT_EQ(DiskSeriesFolder(root_ / "absent").Open("E3.lst"), nullptr);
@@ -239,12 +240,17 @@ class ShippedSeries : public testing::Test {
 };
 
 TEST_F(ShippedSeries, SevenSeriesOfThreeDigitsAscendingOnePerLine) {
-  EXPECT_EQ(folder_.List(), (Lines{"E12.lst", "E192.lst", "E24.lst", "E3.lst", "E48.lst",
-                                   "E6.lst", "E96.lst"}));
+  EXPECT_EQ(folder_.List(),
+            (Lines{"E12.lst", "E192.lst", "E24.lst", "E3.lst", "E48.lst", "E6.lst", "E96.lst"}));
   const std::regex format("([1-9][0-9][0-9]\n)+");
-  for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{
-           {"E3.lst", 3}, {"E6.lst", 6}, {"E12.lst", 12}, {"E24.lst", 24},
-           {"E48.lst", 48}, {"E96.lst", 96}, {"E192.lst", 192}}) {
+  for (const auto& [name, size] :
+       std::vector<std::pair<std::string, std::size_t>>{{"E3.lst", 3},
+                                                        {"E6.lst", 6},
+                                                        {"E12.lst", 12},
+                                                        {"E24.lst", 24},
+                                                        {"E48.lst", 48},
+                                                        {"E96.lst", 96},
+                                                        {"E192.lst", 192}}) {
     const auto in = folder_.Open(name);
     ASSERT_NE(in, nullptr) << name;
     EXPECT_TRUE(std::regex_match(ReadAll(*in), format)) << name;
@@ -268,8 +274,8 @@ TEST_F(ShippedSeries, EachSeriesHalvesTheNextAndKeepsTheStandardsOwnValues) {
   EXPECT_EQ(EverySecond(e24), e12);
   EXPECT_EQ(EverySecond(e12), Load("E6.lst"));
   EXPECT_EQ(EverySecond(Load("E6.lst")), Load("E3.lst"));
-  EXPECT_EQ(e12, (std::vector<std::uint16_t>{100, 120, 150, 180, 220, 270, 330, 390, 470, 560,
-                                             680, 820}));
+  EXPECT_EQ(e12, (std::vector<std::uint16_t>{100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680,
+                                             820}));
 
   // E192 keeps 920 where the formula gives 919; E24 keeps 270 … 470, 820 and two digits.
   EXPECT_EQ(DeparturesFromTheFormula(e192, 100), (std::vector<std::size_t>{185}));

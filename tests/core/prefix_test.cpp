@@ -1,3 +1,5 @@
+#include "core/text/prefix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "core/numbers/error.h"
-#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -115,7 +116,8 @@ TEST(FormatWithPrefix, PlainHundredthsAreTheExpandedDigits) {
     }
   }
   // Scaled under "M", 1e15 hundredths are 1e19.
-  for (const long double edge : {1e19L, 9.99999999999999e18L, 9.999999999999995e18L, 1.000000000000001e19L}) {
+  for (const long double edge :
+       {1e19L, 9.99999999999999e18L, 9.999999999999995e18L, 1.000000000000001e19L}) {
     values.push_back(edge);
     values.push_back(std::nextafter(edge, 0.0L));
     values.push_back(std::nextafter(edge, 2 * edge));

@@ -1,3 +1,5 @@
+#include "core/answers/ranked_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/text/exact_text.h"
 #include "core/circuits/operation.h"
-#include "core/answers/ranked_answers.h"
 #include "core/circuits/tolerance_band.h"
-#include "tests/core/exact_oracle.h"
 #include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
+#include "tests/core/exact_oracle.h"
 
 // The tolerance band and the ranked answers against GMP rationals: every pair worked out
 // plainly on mpq_t, ranked by a stable sort, grouped by hand.
@@ -29,11 +30,13 @@ using exact_oracle::ToQ;
 std::optional<Q> Combine(Operation operation, const Q& a, const Q& b) {
   const Q zero;
   switch (operation) {
-    case Operation::Product: return a * b;
+    case Operation::Product:
+      return a * b;
     case Operation::ProductOverSum:
       if (Cmp(a + b, zero) == 0) return std::nullopt;
       return a * b / (a + b);
-    case Operation::Sum: return a + b;
+    case Operation::Sum:
+      return a + b;
     case Operation::Ratio:
       if (Cmp(a + b, zero) == 0) return std::nullopt;
       return b / (a + b);
@@ -49,8 +52,8 @@ Q Share(const Q& percent, int direction) {
 }
 
 // Every corner of the two parts, the least and the greatest value among them.
-std::optional<std::pair<Q, Q>> OracleBand(Operation operation, const Q& a, const Q& b,
-                                          const Q& ta, const Q& tb) {
+std::optional<std::pair<Q, Q>> OracleBand(Operation operation, const Q& a, const Q& b, const Q& ta,
+                                          const Q& tb) {
   std::optional<std::pair<Q, Q>> band;
   for (const int da : {-1, +1}) {
     for (const int db : {-1, +1}) {
@@ -112,13 +115,15 @@ TEST(ToleranceBand, CornersOfANetworkOfThreeParts) {
   };
   for (int trial = 0; trial < 200; ++trial) {
     const ExactRational parts[] = {Dec(digits(rng), 1), Dec(digits(rng), 2), Dec(digits(rng), 0)};
-    const ExactDecimal percents[] = {Dec(percent(rng), -1), Dec(percent(rng), -1), Dec(percent(rng), -1)};
+    const ExactDecimal percents[] = {Dec(percent(rng), -1), Dec(percent(rng), -1),
+                                     Dec(percent(rng), -1)};
     const auto band = CornerBand(parts, percents, trends, network);
     ASSERT_TRUE(band);
     std::optional<Q> low, high;
     for (int corner = 0; corner < 8; ++corner) {
       Q p[3];
-      for (int n = 0; n < 3; ++n) p[n] = ToQ(parts[n]) * Share(ToQ(percents[n]), (corner >> n) & 1 ? 1 : -1);
+      for (int n = 0; n < 3; ++n)
+        p[n] = ToQ(parts[n]) * Share(ToQ(percents[n]), (corner >> n) & 1 ? 1 : -1);
       const Q v = p[0] + p[1] * p[2] / (p[1] + p[2]);
       if (!low || Cmp(v, *low) < 0) low = v;
       if (!high || Cmp(v, *high) > 0) high = v;
@@ -156,9 +161,9 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
       const auto f = Combine(r.row->operation, x, y);
       if (!f) continue;
       // One part of that value only: the pair of it with itself is out.
-      if (Cmp(x, y) == 0 && std::any_of(r.single.begin(), r.single.end(), [&](const ExactDecimal& v) {
-            return Cmp(ToQ(v), x) == 0;
-          })) {
+      if (Cmp(x, y) == 0 &&
+          std::any_of(r.single.begin(), r.single.end(),
+                      [&](const ExactDecimal& v) { return Cmp(ToQ(v), x) == 0; })) {
         continue;
       }
       const Q value = scale * *f;
@@ -166,7 +171,8 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
         return Cmp((v - wanted).Abs(), ToQ(*r.tolerance) / Q(100) * wanted.Abs()) <= 0;
       };
       if (r.tolerance && !within(value)) continue;
-      if (r.total && (Cmp(x + y, ToQ(r.total->first)) < 0 || Cmp(x + y, ToQ(r.total->second)) > 0)) continue;
+      if (r.total && (Cmp(x + y, ToQ(r.total->first)) < 0 || Cmp(x + y, ToQ(r.total->second)) > 0))
+        continue;
       Plain p{i, j, value, (value - wanted).Abs(), std::nullopt};
       if (r.parts) {
         auto band = OracleBand(r.row->operation, x, y, ToQ(r.parts->a), ToQ(r.parts->b));
@@ -267,13 +273,15 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
       if (high < low) std::swap(low, high);
       r.total = coin(rng) ? std::pair{low, high} : std::pair{Dec(1, 1), Dec(5, 3)};
     }
-    if (coin(rng)) r.parts = AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
+    if (coin(rng))
+      r.parts =
+          AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
     r.guaranteed = r.parts && r.tolerance && coin(rng);
     // Families by decades only where a common power of ten leaves the value as it is.
     const bool scale_free = !r.row->symmetric;
     r.grouping = scale_free && coin(rng) ? Grouping::Decades
-                 : coin(rng)               ? Grouping::SameValues
-                                           : Grouping::EveryPair;
+                 : coin(rng)             ? Grouping::SameValues
+                                         : Grouping::EveryPair;
     r.middle_of = {Dec(1, 0), Dec(1, 5)};
     r.count = static_cast<std::size_t>(count(rng));
     // In half the requests, some of A's values with a single part (ascending).

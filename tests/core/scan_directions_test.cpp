@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/capped_scan.h"
+#include "core/catalog/wanted_value.h"
 #include "core/numbers/checked_float.h"
-#include "core/scan/collect_sides.h"
 #include "core/numbers/error.h"
+#include "core/scan/capped_scan.h"
+#include "core/scan/collect_sides.h"
 #include "core/scan/nearer_to.h"
-#include "core/text/number_text.h"
-#include "core/text/prefix.h"
 #include "core/scan/ranked_scan.h"
 #include "core/scan/search.h"
-#include "core/catalog/wanted_value.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
 #include "tests/core/falling_rows.h"
 #include "tests/support/random_requests.h"
 #include "tests/support/reference_search.h"
@@ -38,8 +38,9 @@ long double SomeValue(testing_support::RandomRequests& random, const SideRange& 
   const CandidateList& list = *side.candidates;
   if (list.empty()) return 1;
   try {
-    return ReadNumber(list[static_cast<std::size_t>(random.Int(0, static_cast<int>(list.size()) - 1))],
-                      separator) *
+    return ReadNumber(
+               list[static_cast<std::size_t>(random.Int(0, static_cast<int>(list.size()) - 1))],
+               separator) *
            UnitFactor[static_cast<std::size_t>(random.Int(0, 6))];
   } catch (const Error&) {
     return 1;
@@ -127,8 +128,9 @@ Counts CompareWithThePlainLoop(long double (*plain)(long double, long double), s
       // The capped loop goes on combining once its store is full, so it meets the same fault.
       capped.fault = every.fault = e.what();
     }
-    std::stable_sort(every.matches.begin(), every.matches.end(),
-                     [wanted](const Match& x, const Match& y) { return NearerTo(wanted, x.value, y.value); });
+    std::stable_sort(
+        every.matches.begin(), every.matches.end(),
+        [wanted](const Match& x, const Match& y) { return NearerTo(wanted, x.value, y.value); });
     if (every.matches.size() > count) every.matches.resize(count);
 
     Run scanned;

@@ -1,3 +1,5 @@
+#include "core/scan/search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers/error.h"
-#include "core/text/number_text.h"
-#include "core/scan/ordering.h"
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
 #include "core/catalog/wanted_value.h"
+#include "core/circuits/operation.h"
+#include "core/numbers/error.h"
+#include "core/scan/ordering.h"
+#include "core/text/number_text.h"
 #include "core/text/prefix.h"
 #include "tests/support/error_message.h"
 #include "tests/support/random_requests.h"
 #include "tests/support/reference_search.h"
-#include "core/circuits/operation.h"
 
 namespace brelune {
 namespace {
@@ -52,8 +53,8 @@ SideRange Whole(const CandidateList& list, int unit_low, int unit_high) {
 }
 SideRange Whole(const CandidateList& list, int unit) { return Whole(list, unit, unit); }
 
-SearchRequest Request(std::string wanted, std::int32_t tolerance, Operation operation,
-                      SideRange a, SideRange b) {
+SearchRequest Request(std::string wanted, std::int32_t tolerance, Operation operation, SideRange a,
+                      SideRange b) {
   SearchRequest r;
   r.wanted = std::move(wanted);
   r.tolerance = tolerance;
@@ -74,10 +75,8 @@ TEST(ToleranceWindow, BoundsAndFaults) {
     std::int32_t tolerance;
     long double low, high;
   } cases[] = {
-      {1000.0L, 10, 900.0L, 1100.0L},
-      {10000.0L, 5, 9500.0L, 10500.0L},
-      {1000.0L, 0, 1000.0L, 1000.0L},
-      {0.0L, 10, 0.0L, 0.0L},
+      {1000.0L, 10, 900.0L, 1100.0L},  {10000.0L, 5, 9500.0L, 10500.0L},
+      {1000.0L, 0, 1000.0L, 1000.0L},  {0.0L, 10, 0.0L, 0.0L},
       {1000.0L, -10, 1100.0L, 900.0L},  // reversed: nothing can match
       {500.0L, 10, 450.0L, 550.0L},
   };
@@ -99,7 +98,10 @@ TEST(Combine, OperationsAndFaults) {
     Operation operation;
     long double a, b, r;
   } cases[] = {
-      {kProduct, 3, 6, 18}, {kProductOverSum, 3, 6, 2}, {kSum, 3, 6, 9}, {kProductOverSum, 0, 5, 0},
+      {kProduct, 3, 6, 18},
+      {kProductOverSum, 3, 6, 2},
+      {kSum, 3, 6, 9},
+      {kProductOverSum, 0, 5, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Combine(c.operation, c.a, c.b), c.r) << static_cast<int>(c.operation);
@@ -120,8 +122,18 @@ TEST(SearchPairs, SumExampleStoresTwelvePairsInLoopOrder) {
       SearchPairs(Request("500", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix)), store);
   ASSERT_EQ(outcome, SearchOutcome::Found);
   const std::array<std::array<long double, 2>, 12> pairs = {{
-      {1, 470}, {2.2L, 470}, {4.7L, 470}, {10, 470}, {22, 470}, {47, 470},
-      {470, 1}, {470, 2.2L}, {470, 4.7L}, {470, 10}, {470, 22}, {470, 47},
+      {1, 470},
+      {2.2L, 470},
+      {4.7L, 470},
+      {10, 470},
+      {22, 470},
+      {47, 470},
+      {470, 1},
+      {470, 2.2L},
+      {470, 4.7L},
+      {470, 10},
+      {470, 22},
+      {470, 47},
   }};
   ASSERT_EQ(store.ResultCount, 12);
   for (int n = 0; n < 12; ++n) {
@@ -133,9 +145,10 @@ TEST(SearchPairs, SumExampleStoresTwelvePairsInLoopOrder) {
 
 TEST(SearchPairs, ParallelExampleKeepsOnlyPairsInsideTheWindow) {
   ResultStore store;
-  ASSERT_EQ(SearchPairs(Request("10k", 5, kProductOverSum, Whole(E12(), kKilo),
-                                Whole(E12(), kKilo)), store),
-            SearchOutcome::Found);
+  ASSERT_EQ(
+      SearchPairs(Request("10k", 5, kProductOverSum, Whole(E12(), kKilo), Whole(E12(), kKilo)),
+                  store),
+      SearchOutcome::Found);
   auto stored = [&](long double a, long double b) {
     for (int n = 0; n < store.ResultCount; ++n) {
       if (store.entries[n].a() == a && store.entries[n].b() == b) return true;
@@ -164,37 +177,51 @@ TEST(SearchPairs, SmallCases) {
   } cases[] = {
       {"sum exactly on the upper bound",
        Request("1k", 10, kSum, Whole(one, kKilo), Whole(hundred, kNoPrefix)),
-       SearchOutcome::Found, {{1000, 100, 1100}}},
+       SearchOutcome::Found,
+       {{1000, 100, 1100}}},
       {"start-up selections find no product near 100u",
        Request("100u", 10, kProduct, Whole(E12(), kKilo), Whole(E12(), kKilo)),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
       {"tolerance 0 keeps exact hits",
-       Request("4", 0, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three}, {kNoPrefix, kNoPrefix, 0, 2, &three}),
-       SearchOutcome::Found, {{1, 3, 4}, {2, 2, 4}, {3, 1, 4}}},
+       Request("4", 0, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three},
+               {kNoPrefix, kNoPrefix, 0, 2, &three}),
+       SearchOutcome::Found,
+       {{1, 3, 4}, {2, 2, 4}, {3, 1, 4}}},
       {"negative tolerance matches nothing",
-       Request("4", -10, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three}, {kNoPrefix, kNoPrefix, 0, 2, &three}),
-       SearchOutcome::NoMatch, {}},
+       Request("4", -10, kSum, {kNoPrefix, kNoPrefix, 0, 2, &three},
+               {kNoPrefix, kNoPrefix, 0, 2, &three}),
+       SearchOutcome::NoMatch,
+       {}},
       {"reversed unit range",
        Request("4", 10, kSum, {kKilo, kNoPrefix, 0, 2, &three}, Whole(three, kNoPrefix)),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
       {"reversed candidate range",
        Request("4", 10, kSum, Whole(three, kNoPrefix), {kNoPrefix, kNoPrefix, 2, 1, &three}),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
       {"unit selector without selection",
        Request("4", 10, kSum, Whole(three, kNoPrefix), {-1, kNoPrefix, 0, 2, &three}),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
       {"unit index beyond the table",
        Request("4", 10, kSum, {kNoPrefix, 7, 0, 2, &three}, Whole(three, kNoPrefix)),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
       {"units and candidates are independent ranges",
        Request("1.1k", 0, kSum, {kNoPrefix, kKilo, 0, 0, &three}, {kNoPrefix, kKilo, 6, 6, &three}),
-       SearchOutcome::Found, {{1000, 100, 1100}}},
+       SearchOutcome::Found,
+       {{1000, 100, 1100}}},
       {"single candidates on each side",
-       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 1, 1, &three}, {kNoPrefix, kNoPrefix, 2, 2, &three}),
-       SearchOutcome::Found, {{2, 3, 5}}},
+       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 1, 1, &three},
+               {kNoPrefix, kNoPrefix, 2, 2, &three}),
+       SearchOutcome::Found,
+       {{2, 3, 5}}},
       {"wanted value zero with a zero-width window",
        Request("0", 10, kProduct, Whole(three, kNoPrefix), Whole(three, kNoPrefix)),
-       SearchOutcome::NoMatch, {}},
+       SearchOutcome::NoMatch,
+       {}},
   };
   for (const auto& c : cases) {
     ResultStore store;
@@ -231,7 +258,8 @@ TEST(SearchPairs, DistinctLeavesOutPairsMetEarlierInEitherOrder) {
        Request("5", 0, kSum, Whole(three, kNoPrefix), Whole(twice, kNoPrefix)),
        {{3, 2}}},
       {"A's later row meets the reverse of an earlier one",
-       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 0, 1, &twice}, {kNoPrefix, kNoPrefix, 0, 1, &twice}),
+       Request("5", 0, kSum, {kNoPrefix, kNoPrefix, 0, 1, &twice},
+               {kNoPrefix, kNoPrefix, 0, 1, &twice}),
        {{2, 3}}},
   };
   for (auto& c : cases) {
@@ -251,8 +279,8 @@ TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
   for (int v = 1; v <= 40; ++v) list.push_back(std::to_string(v));
   ResultStore store;
   // 1600 sums, all inside a window from -9999 to 10001.
-  ASSERT_EQ(SearchPairs(Request("1", 1000000, kSum, Whole(list, kNoPrefix),
-                                Whole(list, kNoPrefix)), store),
+  ASSERT_EQ(SearchPairs(Request("1", 1000000, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix)),
+                        store),
             SearchOutcome::Found);
   ASSERT_EQ(store.ResultCount, kResultCapacity);
   for (int n = 0; n < kResultCapacity; ++n) {
@@ -264,8 +292,7 @@ TEST(SearchPairs, KeepsTheFirstThousandMatchesInLoopOrder) {
 TEST(SearchPairs, RejectionAndWantedValueErrorsLeaveTheStoreEmpty) {
   ResultStore store;
   store.ResultCount = 3;
-  EXPECT_EQ(SearchPairs(Request("47nF", 10, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)),
-                        store),
+  EXPECT_EQ(SearchPairs(Request("47nF", 10, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)), store),
             SearchOutcome::Rejected);
   EXPECT_EQ(store.ResultCount, 0);
   store.ResultCount = 3;
@@ -273,15 +300,16 @@ TEST(SearchPairs, RejectionAndWantedValueErrorsLeaveTheStoreEmpty) {
             std::string(msg::kRangeCheck));
   EXPECT_EQ(store.ResultCount, 0);
   store.ResultCount = 3;
-  EXPECT_EQ(Fault(Request("1e4930", 2147483647, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)),
-                  store),
-            std::string(msg::kOverflow));
+  EXPECT_EQ(
+      Fault(Request("1e4930", 2147483647, kSum, Whole(E12(), kKilo), Whole(E12(), kKilo)), store),
+      std::string(msg::kOverflow));
   EXPECT_EQ(store.ResultCount, 0);
 }
 
 TEST(SearchPairs, AWantedValueAlreadyReadTakesThePlaceOfTheText) {
   // The text is not looked at: neither its refused suffix nor its value.
-  SearchRequest request = Request("47nF", 0, kProduct, Whole(E12(), kNoPrefix), Whole(E12(), kNoPrefix));
+  SearchRequest request =
+      Request("47nF", 0, kProduct, Whole(E12(), kNoPrefix), Whole(E12(), kNoPrefix));
   ResultStore store;
   store.ResultCount = 5;
   ASSERT_EQ(SearchPairs(1000.0L, request, store), SearchOutcome::Found);
@@ -331,14 +359,13 @@ TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
        Request("4", 0, kSum, {-1, -1, 0, 0, &two}, {kNoPrefix, kNoPrefix, -1, -1, &empty}),
        std::nullopt, 0},
       {"empty side A is never read when its unit loop is empty",
-       Request("4", 0, kSum, {kNoPrefix, -1, -1, -1, &empty}, Whole(two, kNoPrefix)),
-       std::nullopt, 0},
+       Request("4", 0, kSum, {kNoPrefix, -1, -1, -1, &empty}, Whole(two, kNoPrefix)), std::nullopt,
+       0},
       {"empty side B is never read when its unit range is reversed",
        Request("4", 0, kSum, Whole(two, kNoPrefix), {kKilo, kNoPrefix, -1, -1, &empty}),
        std::nullopt, 0},
       {"empty side B is never read when its unit loop is empty",
-       Request("4", 0, kSum, Whole(two, kNoPrefix), {-1, -1, -1, -1, &empty}),
-       std::nullopt, 0},
+       Request("4", 0, kSum, Whole(two, kNoPrefix), {-1, -1, -1, -1, &empty}), std::nullopt, 0},
       {"a bad B text after a match",
        Request("4", 0, kSum, Whole(two, kNoPrefix), Whole(bad_second, kNoPrefix)),
        msg::NotANumber("x"), 1},
@@ -358,8 +385,7 @@ TEST(SearchPairs, FaultsKeepWhatWasStoredBefore) {
 
 TEST(SearchPairs, WorksUnderACommaSeparator) {
   const CandidateList list = ListOf({100, 220, 470}, ',');
-  SearchRequest request =
-      Request("0,5k", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix));
+  SearchRequest request = Request("0,5k", 10, kSum, Whole(list, kNoPrefix), Whole(list, kNoPrefix));
   request.separator = ',';
   ResultStore store;
   EXPECT_EQ(SearchPairs(request, store), SearchOutcome::Found);
@@ -394,7 +420,6 @@ SearchRun RunSearch(const SearchRequest& request, Search search) {
   return run;
 }
 
-
 TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
   testing_support::RandomRequests random(20240601);
   int found = 0, full = 0, faults = 0;
@@ -418,8 +443,8 @@ TEST(SearchPairs, MatchesThePlainLoopOnRandomRequests) {
       request.distinct = distinct;
       const SearchRun expected = RunSearch(request, testing_support::PlainSearchPairs);
       const SearchRun actual = RunSearch(request, shipped);
-      const std::string what = "trial " + std::to_string(trial) + " wanted '" +
-                               request.wanted + "' op " + std::to_string(static_cast<int>(request.operation)) +
+      const std::string what = "trial " + std::to_string(trial) + " wanted '" + request.wanted +
+                               "' op " + std::to_string(static_cast<int>(request.operation)) +
                                " tolerance " + std::to_string(request.tolerance) +
                                (distinct ? " distinct" : "");
       ASSERT_EQ(actual.fault, expected.fault) << what;

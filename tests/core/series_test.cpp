@@ -1,3 +1,5 @@
+#include "core/catalog/series.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <streambuf>
 
 #include "core/numbers/error.h"
-#include "core/catalog/series.h"
 
 namespace brelune {
 namespace {
@@ -32,7 +33,9 @@ class FakeFolder : public SeriesFolder {
   std::map<std::string, std::string, std::less<>> files_;
 };
 
-FakeFolder OneFile(std::string bytes) { return FakeFolder({"x.lst"}, {{"x.lst", std::move(bytes)}}); }
+FakeFolder OneFile(std::string bytes) {
+  return FakeFolder({"x.lst"}, {{"x.lst", std::move(bytes)}});
+}
 
 TEST(BuildCandidateList, HundredthsTenthsThenTheValues) {
   struct Case {
@@ -95,7 +98,10 @@ TEST(LoadSerie, ValuesOrTheLineThatFails) {
       {"70000\n", {}, NotAnInteger("70000")},
       {"-1\n", {}, NotAnInteger("-1")},
       {"$FFFFFFFF\n", {}, NotAnInteger("$FFFFFFFF")},
-      {"100\n4\xE9" "7\n", {}, NotAnInteger("4\u00E97")},
+      {"100\n4\xE9"
+       "7\n",
+       {},
+       NotAnInteger("4\u00E97")},
       {"\x80\n", {}, NotAnInteger("\u20AC")},
   };
   for (const auto& c : cases) {
@@ -132,11 +138,8 @@ TEST(LoadSerie, AThousandLinesLoadOneMoreIsRefused) {
     std::string bytes;
     std::size_t count;  // 0: refused
   } cases[] = {
-      {numbered(1000, ""), 1000},
-      {numbered(999, "999"), 1000},
-      {numbered(1001, ""), 0},
-      {numbered(1000, "\n"), 0},
-      {numbered(5000, ""), 0},
+      {numbered(1000, ""), 1000}, {numbered(999, "999"), 1000}, {numbered(1001, ""), 0},
+      {numbered(1000, "\n"), 0},  {numbered(5000, ""), 0},
   };
   for (const auto& c : cases) {
     if (c.count == 0) {

@@ -1,11 +1,11 @@
+#include "core/text/text_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
-
-#include "core/text/text_lines.h"
 
 namespace brelune {
 namespace {
@@ -112,14 +112,10 @@ TEST(Cp1252ToUtf8, MapsEveryRangeOfTheCodePage) {
     std::string bytes;
     std::string utf8;
   } cases[] = {
-      {"abc 123", "abc 123"},
-      {"\x80", "\u20AC"},
-      {"\x81", "\u0081"},
-      {"\x8A\x9C\x9F", "\u0160\u0153\u0178"},
-      {"\x93\x94", "\u201C\u201D"},
-      {"\xA0", "\u00A0"},
-      {"\xB5", "\u00B5"},
-      {"\xE9t\xE9", "\u00E9t\u00E9"},
+      {"abc 123", "abc 123"},       {"\x80", "\u20AC"},
+      {"\x81", "\u0081"},           {"\x8A\x9C\x9F", "\u0160\u0153\u0178"},
+      {"\x93\x94", "\u201C\u201D"}, {"\xA0", "\u00A0"},
+      {"\xB5", "\u00B5"},           {"\xE9t\xE9", "\u00E9t\u00E9"},
       {"\xFF", "\u00FF"},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp1252ToUtf8(c.bytes), c.utf8) << c.bytes;

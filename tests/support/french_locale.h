@@ -91,8 +91,8 @@ class Compiled {
     }
     const fs::path sources = SourcesRoot();
     std::error_code ec;
-    const bool has_charmap = fs::exists(sources / "charmaps/UTF-8.gz", ec) ||
-                             fs::exists(sources / "charmaps/UTF-8", ec);
+    const bool has_charmap =
+        fs::exists(sources / "charmaps/UTF-8.gz", ec) || fs::exists(sources / "charmaps/UTF-8", ec);
     if (!fs::exists(sources / "locales/fr_FR", ec) || !has_charmap) {
       result_.missing = "no fr_FR locale source or UTF-8 charmap under " + sources.string();
       return;
@@ -105,16 +105,15 @@ class Compiled {
     root_ = pattern;
     const fs::path log = root_ / "localedef.log";
     // A path with a slash makes localedef write there instead of the system's archive.
-    std::vector<std::string> args = {localedef.string(), "-i", "fr_FR", "-f", "UTF-8",
-                                     (root_ / kFrenchLocale).string()};
+    std::vector<std::string> args = {
+        localedef.string(), "-i", "fr_FR", "-f", "UTF-8", (root_ / kFrenchLocale).string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<std::string> env_text = {"PATH=" + search_path};
     for (char** e = environ; *e != nullptr; ++e) {
@@ -124,8 +123,7 @@ class Compiled {
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
       result_.failure = "cannot start " + localedef.string();
@@ -140,17 +138,17 @@ class Compiled {
       const std::string how = WIFEXITED(status)
                                   ? "exit status " + std::to_string(WEXITSTATUS(status))
                                   : "signal " + std::to_string(WTERMSIG(status));
-      result_.failure = "localedef -i fr_FR -f UTF-8 failed (" + how + "): " +
-                        std::string(std::istreambuf_iterator<char>(in), {});
+      result_.failure = "localedef -i fr_FR -f UTF-8 failed (" + how +
+                        "): " + std::string(std::istreambuf_iterator<char>(in), {});
       return;
     }
     const fs::path suppressions = root_ / "lsan.supp";
     std::ofstream(suppressions) << kGlibcLocpathLeak;
     result_.path = root_.string();
-    result_.child_environment = {"LOCPATH=" + result_.path,
-                                 // Quiet, so a child's standard error stays its own.
-                                 "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
-                                     suppressions.string()};
+    result_.child_environment = {
+        "LOCPATH=" + result_.path,
+        // Quiet, so a child's standard error stays its own.
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()};
   }
 
   std::filesystem::path root_;

@@ -110,7 +110,8 @@ inline Decimal MidpointAbove(long double value) {
   mpfr_add(x.get(), x.get(), half.get(), MPFR_RNDN);  // exact at 128 bits
   // A dyadic fraction with k binary places has k decimal places, so this many digits
   // always suffice for the exact expansion.
-  const long integer_digits = mpfr_get_exp(x.get()) > 0 ? mpfr_get_exp(x.get()) * 30103 / 100000 + 2 : 1;
+  const long integer_digits =
+      mpfr_get_exp(x.get()) > 0 ? mpfr_get_exp(x.get()) * 30103 / 100000 + 2 : 1;
   const long places = unit - 1 < 0 ? -(unit - 1) : 0;
   mpfr_exp_t e = 0;
   char* s = mpfr_get_str(nullptr, &e, 10, static_cast<std::size_t>(integer_digits + places),

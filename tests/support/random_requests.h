@@ -12,12 +12,12 @@
 #include <random>
 #include <string>
 
-#include "core/numbers/error.h"
-#include "core/text/number_text.h"
-#include "core/text/prefix.h"
-#include "core/scan/search.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
+#include "core/numbers/error.h"
+#include "core/scan/search.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
 
 namespace brelune::testing_support {
 
@@ -30,8 +30,8 @@ class RandomRequests {
   CandidateList List(char separator) {
     if (Chance(0.04)) return {};
     if (Chance(0.08)) {
-      static const char* odd[] = {"-1", "1e4000", "1e-4000", "abc", "", " 5 ", "1e4932",
-                                  "-0", "2.5", "0", "1e2000", "3", "-4.7", "1e-2000"};
+      static const char* odd[] = {"-1", "1e4000", "1e-4000", "abc",    "",  " 5 ",  "1e4932",
+                                  "-0", "2.5",    "0",       "1e2000", "3", "-4.7", "1e-2000"};
       CandidateList list;
       const int n = Int(1, 5);
       for (int i = 0; i < n; ++i) {
@@ -44,8 +44,8 @@ class RandomRequests {
       return list;
     }
     if (Chance(0.12)) return NeighbourList(separator);
-    static const std::uint16_t pool[] = {0, 1, 10, 47, 100, 120, 150, 220, 330, 470,
-                                         499, 500, 976, 999, 1000, 1005, 9995, 65535};
+    static const std::uint16_t pool[] = {0,   1,   10,  47,  100, 120,  150,  220,  330,
+                                         470, 499, 500, 976, 999, 1000, 1005, 9995, 65535};
     SeriesTable table;
     const int n = Int(1, 5);
     for (int i = 0; i < n; ++i) {
@@ -78,8 +78,19 @@ class RandomRequests {
   }
 
   std::int32_t Tolerance() {
-    static const std::int32_t picks[] = {0, 1, 2, 5, 10, 10, 20, 50, 100, 1000, -10,
-                                         2147483647, std::numeric_limits<std::int32_t>::min()};
+    static const std::int32_t picks[] = {0,
+                                         1,
+                                         2,
+                                         5,
+                                         10,
+                                         10,
+                                         20,
+                                         50,
+                                         100,
+                                         1000,
+                                         -10,
+                                         2147483647,
+                                         std::numeric_limits<std::int32_t>::min()};
     return Chance(0.9) ? picks[Int(0, std::size(picks) - 1)] : Int(-200, 200);
   }
 
@@ -88,8 +99,9 @@ class RandomRequests {
   std::string Wanted(const SearchRequest& r, char separator) {
     const double pick = Real();
     if (pick < 0.1) {
-      static const char* odd[] = {"", "47nF", "100U", "1K", "abcm", "1e4930", "1e4932k",
-                                  "-5k", "0", ".k", "1e-4000", "100\u00B5", "5\xB5"};
+      static const char* odd[] = {"",        "47nF",      "100U", "1K", "abcm",
+                                  "1e4930",  "1e4932k",   "-5k",  "0",  ".k",
+                                  "1e-4000", "100\u00B5", "5\xB5"};
       std::string text = odd[Int(0, std::size(odd) - 1)];
       for (char& ch : text) {
         if (ch == '.') ch = separator;
@@ -121,10 +133,16 @@ class RandomRequests {
   SearchRequest Request(const CandidateList& a, const CandidateList& b, char separator) {
     SearchRequest r;
     r.separator = separator;
-    static const Operation operations[] = {
-        Operation::Product, Operation::Product, Operation::ProductOverSum,
-        Operation::ProductOverSum, Operation::Sum, Operation::Sum, Operation::Sum,
-        Operation::Sum, Operation::Ratio, Operation::Gain};
+    static const Operation operations[] = {Operation::Product,
+                                           Operation::Product,
+                                           Operation::ProductOverSum,
+                                           Operation::ProductOverSum,
+                                           Operation::Sum,
+                                           Operation::Sum,
+                                           Operation::Sum,
+                                           Operation::Sum,
+                                           Operation::Ratio,
+                                           Operation::Gain};
     r.operation = operations[Int(0, std::size(operations) - 1)];
     r.a = Side(a);
     r.b = Side(b);

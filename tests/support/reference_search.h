@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "core/numbers/checked_float.h"
-#include "core/text/number_text.h"
-#include "core/text/prefix.h"
-#include "core/scan/search.h"
 #include "core/catalog/wanted_value.h"
 #include "core/circuits/operation.h"
+#include "core/numbers/checked_float.h"
+#include "core/scan/search.h"
+#include "core/text/number_text.h"
+#include "core/text/prefix.h"
 
 namespace brelune::testing_support {
 

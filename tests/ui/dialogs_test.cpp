@@ -1,11 +1,11 @@
 // The two kinds of box the program shows, built as the program builds them and handled
 // without a modal loop.
+#include "ui/dialogs.h"
+
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-
-#include "ui/dialogs.h"
 
 using namespace brelune::ui;
 

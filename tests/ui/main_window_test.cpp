@@ -7,9 +7,9 @@
 
 #include "core/numbers/error.h"
 #include "core/text/prefix.h"
+#include "tests/support/french_locale.h"
 #include "ui/selector_indexes.h"
 #include "ui/settings.h"
-#include "tests/support/french_locale.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -26,16 +26,18 @@ constexpr int kMega = PrefixIndex(Prefix::Mega);
 QStringList Settings(const QWidget& form) {
   const Form1Controls c(form);
   QStringList s;
-  for (const QComboBox* box :
-       {static_cast<const QComboBox*>(c.ComboBoxTypeCalcul), static_cast<const QComboBox*>(c.ComboBoxSerieA),
-        static_cast<const QComboBox*>(c.ComboBoxValAmin), static_cast<const QComboBox*>(c.ComboBoxValAmax),
-        static_cast<const QComboBox*>(c.ComboBoxSerieB), static_cast<const QComboBox*>(c.ComboBoxValBmin),
-        static_cast<const QComboBox*>(c.ComboBoxValBmax)}) {
+  for (const QComboBox* box : {static_cast<const QComboBox*>(c.ComboBoxTypeCalcul),
+                               static_cast<const QComboBox*>(c.ComboBoxSerieA),
+                               static_cast<const QComboBox*>(c.ComboBoxValAmin),
+                               static_cast<const QComboBox*>(c.ComboBoxValAmax),
+                               static_cast<const QComboBox*>(c.ComboBoxSerieB),
+                               static_cast<const QComboBox*>(c.ComboBoxValBmin),
+                               static_cast<const QComboBox*>(c.ComboBoxValBmax)}) {
     s << box->objectName() + "=" + QString::number(box->currentIndex()) + "/" +
              QString::number(box->count());
   }
-  for (const UnitComboBox* box : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
-                                  c.ComboBoxUniteMaxB}) {
+  for (const UnitComboBox* box :
+       {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB, c.ComboBoxUniteMaxB}) {
     s << box->objectName() + "=" + QString::number(box->SelectedIndex()) + "/" + box->currentText();
   }
   s << c.EditVal->text() << c.CSpinEditTolerance->text();
@@ -91,20 +93,23 @@ void MainWindowTest::startUpState() {
   QCOMPARE(Items(c.ComboBoxTypeCalcul),
            QStringList({"ValA x ValB", "(ValA x ValB) / (ValA + ValB)", "ValA + ValB"}));
   QCOMPARE(VisiblePictures(f), QString("ImageRC"));
-  for (const QComboBox* serie : {static_cast<QComboBox*>(c.ComboBoxSerieA), static_cast<QComboBox*>(c.ComboBoxSerieB)}) {
+  for (const QComboBox* serie :
+       {static_cast<QComboBox*>(c.ComboBoxSerieA), static_cast<QComboBox*>(c.ComboBoxSerieB)}) {
     QCOMPARE(Items(serie), QStringList({"A.lst", "E12.lst"}));
     QCOMPARE(serie->currentIndex(), 0);
   }
-  for (const UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
-                                   c.ComboBoxUniteMaxB}) {
+  for (const UnitComboBox* unit :
+       {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB, c.ComboBoxUniteMaxB}) {
     QCOMPARE(unit->SelectedIndex(), kKilo);
     QCOMPARE(unit->currentText(), QString("k"));
   }
-  for (const QComboBox* lower : {static_cast<QComboBox*>(c.ComboBoxValAmin), static_cast<QComboBox*>(c.ComboBoxValBmin)}) {
+  for (const QComboBox* lower :
+       {static_cast<QComboBox*>(c.ComboBoxValAmin), static_cast<QComboBox*>(c.ComboBoxValBmin)}) {
     QCOMPARE(Items(lower), kTroisCandidates);
     QCOMPARE(lower->currentIndex(), 0);
   }
-  for (const QComboBox* upper : {static_cast<QComboBox*>(c.ComboBoxValAmax), static_cast<QComboBox*>(c.ComboBoxValBmax)}) {
+  for (const QComboBox* upper :
+       {static_cast<QComboBox*>(c.ComboBoxValAmax), static_cast<QComboBox*>(c.ComboBoxValBmax)}) {
     QCOMPARE(Items(upper), kTroisCandidates);
     QCOMPARE(upper->currentIndex(), 8);
   }
@@ -120,7 +125,8 @@ void MainWindowTest::startUpState() {
   QCOMPARE(w.workspace.candidatesA.size(), 9u);
   QCOMPARE(w.workspace.candidatesB.size(), 9u);
   // Both windows carry the launcher's 32 x 32 icon.
-  for (const QWidget* window : {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(c.FormResultat)}) {
+  for (const QWidget* window :
+       {static_cast<const QWidget*>(&f), static_cast<const QWidget*>(c.FormResultat)}) {
     QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
   }
 }
@@ -144,7 +150,7 @@ void MainWindowTest::picturesFollowTheOperation() {
   const struct {
     int operation;
     const char* picture;
-  } picks[] = {{2, "ImageRserie"}, {1, "ImageRpara"}, {0, "ImageRC"},
+  } picks[] = {{2, "ImageRserie"}, {1, "ImageRpara"},  {0, "ImageRC"},
                {1, "ImageRpara"},  {2, "ImageRserie"}, {0, "ImageRC"}};
   for (const auto& pick : picks) {
     Pick(w.c.ComboBoxTypeCalcul, pick.operation);
@@ -257,15 +263,24 @@ void MainWindowTest::everyPartOfTheRunButtonRuns() {
 void MainWindowTest::calculationEndsInExactlyOneWay_data() {
   QTest::addColumn<QString>("wanted");
   QTest::addColumn<QString>("outcome");
-  QTest::newRow("unknown suffix") << "47nF" << "message:       Erreur       ";
-  QTest::newRow("uppercase K") << "1K" << "message:       Erreur       ";
-  QTest::newRow("no match") << "100u" << "message:       Aucun r\u00e9sultat      ";
-  QTest::newRow("letters, last one no suffix") << "abc" << "message:       Erreur       ";
+  QTest::newRow("unknown suffix") << "47nF"
+                                  << "message:       Erreur       ";
+  QTest::newRow("uppercase K") << "1K"
+                               << "message:       Erreur       ";
+  QTest::newRow("no match") << "100u"
+                            << "message:       Aucun r\u00e9sultat      ";
+  QTest::newRow("letters, last one no suffix") << "abc"
+                                               << "message:       Erreur       ";
   QTest::newRow("not a number before the suffix")
-      << "1.5kk" << "error:'1.5k' n'est pas une valeur en virgule flottante correcte.";
-  QTest::newRow("letter inside") << "4k7" << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
-  QTest::newRow("empty") << "" << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
-  QTest::newRow("one match") << "1M" << "results";
+      << "1.5kk"
+      << "error:'1.5k' n'est pas une valeur en virgule flottante correcte.";
+  QTest::newRow("letter inside")
+      << "4k7"
+      << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
+  QTest::newRow("empty") << ""
+                         << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
+  QTest::newRow("one match") << "1M"
+                             << "results";
 }
 
 void MainWindowTest::calculationEndsInExactlyOneWay() {
@@ -409,7 +424,10 @@ void MainWindowTest::localeChangeRereadsTheSeparator() {
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(w.form.get(), &change);
   qputenv("LC_ALL", saved_all);
-  if (saved_path.isNull()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", saved_path);
+  if (saved_path.isNull())
+    qunsetenv("LOCPATH");
+  else
+    qputenv("LOCPATH", saved_path);
   QCOMPARE(w.workspace.separator, ',');
   QVERIFY(w.Show());
   // Only the side loaded again is written with the new separator.
@@ -422,8 +440,9 @@ void MainWindowTest::itemIndexesAsTheCoreTypes() {
   const struct {
     int index;
     Operation operation;
-  } operations[] = {{0, Operation::Product}, {1, Operation::ProductOverSum}, {2, Operation::Sum},
-                    {3, Operation::Sum},     {7, Operation::Sum},            {-1, Operation::Sum}};
+  } operations[] = {{0, Operation::Product}, {1, Operation::ProductOverSum},
+                    {2, Operation::Sum},     {3, Operation::Sum},
+                    {7, Operation::Sum},     {-1, Operation::Sum}};
   for (const auto& c : operations) QCOMPARE(OperationAt(c.index), c.operation);
 
   QCOMPARE(ResultColumnAt(0), std::optional(ResultColumn::Resultat));
@@ -433,5 +452,5 @@ void MainWindowTest::itemIndexesAsTheCoreTypes() {
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "main_window_test.moc"
 #include "core/circuits/operation.h"
+#include "main_window_test.moc"

@@ -40,8 +40,8 @@ void QtFrenchTest::contextMenusAreFrench() {
     for (const QAction* action : menu->actions()) {
       if (!action->isSeparator()) texts << action->text().remove('&').split('\t').first();
     }
-    QCOMPARE(texts, QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller",
-                                 "Supprimer", "Tout sélectionner"}));
+    QCOMPARE(texts, QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer",
+                                 "Tout sélectionner"}));
   }
 }
 

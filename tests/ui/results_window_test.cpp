@@ -10,11 +10,11 @@
 #include <QWindow>
 #include <memory>
 
-#include "core/text/deviation.h"
 #include "core/catalog/engineering_value.h"
-#include "core/text/number_text.h"
-#include "core/scan/ordering.h"
 #include "core/catalog/wanted_value.h"
+#include "core/scan/ordering.h"
+#include "core/text/deviation.h"
+#include "core/text/number_text.h"
 #include "core/text/prefix.h"
 #include "window_fixture.h"
 
@@ -38,8 +38,8 @@ QByteArray TenValues() {
 void Calculate(Windows& w, int a_last, int b_last) {
   MainWindow& f = *w.form;
   const Form1Controls& c = w.c;
-  for (UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
-                             c.ComboBoxUniteMaxB}) {
+  for (UnitComboBox* unit :
+       {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB, c.ComboBoxUniteMaxB}) {
     if (unit->SelectedIndex() != kNoPrefix) Pick(unit, kNoPrefix);
   }
   if (c.ComboBoxTypeCalcul->currentIndex() != 2) Pick(c.ComboBoxTypeCalcul, 2);
@@ -157,8 +157,10 @@ void ResultsWindowTest::headerPress_data() {
   QTest::newRow("right button, top pixel") << 127 << 0 << Qt::RightButton << 1 << QPoint(1, 1);
   QTest::newRow("y 18 counts as the header") << 64 << 18 << Qt::LeftButton << 1 << QPoint(1, 1);
   QTest::newRow("right button at y 18") << 64 << 18 << Qt::RightButton << 1 << QPoint(1, 1);
-  QTest::newRow("y 19 only moves the current cell") << 64 << 19 << Qt::LeftButton << 0 << QPoint(1, 1);
-  QTest::newRow("right button at y 19 does nothing") << 64 << 19 << Qt::RightButton << 0 << untouched;
+  QTest::newRow("y 19 only moves the current cell")
+      << 64 << 19 << Qt::LeftButton << 0 << QPoint(1, 1);
+  QTest::newRow("right button at y 19 does nothing")
+      << 64 << 19 << Qt::RightButton << 0 << untouched;
 }
 
 void ResultsWindowTest::headerPress() {
@@ -502,8 +504,8 @@ void ResultsWindowTest::rowHintIsExactOnTheTypedValues() {
               " %" !=
           hint);
 
-  w.c.FormResultat->ShowMatches(store, wanted80,
-                                ReadEngineeringValue(wanted.toStdString(), '.'), op);
+  w.c.FormResultat->ShowMatches(store, wanted80, ReadEngineeringValue(wanted.toStdString(), '.'),
+                                op);
 
   for (int col = 0; col < 3; ++col) QCOMPARE(HintAt(w.c.GridResultat, col, 1), hint);
 }

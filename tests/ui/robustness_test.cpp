@@ -516,7 +516,8 @@ class Monkey {
   }
 
   QString MainWindowProblem() const {
-    if (!f_.isVisible() || f_.size() != QSize(MainWindow::kClientWidth, MainWindow::kClientHeight)) {
+    if (!f_.isVisible() ||
+        f_.size() != QSize(MainWindow::kClientWidth, MainWindow::kClientHeight)) {
       return "the main window is hidden or resized";
     }
     const int operation = c_.ComboBoxTypeCalcul->currentIndex();

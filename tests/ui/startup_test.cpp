@@ -42,7 +42,7 @@ void StartupTest::startUpErrorEndsTheProgram_data() {
   QTest::addColumn<bool>("make_liste");
   QTest::addColumn<QString>("first");  // the series listed first; a name ending in / is a folder
   QTest::addColumn<QByteArray>("piece");
-  QTest::addColumn<int>("repeat");  // times `piece` is written
+  QTest::addColumn<int>("repeat");       // times `piece` is written
   QTest::addColumn<QString>("message");  // %1: the program's folder
   QTest::newRow("empty liste") << true << QString() << QByteArray() << 0
                                << "Impossible d'ouvrir le fichier %1/liste/.";
@@ -50,8 +50,9 @@ void StartupTest::startUpErrorEndsTheProgram_data() {
                             << "Impossible d'ouvrir le fichier %1/liste/.";
   QTest::newRow("bad line") << true << "E.lst" << QByteArray("100\n1O0\n") << 1
                             << "'1O0' n'est pas une valeur enti\u00e8re correcte.";
-  QTest::newRow("binary") << true << "E.lst" << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) << 1
-                          << "'\u00ff\u00d8\u00ff\u00e0' n'est pas une valeur enti\u00e8re correcte.";
+  QTest::newRow("binary")
+      << true << "E.lst" << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) << 1
+      << "'\u00ff\u00d8\u00ff\u00e0' n'est pas une valeur enti\u00e8re correcte.";
   QTest::newRow("1001 lines") << true << "E.lst" << QByteArray("100\n") << 1001
                               << "Le fichier %1/liste/E.lst contient plus de 1000 lignes.";
   QTest::newRow("20 MB") << true << "E.lst" << QByteArray("100\r\n") << 4 * 1024 * 1024
@@ -75,7 +76,8 @@ void StartupTest::startUpErrorEndsTheProgram() {
     QFile file(dir.filePath("liste/" + first));
     QVERIFY(file.open(QIODevice::WriteOnly));
     const int per_block = std::max<int>(1, (1 << 16) / static_cast<int>(piece.size()));
-    for (int left = repeat; left > 0; left -= per_block) file.write(piece.repeated(std::min(left, per_block)));
+    for (int left = repeat; left > 0; left -= per_block)
+      file.write(piece.repeated(std::min(left, per_block)));
   }
   // A good series listed after the bad one is never reached.
   if (!first.isEmpty()) {

@@ -1,8 +1,9 @@
 // The results grid's current cell moves only with clicks and arrow keys, and stays marked.
+#include "ui/string_grid.h"
+
 #include <QTest>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/string_grid.h"
 
 using namespace brelune::ui;
 using namespace brelune::ui::test;

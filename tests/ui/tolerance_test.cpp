@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "core/text/prefix.h"
 #include "core/scan/search.h"
+#include "core/text/prefix.h"
 #include "window_fixture.h"
 
 using namespace brelune;
@@ -25,8 +25,7 @@ struct OneSeriesFolder {
 // Both windows over a folder holding `series` alone.
 class WindowsOver : private OneSeriesFolder, public Windows {
  public:
-  explicit WindowsOver(const QByteArray& series)
-      : OneSeriesFolder(series), Windows(dir.Path()) {}
+  explicit WindowsOver(const QByteArray& series) : OneSeriesFolder(series), Windows(dir.Path()) {}
 };
 
 // Shows the main window set for sums of the three-value series without prefixes, near
@@ -34,8 +33,8 @@ class WindowsOver : private OneSeriesFolder, public Windows {
 bool ShowSums(Windows& w) {
   if (!w.Show()) return false;
   const Form1Controls& c = w.c;
-  for (UnitComboBox* unit : {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB,
-                             c.ComboBoxUniteMaxB}) {
+  for (UnitComboBox* unit :
+       {c.ComboBoxUniteMinA, c.ComboBoxUniteMaxA, c.ComboBoxUniteMinB, c.ComboBoxUniteMaxB}) {
     Pick(unit, kNoPrefix);
   }
   Pick(c.ComboBoxTypeCalcul, 2);
@@ -136,10 +135,13 @@ void ToleranceTest::calculationReadsTheBox() {
 void ToleranceTest::refusedWantedValueLeavesTheBox_data() {
   QTest::addColumn<QString>("wanted");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("refused suffix") << "47nF" << "message:       Erreur       ";
-  QTest::newRow("empty") << "" << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
-  QTest::newRow("not a number") << "4k7"
-                                << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
+  QTest::newRow("refused suffix") << "47nF"
+                                  << "message:       Erreur       ";
+  QTest::newRow("empty") << ""
+                         << "error:Erreur de v\u00e9rification d'\u00e9tendue.";
+  QTest::newRow("not a number")
+      << "4k7"
+      << "error:'4k7' n'est pas une valeur en virgule flottante correcte.";
 }
 
 // The box is read only once the wanted value is accepted, so its text survives a calculation
@@ -164,17 +166,39 @@ void ToleranceTest::buttonsAndKeysStep_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("steps");  // u/d: up/down key, U/D: up/down button
   QTest::addColumn<QString>("result");
-  QTest::newRow("up key") << "10" << "u" << "11";
-  QTest::newRow("down key") << "10" << "dd" << "8";
-  QTest::newRow("up key stops at 50") << "49" << "uuu" << "50";
-  QTest::newRow("down key stops at 1") << "2" << "ddd" << "1";
-  QTest::newRow("up button") << "10" << "UU" << "12";
-  QTest::newRow("down button stops at 1") << "1" << "D" << "1";
-  QTest::newRow("up button stops at 50") << "50" << "U" << "50";
-  QTest::newRow("from a typed 80") << "80" << "u" << "50";
-  QTest::newRow("from a typed 0") << "0" << "d" << "1";
-  QTest::newRow("from letters") << "abc" << "u" << "2";
-  QTest::newRow("from empty") << "" << "D" << "1";
+  QTest::newRow("up key") << "10"
+                          << "u"
+                          << "11";
+  QTest::newRow("down key") << "10"
+                            << "dd"
+                            << "8";
+  QTest::newRow("up key stops at 50") << "49"
+                                      << "uuu"
+                                      << "50";
+  QTest::newRow("down key stops at 1") << "2"
+                                       << "ddd"
+                                       << "1";
+  QTest::newRow("up button") << "10"
+                             << "UU"
+                             << "12";
+  QTest::newRow("down button stops at 1") << "1"
+                                          << "D"
+                                          << "1";
+  QTest::newRow("up button stops at 50") << "50"
+                                         << "U"
+                                         << "50";
+  QTest::newRow("from a typed 80") << "80"
+                                   << "u"
+                                   << "50";
+  QTest::newRow("from a typed 0") << "0"
+                                  << "d"
+                                  << "1";
+  QTest::newRow("from letters") << "abc"
+                                << "u"
+                                << "2";
+  QTest::newRow("from empty") << ""
+                              << "D"
+                              << "1";
 }
 
 void ToleranceTest::buttonsAndKeysStep() {
@@ -218,5 +242,5 @@ void ToleranceTest::holdingAButtonRepeats() {
 }
 
 QTEST_MAIN(ToleranceTest)
-#include "tolerance_test.moc"
 #include "core/circuits/operation.h"
+#include "tolerance_test.moc"

@@ -36,7 +36,8 @@ void Click(QWidget* target, Qt::MouseButton button, QPoint at) {
   const QPointF global = target->mapToGlobal(QPointF(at));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
   QApplication::sendEvent(target, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(target, &release);
 }
 
@@ -99,7 +100,9 @@ Form1Controls::Form1Controls(const QWidget& form)
       GridResultat(Find<StringGrid>(*FormResultat, "GridResultat")) {}
 
 Windows::Windows(const QString& series_folder)
-    : folder(series_folder.toStdString()), form(std::make_unique<MainWindow>(workspace, folder, dialogs)), c(*form) {}
+    : folder(series_folder.toStdString()),
+      form(std::make_unique<MainWindow>(workspace, folder, dialogs)),
+      c(*form) {}
 
 Windows::~Windows() = default;
 
@@ -138,7 +141,7 @@ void TypeInto(QWidget* field, const QString& text) {
 }
 
 QStringList E12Candidates() {
-  const QStringList mantissas = {"1", "1.2", "1.5", "1.8", "2.2", "2.7",
+  const QStringList mantissas = {"1",   "1.2", "1.5", "1.8", "2.2", "2.7",
                                  "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"};
   QStringList items = mantissas;
   for (const QString& m : mantissas) items << QString::number(m.toDouble() * 10);

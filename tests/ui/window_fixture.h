@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,9 +12,6 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include <QLabel>
-#include <QLineEdit>
-
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
 #include "ui/drop_down_list.h"
@@ -134,7 +133,8 @@ QMap<QString, QString> ControlStates(const QWidget& form);
 
 // A series of three values and its candidate list.
 inline const QByteArray kTrois = "100\n220\n470\n";
-inline const QStringList kTroisCandidates = {"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"};
+inline const QStringList kTroisCandidates = {"1",  "2.2", "4.7", "10", "22",
+                                             "47", "100", "220", "470"};
 
 // The twelve-value series and its candidate list, written with ".".
 inline const QByteArray kE12 = "100\n120\n150\n180\n220\n270\n330\n390\n470\n560\n680\n820\n";

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/requests/closest.h"
-#include "core/text/deviation.h"
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
+#include "core/requests/closest.h"
 #include "core/requests/nearest.h"
+#include "core/scan/search.h"
+#include "core/text/deviation.h"
 #include "core/text/prefix.h"
 #include "core/text/read_number.h"
-#include "core/scan/search.h"
-#include "core/catalog/series.h"
 #include "platform/platform.h"
-#include "core/circuits/operation.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ std::string WantedText(Draw& draw) {
 long double SideValue(Draw& draw, const SideRange& side) {
   const int unit = side.unit_low + draw.Below(side.unit_high - side.unit_low + 1);
   const int index = side.candidate_low + draw.Below(side.candidate_high - side.candidate_low + 1);
-  return ReadNumber((*side.candidates)[static_cast<std::size_t>(index)], '.') * UnitFactor[static_cast<std::size_t>(unit)];
+  return ReadNumber((*side.candidates)[static_cast<std::size_t>(index)], '.') *
+         UnitFactor[static_cast<std::size_t>(unit)];
 }
 
 std::string ReachableText(Draw& draw, const SearchRequest& request) {
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
             << FormatWithPrefix(m.a(), '.') << ' ' << FormatWithPrefix(m.b(), '.') << '\n';
       }
       const auto closest = SearchClosest(request, 1 + static_cast<std::size_t>(draw.Below(20)));
-      out << " closest " << static_cast<int>(closest.outcome) << ' ' << Bits(closest.wanted) << '\n';
+      out << " closest " << static_cast<int>(closest.outcome) << ' ' << Bits(closest.wanted)
+          << '\n';
       for (const auto& m : closest.matches) {
         out << "  " << Bits(m.value) << ' ' << FormatWithPrefix(m.a(), '.') << ' '
             << FormatWithPrefix(m.b(), '.') << ' ' << FormatDeviation(m.value, closest.wanted, '.')

@@ -28,8 +28,10 @@ std::wstring Quoted(const std::wstring& arg) {
       ++backslashes;
       continue;
     }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
+    if (c == L'"')
+      out.append(backslashes * 2 + 1, L'\\');
+    else
+      out.append(backslashes, L'\\');
     backslashes = 0;
     out += c;
   }
@@ -102,8 +104,9 @@ int main(int argc, char** argv) {
       CloseHandle(process.hThread);
       CloseHandle(process.hProcess);
     }
-    report << "### " << line << "\n" << ReadBack(out) << "--- stderr\n" << ReadBack(err)
-           << "--- exit " << status << "\n";
+    report << "### " << line << "\n"
+           << ReadBack(out) << "--- stderr\n"
+           << ReadBack(err) << "--- exit " << status << "\n";
     CloseHandle(out);
     CloseHandle(err);
   }

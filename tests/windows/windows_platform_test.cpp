@@ -8,14 +8,14 @@
 #include <fstream>
 #include <thread>
 
+#include "core/catalog/series.h"
+#include "core/circuits/operation.h"
 #include "core/numbers/error.h"
+#include "core/scan/search.h"
 #include "core/text/prefix.h"
 #include "core/text/read_number.h"
-#include "core/scan/search.h"
-#include "core/catalog/series.h"
 #include "platform/platform.h"
 #include "platform/windows/wide_text.h"
-#include "core/circuits/operation.h"
 
 namespace brelune::platform {
 namespace {
@@ -50,9 +50,9 @@ TEST_F(AccentedFolder, ListsTheSameNamesInTheSameOrderAsLinux) {
   fs::create_directory(root_ / "other");
   // What the Linux layer gives for the same folder (a case-insensitive file system holds
   // one of "a.lst" and "A.lst").
-  const std::vector<std::string> expected = {"10.lst", "a.lst", "b.lst", "C.LST", "d.lst",
-                                             "z.Lst",  "_x.lst", "\xC3\x89t\xC3\xA9.lst",
-                                             "\xC3\xA9.lst"};
+  const std::vector<std::string> expected = {
+      "10.lst",      "a.lst", "b.lst", "C.LST", "d.lst", "z.Lst", "_x.lst", "\xC3\x89t\xC3\xA9.lst",
+      "\xC3\xA9.lst"};
   EXPECT_EQ(DiskSeriesFolder(root_).List(), expected);
 }
 
@@ -60,7 +60,8 @@ TEST_F(AccentedFolder, LoadsASeriesWithAnAccentedName) {
   Write("s\xC3\xA9rie.lst", "100\r\n220\r\n470\r\n");
   const DiskSeriesFolder folder(root_);
   const auto serie = LoadSerie(folder, "s\xC3\xA9rie.lst", '.');
-  EXPECT_EQ(serie.candidates, (CandidateList{"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"}));
+  EXPECT_EQ(serie.candidates,
+            (CandidateList{"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"}));
   EXPECT_EQ(folder.PathOf("x.lst"), Utf8Of(root_) + "\\x.lst");
 }
 
