@@ -91,6 +91,10 @@ if $record; then
   echo "golden.sh: $count commands recorded in $here/expected.txt (${elapsed} s)"
   exit 0
 fi
+if [ ! -f "$here/expected.txt" ]; then
+  echo "golden.sh: no $here/expected.txt: write it with --record" >&2
+  exit 1
+fi
 if cmp -s "$here/expected.txt" "$actual"; then
   echo "golden.sh: $count commands, the same record (${elapsed} s)"
   exit 0
