@@ -298,7 +298,12 @@ Schematic NetworkSchematic(std::string_view pattern, bool capacitors,
   if (static_cast<std::size_t>(PartCount(*shape)) != parts.size()) {
     throw Error("Le nombre de composants ne convient pas à la forme " + std::string(pattern));
   }
-  Builder b("Réseau " + std::string(pattern), parts);
+  // The pattern with the parts' names for its letters: "R1 + (R2 // R3)".
+  std::string title = "Réseau ";
+  for (const char c : pattern) {
+    title += c >= 'A' && c <= 'Z' ? parts[static_cast<std::size_t>(c - 'A')].name : std::string(1, c);
+  }
+  Builder b(std::move(title), parts);
   NetworkLayout layout(b, capacitors);
   const Room room = layout.Measure(*shape);
   b.Terminal({0, 0}, "", false);

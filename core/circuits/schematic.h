@@ -101,7 +101,7 @@ struct SchematicArrow {
 };
 
 struct Schematic {
-  std::string title;  // what the drawing shows, in words: "Pont diviseur"
+  std::string title;  // what the drawing shows, in words: "Pont diviseur", "Réseau R1 + R2"
   std::vector<SchematicPart> parts;
   std::vector<SchematicWire> wires;
   std::vector<SchematicTerminal> terminals;

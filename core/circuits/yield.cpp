@@ -330,6 +330,7 @@ YieldResult RunYield(const YieldRequest& request) {
   result.nominal = ToDouble(ends.nominal);
   result.lowest = ToDouble(ends.band.lowest);
   result.highest = ToDouble(ends.band.highest);
+  result.wanted = ToDouble(request.wanted);
   result.band_low = ToDouble(wanted.low);
   result.band_high = ToDouble(wanted.high);
   result.bins.assign(static_cast<std::size_t>(request.bins), 0);

@@ -272,6 +272,7 @@ TEST(Schematic, EveryNetworkShape) {
         const std::vector<SchematicText> texts = Texts(shape.parts, capacitors, long_texts);
         const Schematic s = NetworkSchematic(shape.pattern, capacitors, texts);
         CheckDrawing(s, texts);
+        for (const SchematicText& t : texts) EXPECT_NE(s.title.find(t.name), std::string::npos);
         for (const SchematicPart& p : s.parts) {
           EXPECT_EQ(p.symbol,
                     capacitors ? SchematicSymbol::Capacitor : SchematicSymbol::Resistor);

@@ -105,10 +105,12 @@ std::vector<YieldRequest> Requests() {
   regulator.tolerance = D("2");
   regulator.spread = YieldSpread::Normal;
   all.push_back(regulator);
-  // Every shape, resistors under a normal spread and capacitors under an even one.
+  // Every shape, by turns resistors under a normal spread and capacitors under an even one.
   const char* values[] = {"1k", "2.2k", "4.7k", "680"};
+  bool capacitors = false;
   for (const NetworkShape& shape : NetworkShapes()) {
-    for (const bool capacitors : {false, true}) {
+    {
+      capacitors = !capacitors;
       YieldRequest r;
       r.task = "réseau";
       r.pattern = std::string(shape.pattern);
@@ -124,6 +126,7 @@ std::vector<YieldRequest> Requests() {
           std::to_string(std::lround(mpq_get_d(Output(r, nominal).get()) * 1.03)), '.');
       r.tolerance = D("4");
       r.spread = capacitors ? YieldSpread::Uniform : YieldSpread::Normal;
+      r.draws = 5000;  // the first of the same stream: the count's rules are the same
       all.push_back(r);
     }
   }

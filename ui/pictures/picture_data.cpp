@@ -16,7 +16,7 @@ YieldHistogramData HistogramDataOf(const YieldResult& result) {
   data.nominal = result.nominal;
   data.band_low = result.band_low;
   data.band_high = result.band_high;
-  data.wanted = (result.band_low + result.band_high) / 2;
+  data.wanted = result.wanted;
   data.draws = result.draws;
   data.inside = result.inside;
   return data;
