@@ -107,18 +107,21 @@ class Builder {
 
   // An open terminal at `at` with its text on the left or the right, centred on the wire.
   void Terminal(SchematicPoint at, const std::string& text, bool text_right) {
-    s_.terminals.push_back({SchematicTerminalKind::Open, at,
-                            {at.x - kTerminalRadius, at.y - kTerminalRadius, 2 * kTerminalRadius,
-                             2 * kTerminalRadius},
-                            text});
+    s_.terminals.push_back(
+        {SchematicTerminalKind::Open,
+         at,
+         {at.x - kTerminalRadius, at.y - kTerminalRadius, 2 * kTerminalRadius, 2 * kTerminalRadius},
+         text});
     if (text.empty()) return;
     const double gap = kTerminalRadius + kLabelGap;
     LabelAt(text, text_right ? at.x + gap : at.x - gap, at.y - kLabelLineHeight / 2,
-            SchematicLabelRole::Terminal, text_right ? SchematicAlign::Left : SchematicAlign::Right);
+            SchematicLabelRole::Terminal,
+            text_right ? SchematicAlign::Left : SchematicAlign::Right);
   }
 
   void Ground(SchematicPoint at) {
-    s_.terminals.push_back({SchematicTerminalKind::Ground, at,
+    s_.terminals.push_back({SchematicTerminalKind::Ground,
+                            at,
                             {at.x - kGroundHalf, at.y, 2 * kGroundHalf, kGroundDrop},
                             "GND"});
   }
@@ -187,8 +190,7 @@ struct Room {
 class NetworkLayout {
  public:
   NetworkLayout(Builder& builder, bool capacitors)
-      : b_(builder),
-        symbol_(capacitors ? SchematicSymbol::Capacitor : SchematicSymbol::Resistor) {}
+      : b_(builder), symbol_(capacitors ? SchematicSymbol::Capacitor : SchematicSymbol::Resistor) {}
 
   Room Measure(const ShapeNode& node) const {
     if (node.letter >= 0) {
@@ -213,7 +215,8 @@ class NetworkLayout {
     room.width += 2 * kBranchWire;
     room.up = rooms.front().up;
     room.down = rooms.front().down;
-    for (std::size_t i = 1; i < rooms.size(); ++i) room.down += kBranchGap + rooms[i].up + rooms[i].down;
+    for (std::size_t i = 1; i < rooms.size(); ++i)
+      room.down += kBranchGap + rooms[i].up + rooms[i].down;
     return room;
   }
 
@@ -301,7 +304,8 @@ Schematic NetworkSchematic(std::string_view pattern, bool capacitors,
   // The pattern with the parts' names for its letters: "R1 + (R2 // R3)".
   std::string title = "Réseau ";
   for (const char c : pattern) {
-    title += c >= 'A' && c <= 'Z' ? parts[static_cast<std::size_t>(c - 'A')].name : std::string(1, c);
+    title +=
+        c >= 'A' && c <= 'Z' ? parts[static_cast<std::size_t>(c - 'A')].name : std::string(1, c);
   }
   Builder b(std::move(title), parts);
   NetworkLayout layout(b, capacitors);
@@ -388,8 +392,8 @@ Schematic RegulatorSchematic(RegulatorForm form, const SchematicText& upper,
 
   // The resistors' column, far enough right of the block for the reference's text between.
   const double arrow_gap = kResistorHalf + kArrowOffset;
-  const double column = std::max(box.Right() + 1.8, box.Right() + 0.3 + LabelWidth(ends.reference) +
-                                                        kLabelGap + arrow_gap);
+  const double column = std::max(
+      box.Right() + 1.8, box.Right() + 0.3 + LabelWidth(ends.reference) + kLabelGap + arrow_gap);
   const SchematicPoint out_node{column, 0};
   b.Wire({box.Right() + lead, 0}, out_node);
   constexpr double top = 0.4;

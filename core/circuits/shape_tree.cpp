@@ -107,8 +107,8 @@ int PartCount(const ShapeNode& node) {
   return count;
 }
 
-std::optional<ExactRational> ShapeValue(const ShapeNode& node,
-                                        std::span<const ExactRational> parts, bool capacitors) {
+std::optional<ExactRational> ShapeValue(const ShapeNode& node, std::span<const ExactRational> parts,
+                                        bool capacitors) {
   if (node.letter >= 0) return parts[static_cast<std::size_t>(node.letter)];
   std::vector<ExactRational> members;
   members.reserve(node.members.size());

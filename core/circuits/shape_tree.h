@@ -31,7 +31,7 @@ int PartCount(const ShapeNode& node);
 // The exact value of the tree over parts[letter]: resistors add in series and combine by
 // reciprocals in parallel, capacitors the other way round. Nothing where a parallel
 // combination has no value (two zero parts).
-std::optional<ExactRational> ShapeValue(const ShapeNode& node,
-                                        std::span<const ExactRational> parts, bool capacitors);
+std::optional<ExactRational> ShapeValue(const ShapeNode& node, std::span<const ExactRational> parts,
+                                        bool capacitors);
 
 }  // namespace brelune

@@ -106,8 +106,8 @@ void Compile(const ShapeNode& node, bool capacitors, std::vector<Step>& steps) {
   for (const ShapeNode& member : node.members) Compile(member, capacitors, steps);
   // Capacitors in parallel add as resistors in series do.
   const bool sum = node.series != capacitors;
-  steps.push_back({sum ? Step::Sum : Step::Reciprocals,
-                   static_cast<std::uint8_t>(node.members.size())});
+  steps.push_back(
+      {sum ? Step::Sum : Step::Reciprocals, static_cast<std::uint8_t>(node.members.size())});
 }
 
 struct Formula {
@@ -121,11 +121,21 @@ struct Formula {
     if (row != nullptr) {
       const double a = x[0], b = x[1];
       switch (row->operation) {
-        case Operation::Product: value = a * b; break;
-        case Operation::ProductOverSum: value = a * b / (a + b); break;
-        case Operation::Sum: value = a + b; break;
-        case Operation::Ratio: value = b / (a + b); break;
-        case Operation::Gain: value = 1 + a / b; break;
+        case Operation::Product:
+          value = a * b;
+          break;
+        case Operation::ProductOverSum:
+          value = a * b / (a + b);
+          break;
+        case Operation::Sum:
+          value = a + b;
+          break;
+        case Operation::Ratio:
+          value = b / (a + b);
+          break;
+        case Operation::Gain:
+          value = 1 + a / b;
+          break;
       }
     } else {
       std::array<double, kMaxParts> stack{};

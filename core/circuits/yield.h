@@ -61,7 +61,7 @@ struct YieldResult {
   // doubles; every draw lies within it.
   double lowest = 0;
   double highest = 0;
-  double wanted = 0;    // the wanted value and its band, rounded to doubles
+  double wanted = 0;  // the wanted value and its band, rounded to doubles
   double band_low = 0;
   double band_high = 0;
   double drawn_low = 0;  // the lowest and highest draw

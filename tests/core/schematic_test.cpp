@@ -274,8 +274,7 @@ TEST(Schematic, EveryNetworkShape) {
         CheckDrawing(s, texts);
         for (const SchematicText& t : texts) EXPECT_NE(s.title.find(t.name), std::string::npos);
         for (const SchematicPart& p : s.parts) {
-          EXPECT_EQ(p.symbol,
-                    capacitors ? SchematicSymbol::Capacitor : SchematicSymbol::Resistor);
+          EXPECT_EQ(p.symbol, capacitors ? SchematicSymbol::Capacitor : SchematicSymbol::Resistor);
         }
         EXPECT_NEAR(DrawnResistance(s, values),
                     PatternResistance(pattern_tree::Read(shape.pattern), values), 1e-9);
@@ -300,7 +299,8 @@ TEST(Schematic, EveryTask) {
        SchematicSymbol::Capacitor,
        {{"Vin", "Vout"}, {"Vout", "GND"}},
        {}},
-      {"pont", [](const std::vector<SchematicText>& t) { return DividerSchematic(t[0], t[1]); },
+      {"pont",
+       [](const std::vector<SchematicText>& t) { return DividerSchematic(t[0], t[1]); },
        SchematicSymbol::Resistor,
        {{"Vin", "Vout"}, {"Vout", "GND"}},
        {}},
@@ -318,7 +318,8 @@ TEST(Schematic, EveryTask) {
        SchematicSymbol::Resistor,
        {{"pin OUT", "pin ADJ"}, {"pin ADJ", "GND"}},
        {{"pin OUT", "5 V"}, {"pin IN", "12 V"}}},
-      {"AOP", [](const std::vector<SchematicText>& t) { return AmplifierSchematic(t[0], t[1]); },
+      {"AOP",
+       [](const std::vector<SchematicText>& t) { return AmplifierSchematic(t[0], t[1]); },
        SchematicSymbol::Resistor,
        {{"pin ", "pin \u2212"}, {"pin \u2212", "GND"}},
        {{"pin ", "Vout"}, {"pin +", "Vin"}}},

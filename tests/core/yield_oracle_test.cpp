@@ -47,11 +47,21 @@ Q Output(const YieldRequest& r, const std::vector<Q>& x) {
     const Q& a = x[0];
     const Q& b = x[1];
     switch (r.row->operation) {
-      case Operation::Product: value = a * b; break;
-      case Operation::ProductOverSum: value = Q(1) / (Q(1) / a + Q(1) / b); break;
-      case Operation::Sum: value = b + a; break;
-      case Operation::Ratio: value = Q(1) / (Q(1) + a / b); break;
-      case Operation::Gain: value = (a + b) / b; break;
+      case Operation::Product:
+        value = a * b;
+        break;
+      case Operation::ProductOverSum:
+        value = Q(1) / (Q(1) / a + Q(1) / b);
+        break;
+      case Operation::Sum:
+        value = b + a;
+        break;
+      case Operation::Ratio:
+        value = Q(1) / (Q(1) + a / b);
+        break;
+      case Operation::Gain:
+        value = (a + b) / b;
+        break;
     }
   } else {
     value = Network(pattern_tree::Read(r.pattern), x, r.capacitors);

@@ -163,11 +163,26 @@ TEST(Yield, BadRequestsAreRefused) {
       with([](YieldRequest& r) { r.tolerance = D("-1"); }),
       with([](YieldRequest& r) { r.draws = 0; }),
       with([](YieldRequest& r) { r.bins = 0; }),
-      with([](YieldRequest& r) { r.row = nullptr; r.pattern = "A + B // C"; }),
-      with([](YieldRequest& r) { r.row = nullptr; r.pattern = "A + C"; }),
-      with([](YieldRequest& r) { r.row = nullptr; r.pattern = "A + (B"; }),
-      with([](YieldRequest& r) { r.row = nullptr; r.pattern = "A + B + C"; }),
-      with([](YieldRequest& r) { r.row = nullptr; r.pattern = ""; }),
+      with([](YieldRequest& r) {
+        r.row = nullptr;
+        r.pattern = "A + B // C";
+      }),
+      with([](YieldRequest& r) {
+        r.row = nullptr;
+        r.pattern = "A + C";
+      }),
+      with([](YieldRequest& r) {
+        r.row = nullptr;
+        r.pattern = "A + (B";
+      }),
+      with([](YieldRequest& r) {
+        r.row = nullptr;
+        r.pattern = "A + B + C";
+      }),
+      with([](YieldRequest& r) {
+        r.row = nullptr;
+        r.pattern = "";
+      }),
   };
   for (const YieldRequest& r : bad) {
     EXPECT_THROW(RunYield(r), Error) << r.pattern;

@@ -37,9 +37,8 @@ void PaintOne(benchmark::State& state, QSize size, const auto& paint) {
 
 void PaintSchematicFourParts(benchmark::State& state) {
   const Schematic s = samples::Schematics()[8].second;
-  PaintOne(state, QSize(640, 320), [&](QPainter& p, const QRectF& area) {
-    PaintSchematic(p, s, area, Palette());
-  });
+  PaintOne(state, QSize(640, 320),
+           [&](QPainter& p, const QRectF& area) { PaintSchematic(p, s, area, Palette()); });
 }
 
 void PaintToleranceChartTenRows(benchmark::State& state) {
@@ -80,8 +79,7 @@ void SelectRow(benchmark::State& state) {
     {
       QPainter p(&histogram_image);
       p.setRenderHint(QPainter::Antialiasing);
-      PaintYieldHistogram(p, data, QRectF(histogram_image.rect()), Palette(),
-                          QApplication::font());
+      PaintYieldHistogram(p, data, QRectF(histogram_image.rect()), Palette(), QApplication::font());
     }
   }
 }

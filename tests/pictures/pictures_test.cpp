@@ -139,7 +139,8 @@ class PicturesTest : public QObject {
 
     std::vector<YieldHistogramData> histograms = {
         samples::Histogram(samples::FourPartNetwork(YieldSpread::Normal), "3", "3.7k"),
-        samples::Histogram(samples::DividerYield(YieldSpread::Uniform), "1", "3"), {}};
+        samples::Histogram(samples::DividerYield(YieldSpread::Uniform), "1", "3"),
+        {}};
     YieldRequest exact = samples::DividerYield(YieldSpread::Uniform);
     for (YieldPart& p : exact.parts) p.percent = samples::D("0");
     histograms.push_back(samples::Histogram(exact, "1", "3"));  // every draw on one value
@@ -150,13 +151,15 @@ class PicturesTest : public QObject {
           chart.SetData(data);
           const QImage image = chart.Render(size, palette, 1);
           QCOMPARE(image.size(), size);
-          if (size.width() >= 400) QVERIFY(InkOf(image, palette.color(QPalette::Base)).border_clear);
+          if (size.width() >= 400)
+            QVERIFY(InkOf(image, palette.color(QPalette::Base)).border_clear);
         }
         for (const YieldHistogramData& data : histograms) {
           histogram.SetData(data);
           const QImage image = histogram.Render(size, palette, 1);
           QCOMPARE(image.size(), size);
-          if (size.width() >= 400) QVERIFY(InkOf(image, palette.color(QPalette::Base)).border_clear);
+          if (size.width() >= 400)
+            QVERIFY(InkOf(image, palette.color(QPalette::Base)).border_clear);
         }
       }
     }
@@ -164,9 +167,9 @@ class PicturesTest : public QObject {
     QVERIFY(chart.accessibleDescription().contains(QStringLiteral("18k // 22k : de ")));
     histogram.SetData(histograms[1]);
     const QString description = histogram.accessibleDescription();
-    QVERIFY2(description.startsWith(
-                 QString::fromStdString(ShareText(histograms[1].inside, 20000, '.'))),
-             qPrintable(description));
+    QVERIFY2(
+        description.startsWith(QString::fromStdString(ShareText(histograms[1].inside, 20000, '.'))),
+        qPrintable(description));
     QVERIFY(description.contains(QStringLiteral("20\u202F000 tirages")));
     QVERIFY(description.contains(QStringLiteral("Pire cas exact de ")));
   }
@@ -175,10 +178,10 @@ class PicturesTest : public QObject {
     const struct {
       int inside, draws;
       const char* text;
-    } shares[] = {{20000, 20000, "100\u00A0%"}, {0, 20000, "0\u00A0%"},
+    } shares[] = {{20000, 20000, "100\u00A0%"},    {0, 20000, "0\u00A0%"},
                   {19999, 20000, "> 99,9\u00A0%"}, {1, 20000, "< 0,1\u00A0%"},
-                  {19470, 20000, "97,4\u00A0%"}, {19459, 20000, "97,3\u00A0%"},
-                  {10, 20000, "0,1\u00A0%"}, {5, 0, "-"}};
+                  {19470, 20000, "97,4\u00A0%"},   {19459, 20000, "97,3\u00A0%"},
+                  {10, 20000, "0,1\u00A0%"},       {5, 0, "-"}};
     for (const auto& s : shares) {
       QCOMPARE(QString::fromStdString(ShareText(s.inside, s.draws, ',')),
                QString::fromUtf8(s.text));

@@ -37,16 +37,16 @@ inline std::vector<std::pair<std::string, Schematic>> Schematics() {
     AddCaptions(s, captions);
     return s;
   };
-  all.emplace_back("serie", with(NetworkSchematic("A + B", false, Parts({"2.2k", "1k"})),
-                                 {"R1 + R2 = 3.2k"}));
+  all.emplace_back(
+      "serie", with(NetworkSchematic("A + B", false, Parts({"2.2k", "1k"})), {"R1 + R2 = 3.2k"}));
   all.emplace_back("condensateurs",
                    with(NetworkSchematic("A + B", true, Parts({"100n", "100n"}, 'C')),
                         {"C1 et C2 en série : 50n"}));
   all.emplace_back("rc", with(TimeConstantSchematic({"R1", "10k"}, {"C1", "100n"}),
                               {"\u03C4 = R1 \u00D7 C1 = 1m"}));
-  all.emplace_back("pont", with(DividerSchematic({"R1", "68.1k"}, {"R2", "9.76k"},
-                                                 {"24 V", "3 V", "Vref"}),
-                                {"Vout = 24 V \u00D7 R2 / (R1 + R2) = 3.001 V"}));
+  all.emplace_back("pont",
+                   with(DividerSchematic({"R1", "68.1k"}, {"R2", "9.76k"}, {"24 V", "3 V", "Vref"}),
+                        {"Vout = 24 V \u00D7 R2 / (R1 + R2) = 3.001 V"}));
   all.emplace_back("regulateur_fb",
                    with(RegulatorSchematic(RegulatorForm::Feedback, {"R1", "12.4k"},
                                            {"R2", "3.92k"}, {"Vin", "Vout", "0.8 V"}),
@@ -60,13 +60,11 @@ inline std::vector<std::pair<std::string, Schematic>> Schematics() {
   all.emplace_back("reseau3",
                    with(NetworkSchematic("A + (B // C)", false, Parts({"1k", "4.7k", "2.2k"})),
                         {"R\u00E9seau : 2.5k"}));
-  all.emplace_back("reseau4",
-                   with(NetworkSchematic("A + (B // (C + D))", false,
-                                         Parts({"2.2k", "4.7k", "1.5k", "680"})),
-                        {"2.2k + (4.7k // (1.5k + 680)) = 3.689k"}));
-  all.emplace_back("reseau4_parallele",
-                   NetworkSchematic("A // B // (C + D)", false,
-                                    Parts({"10k", "22k", "4.7k", "3.3k"})));
+  all.emplace_back("reseau4", with(NetworkSchematic("A + (B // (C + D))", false,
+                                                    Parts({"2.2k", "4.7k", "1.5k", "680"})),
+                                   {"2.2k + (4.7k // (1.5k + 680)) = 3.689k"}));
+  all.emplace_back("reseau4_parallele", NetworkSchematic("A // B // (C + D)", false,
+                                                         Parts({"10k", "22k", "4.7k", "3.3k"})));
   return all;
 }
 
@@ -80,8 +78,8 @@ inline ToleranceChartData Chart() {
   chart.band_high = ToDouble(band.high);
   chart.wanted_text = "10k";
   chart.tolerance_text = "1\u00A0%";
-  const char* pairs[][2] = {{"18k", "22k"},  {"12k", "56k"},  {"10k", "820k"}, {"15k", "30k"},
-                            {"20k", "20k"},  {"11k", "110k"}, {"13k", "43k"},  {"12k", "62k"},
+  const char* pairs[][2] = {{"18k", "22k"},    {"12k", "56k"},  {"10k", "820k"}, {"15k", "30k"},
+                            {"20k", "20k"},    {"11k", "110k"}, {"13k", "43k"},  {"12k", "62k"},
                             {"10.2k", "510k"}, {"16k", "27k"}};
   for (const auto& pair : pairs) {
     const ExactDecimal a = D(pair[0]), b = D(pair[1]);

@@ -2,6 +2,8 @@
 // ends and verdicts checked on GMP rationals worked from the parts' digits, the bars placed
 // at those ends, and the rows within drawn apart from those that leave the band, down to a
 // band that ends exactly on the tolerance's edge.
+#include "ui/pictures/tolerance_chart.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -10,7 +12,6 @@
 #include "core/circuits/tolerance_band.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/pictures/sample_pictures.h"
-#include "ui/pictures/tolerance_chart.h"
 
 namespace brelune::ui::pictures {
 

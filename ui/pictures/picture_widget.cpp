@@ -49,18 +49,14 @@ QImage PictureWidget::Render(QSize size, const QPalette& palette, qreal device_p
   return image;
 }
 
-void PictureWidget::CopyToClipboard() const {
-  QApplication::clipboard()->setImage(Render(size()));
-}
+void PictureWidget::CopyToClipboard() const { QApplication::clipboard()->setImage(Render(size())); }
 
-bool PictureWidget::SavePng(const QString& path) const {
-  return Render(size()).save(path, "PNG");
-}
+bool PictureWidget::SavePng(const QString& path) const { return Render(size()).save(path, "PNG"); }
 
 bool PictureWidget::SaveAs() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'image"),
-                                                    FileName(),
-                                                    QStringLiteral("Images PNG (*.png)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'image"), FileName(),
+                                   QStringLiteral("Images PNG (*.png)"));
   return !path.isEmpty() && SavePng(path);
 }
 

@@ -21,8 +21,9 @@ class Mapper {
  public:
   Mapper(const SchematicBox& bounds, const QRectF& area) {
     scale_ = std::min({area.width() / bounds.width, area.height() / bounds.height, kMaxScale});
-    origin_ = QPointF(area.left() + (area.width() - bounds.width * scale_) / 2 - bounds.left * scale_,
-                      area.top() + (area.height() - bounds.height * scale_) / 2 - bounds.top * scale_);
+    origin_ =
+        QPointF(area.left() + (area.width() - bounds.width * scale_) / 2 - bounds.left * scale_,
+                area.top() + (area.height() - bounds.height * scale_) / 2 - bounds.top * scale_);
   }
   QPointF operator()(SchematicPoint p) const { return origin_ + QPointF(p.x, p.y) * scale_; }
   QPointF operator()(double x, double y) const { return (*this)(SchematicPoint{x, y}); }
@@ -134,16 +135,19 @@ void PaintBlock(QPainter& p, const SchematicBlock& block, const Mapper& map, con
   if (block.kind == SchematicBlockKind::Regulator) {
     p.drawRect(box);
   } else {
-    p.drawPolygon(QPolygonF(
-        {box.topLeft(), box.bottomLeft(), QPointF(box.right(), box.center().y())}));
+    p.drawPolygon(
+        QPolygonF({box.topLeft(), box.bottomLeft(), QPointF(box.right(), box.center().y())}));
   }
 }
 
 int AlignFlags(SchematicAlign align) {
   switch (align) {
-    case SchematicAlign::Left: return Qt::AlignLeft | Qt::AlignVCenter;
-    case SchematicAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case SchematicAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case SchematicAlign::Left:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+    case SchematicAlign::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case SchematicAlign::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }

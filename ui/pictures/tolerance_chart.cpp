@@ -85,7 +85,8 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
   if (g.labels_shown) {
     const QFontMetricsF metrics(Sized(font, row_pixels));
     for (const ToleranceRow& r : data.rows) {
-      label_width = std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+      label_width =
+          std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
     }
     label_width = std::min(label_width + kPad, inner.width() * 0.45);
   }

@@ -16,16 +16,16 @@ namespace brelune::ui::pictures {
 
 // Where everything goes in a given rectangle, worked before painting.
 struct ToleranceChartGeometry {
-  QRectF plot;  // the rows' bars area
+  QRectF plot;     // the rows' bars area
   double low = 0;  // the values at the plot's left and right edges
   double high = 1;
   double row_height = 0;
   double font_pixels = 0;
-  bool labels_shown = true;  // rows too thin for text show none
+  bool labels_shown = true;    // rows too thin for text show none
   std::vector<QRectF> rows;    // each row's strip across the whole chart
   std::vector<QRectF> bars;    // lowest to highest
   std::vector<QRectF> labels;  // the row's text
-  QRectF header;  // the wanted value and the band's ends above the plot
+  QRectF header;               // the wanted value and the band's ends above the plot
   QRectF legend;
 
   double X(double value) const;

@@ -47,8 +47,8 @@ QString DrawsCaption(const YieldHistogramData& d) {
 
 // Two texts on one line, the first ending at (or starting from) x1, the second starting at
 // (or ending at) x2: outward when they fit there, else inward, kept within the line.
-void PlacePair(QPainter& p, const QRectF& line, const QFont& font, const QString& first,
-               double x1, const QString& second, double x2, bool outward_first) {
+void PlacePair(QPainter& p, const QRectF& line, const QFont& font, const QString& first, double x1,
+               const QString& second, double x2, bool outward_first) {
   const QFontMetricsF m(font);
   const double w1 = m.horizontalAdvance(first), w2 = m.horizontalAdvance(second);
   const auto clamp = [&](double left, double w) {
@@ -124,13 +124,14 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
   p.setFont(text_font);
   p.setPen(c.faint);
   const QRectF draws_box = g.title.adjusted(share_width + base, 0, 0, 0);
-  p.drawText(draws_box, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight,
-                                                 draws_box.width()));
+  p.drawText(
+      draws_box, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, draws_box.width()));
 
   // The band, shaded over the plot, its ends written above it.
   const double band_left = g.X(data.band_low), band_right = g.X(data.band_high);
-  p.fillRect(QRectF(QPointF(band_left, g.plot.top()), QPointF(band_right, g.plot.bottom())), c.band);
+  p.fillRect(QRectF(QPointF(band_left, g.plot.top()), QPointF(band_right, g.plot.bottom())),
+             c.band);
 
   // The bars, within the band in one colour and beyond it in the other.
   const double bins = static_cast<double>(data.bins.size());
@@ -186,8 +187,8 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
   const double caption_width = QFontMetricsF(text_font).horizontalAdvance(band_caption);
   if (caption_width + 8 < band_right - band_left) {
     p.setFont(text_font);
-    const double left = std::clamp(wanted_x - caption_width / 2, band_left + 4,
-                                   band_right - 4 - caption_width);
+    const double left =
+        std::clamp(wanted_x - caption_width / 2, band_left + 4, band_right - 4 - caption_width);
     p.drawText(QRectF(left, g.band_line.top(), caption_width + 1, g.band_line.height()),
                Qt::AlignLeft | Qt::AlignVCenter, band_caption);
   }
