@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/dialogs.h"
-#include "ui/drawings.h"
-#include "ui/main_window.h"
-#include "ui/settings.h"
-#include "ui/translations.h"
+#include "ui/classic/main_window.h"
+#include "ui/common/app_icon.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/settings.h"
+#include "ui/common/translations.h"
 
 int main(int argc, char* argv[]) {
   using namespace brelune;

@@ -1,4 +1,4 @@
-#include "ui/drop_down_list.h"
+#include "ui/classic/drop_down_list.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-#include "ui/classic_style.h"
+#include "ui/classic/classic_style.h"
 
 namespace brelune::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/classic/main_window.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,15 +14,15 @@
 #include "core/circuits/operation.h"
 #include "core/text/prefix.h"
 #include "platform/platform.h"
-#include "ui/click_label.h"
-#include "ui/dialogs.h"
-#include "ui/drop_down_list.h"
-#include "ui/look.h"
-#include "ui/results_window.h"
-#include "ui/run_button.h"
-#include "ui/selector_indexes.h"
-#include "ui/settings.h"
-#include "ui/spin_edit.h"
+#include "ui/classic/click_label.h"
+#include "ui/classic/drop_down_list.h"
+#include "ui/classic/results_window.h"
+#include "ui/classic/run_button.h"
+#include "ui/classic/selector_indexes.h"
+#include "ui/classic/spin_edit.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/look.h"
+#include "ui/common/settings.h"
 
 namespace brelune::ui {
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QIcon>
 #include <QPixmap>
 
 // Our own drawings: black line drawings on a transparent ground, 79 x 22 pixels, for the
-// three operations, and the 32 x 32 application icon.
+// three operations.
 namespace brelune::ui {
 
 inline constexpr int kPictureWidth = 79;
@@ -16,9 +15,5 @@ QPixmap DrawProductCircuit();
 QPixmap DrawParallelCircuit();
 // Two resistors in series, then two capacitors in parallel: A + B (ImageRserie).
 QPixmap DrawSumCircuit();
-
-// A resistor with colour bands top right, a capacitor bottom left, the letters R and C
-// in grey relief; 16 colours on a transparent ground.
-QIcon AppIcon();
 
 }  // namespace brelune::ui

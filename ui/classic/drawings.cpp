@@ -1,8 +1,8 @@
-#include "ui/drawings.h"
+#include "ui/classic/drawings.h"
 
 #include <QPainter>
 
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 namespace brelune::ui {
 namespace {
@@ -98,7 +98,5 @@ QPixmap DrawSumCircuit() {
   }
   return picture;
 }
-
-QIcon AppIcon() { return QIcon(QStringLiteral(":/brelune-32.png")); }
 
 }  // namespace brelune::ui

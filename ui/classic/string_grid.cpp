@@ -1,4 +1,4 @@
-#include "ui/string_grid.h"
+#include "ui/classic/string_grid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

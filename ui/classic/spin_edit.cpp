@@ -1,4 +1,4 @@
-#include "ui/spin_edit.h"
+#include "ui/classic/spin_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 
 #include "core/numbers/error.h"
 #include "core/text/number_text.h"
-#include "ui/classic_style.h"
+#include "ui/classic/classic_style.h"
 
 namespace brelune::ui {
 namespace {

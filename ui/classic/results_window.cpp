@@ -1,4 +1,4 @@
-#include "ui/results_window.h"
+#include "ui/classic/results_window.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -11,11 +11,11 @@
 #include "core/scan/ordering.h"
 #include "core/text/deviation.h"
 #include "core/text/exact_text.h"
-#include "ui/dialogs.h"
-#include "ui/drawings.h"
-#include "ui/look.h"
-#include "ui/selector_indexes.h"
-#include "ui/string_grid.h"
+#include "ui/classic/selector_indexes.h"
+#include "ui/classic/string_grid.h"
+#include "ui/common/app_icon.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/look.h"
 
 namespace brelune::ui {
 

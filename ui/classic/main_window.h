@@ -7,8 +7,8 @@
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
 #include "core/scan/search.h"
-#include "ui/frame_known.h"
-#include "ui/workspace.h"
+#include "ui/classic/frame_known.h"
+#include "ui/classic/workspace.h"
 
 class QLabel;
 class QLineEdit;

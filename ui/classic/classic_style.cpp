@@ -1,4 +1,4 @@
-#include "ui/classic_style.h"
+#include "ui/classic/classic_style.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <QStyleOptionFrame>
 #include <QWidget>
 
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 namespace brelune::ui {
 namespace {

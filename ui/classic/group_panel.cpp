@@ -1,8 +1,8 @@
-#include "ui/group_panel.h"
+#include "ui/classic/group_panel.h"
 
 #include <QPainter>
 
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 namespace brelune::ui {
 namespace {

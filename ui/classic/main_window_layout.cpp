@@ -8,16 +8,17 @@
 
 #include "core/circuits/operation.h"
 #include "core/text/prefix.h"
-#include "ui/classic_style.h"
-#include "ui/click_label.h"
-#include "ui/drawings.h"
-#include "ui/drop_down_list.h"
-#include "ui/group_panel.h"
-#include "ui/look.h"
-#include "ui/main_window.h"
-#include "ui/run_button.h"
-#include "ui/settings.h"
-#include "ui/spin_edit.h"
+#include "ui/classic/classic_style.h"
+#include "ui/classic/click_label.h"
+#include "ui/classic/drawings.h"
+#include "ui/classic/drop_down_list.h"
+#include "ui/classic/group_panel.h"
+#include "ui/classic/main_window.h"
+#include "ui/classic/run_button.h"
+#include "ui/classic/spin_edit.h"
+#include "ui/common/app_icon.h"
+#include "ui/common/look.h"
+#include "ui/common/settings.h"
 
 namespace brelune::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/dialogs.h"
+#include "ui/common/dialogs.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -12,8 +12,8 @@
 
 #include "core/numbers/error.h"
 #include "platform/platform.h"
-#include "ui/drawings.h"
-#include "ui/settings.h"
+#include "ui/common/app_icon.h"
+#include "ui/common/settings.h"
 
 namespace brelune::ui {
 namespace {

@@ -10,8 +10,8 @@
 #include "core/numbers/exact_decimal.h"
 #include "core/scan/match.h"
 #include "core/scan/ordering.h"
-#include "ui/frame_known.h"
-#include "ui/workspace.h"
+#include "ui/classic/frame_known.h"
+#include "ui/classic/workspace.h"
 
 namespace brelune::ui {
 

@@ -1,9 +1,9 @@
-#include "ui/run_button.h"
+#include "ui/classic/run_button.h"
 
 #include <QRegion>
 
-#include "ui/click_label.h"
-#include "ui/look.h"
+#include "ui/classic/click_label.h"
+#include "ui/common/look.h"
 
 namespace brelune::ui {
 namespace {

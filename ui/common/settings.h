@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/web_address.h"
+#include "ui/common/web_address.h"
 
 // The program's fixed settings, each kept in this one place.
 namespace brelune::ui {
