@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <exception>
@@ -97,6 +98,11 @@ void MainWindow::ConnectHandlers() {
   connect(run_button_, &RunButton::hovered, this, &MainWindow::HighlightRunButton);
   connect(link_, &ClickLabel::clicked, this, [this] { Guarded([this] { OpenAuthorPage(); }); });
   connect(link_, &ClickLabel::pointerMoved, this, &MainWindow::HighlightLink);
+  if (atelier_link_ != nullptr) {
+    connect(atelier_link_, &ClickLabel::clicked, this, &MainWindow::atelierRequested);
+  }
+  auto* atelier = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(atelier, &QShortcut::activated, this, &MainWindow::atelierRequested);
 }
 
 void MainWindow::RunCalculation() {

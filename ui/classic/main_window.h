@@ -57,6 +57,8 @@ struct SideControls {
 //   Label8, Label7,         run_button_           the four labels drawing the run button
 //     LabelRunCalul, Label14
 //   LabelLienSite           link_                 the author's web address
+//   (none)                  atelier_link_         opens the atelier, where the bottom row
+//                                                 has room for it
 //   FormResultat            results_window_       the results window
 //   Label1 … Label6, Label9 … Label13             the captions (no member)
 //   MemoTmp                 none: the core splits series files into lines itself
@@ -70,6 +72,8 @@ struct SideControls {
 //   LabelLienSiteClick        OpenAuthorPage
 //   LabelLienSiteMouseMove    HighlightLink
 //   FormCreate                none: the operation selector starts on its first item
+// Beyond the design, one touch that moves nothing: Ctrl+T and the small link "atelier"
+// ask for the atelier window (atelierRequested), which whoever started the windows opens.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -83,6 +87,10 @@ class MainWindow : public QWidget {
   // `dialogs` must outlive the window.
   MainWindow(Workspace& workspace, const SeriesFolder& folder, Dialogs& dialogs,
              QWidget* parent = nullptr);
+
+ signals:
+  // Ctrl+T or the link "atelier": the user wants the atelier window.
+  void atelierRequested();
 
  protected:
   // Movement over the bare background, where no control lies, clears the pointer feedback.
@@ -141,6 +149,7 @@ class MainWindow : public QWidget {
   SpinEdit* tolerance_ = nullptr;
   RunButton* run_button_ = nullptr;
   ClickLabel* link_ = nullptr;
+  ClickLabel* atelier_link_ = nullptr;
   ResultsWindow* results_window_ = nullptr;
 };
 

@@ -149,6 +149,21 @@ void MainWindow::CreateControls() {
   link_->setText(QString::fromUtf8(kAuthorWebAddress));
   link_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   look::SetTextColour(link_, look::kOchre);
+  // The atelier's link goes between the credit line and the author's link when the credit
+  // line leaves room for its text; it moves nothing.
+  {
+    const QString text = QStringLiteral("atelier");
+    const int left = credit->geometry().right() + 6;
+    const int width = link_->fontMetrics().horizontalAdvance(text) + 2;
+    if (left + width <= link_->geometry().left() - 4) {
+      atelier_link_ = new ClickLabel(this);
+      atelier_link_->setObjectName(QStringLiteral("LabelAtelier"));
+      atelier_link_->setGeometry(left, 170, width, 13);
+      atelier_link_->setText(text);
+      atelier_link_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      look::SetTextColour(atelier_link_, look::kOchre);
+    }
+  }
   parallel_picture_ = MakePicture(this, "ImageRpara", DrawParallelCircuit(), false);
   product_picture_ = MakePicture(this, "ImageRC", DrawProductCircuit(), true);
   sum_picture_ = MakePicture(this, "ImageRserie", DrawSumCircuit(), false);
