@@ -43,7 +43,7 @@ long double Evaluate(const Tree& t, const int* parts, const std::vector<long dou
 }
 
 // Every choice of parts for every shape: n^k evaluations per shape of k parts.
-long double PlainWalk(const NetworkRequest& request, std::size_t count) {
+long double PlainWalk(const NetworkSweepRequest& request, std::size_t count) {
   std::vector<long double> values;
   for (const auto& p : request.parts) values.push_back(ToLongDouble(p.value));
   const long double wanted = ToLongDouble(request.wanted);
@@ -79,7 +79,7 @@ void NetworkSweep(benchmark::State& state) {
   const int parts = static_cast<int>(state.range(0));
   const std::string series = "E" + std::to_string(state.range(1)) + ".lst";
   const auto table = SeriesFile(series);
-  NetworkRequest request;
+  NetworkSweepRequest request;
   request.parts =
       SeriesParts(table, ExactDecimal::FromInteger(1), ExactDecimal::PowerOfTen(state.range(2)));
   request.wanted = ExactDecimal(false, ExactNatural(314159), -2);  // 3.14159k

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i > 0 && !(stock[i - 1].value < stock[i].value)) std::abort();
   }
   // Small enough that every input stays within milliseconds.
-  NetworkRequest request;
+  NetworkSweepRequest request;
   request.parts = StockParts(stock, ExactDecimal(false, ExactNatural(1), -30),
                              ExactDecimal(false, ExactNatural(1), 30));
   if (request.parts.empty() || request.parts.size() > 12) return 0;

@@ -240,6 +240,9 @@ struct PairEntry {
   std::uint16_t second;
 };
 
+// Thrown from deep in a sweep when a stop is requested, caught where the search began.
+struct Stopped {};
+
 // Four parts need two sorted lists of pairs: 3 million pairs each at most.
 constexpr std::size_t kMaxPairValues = 2449;
 
@@ -247,7 +250,7 @@ constexpr std::size_t kMaxPairValues = 2449;
 template <class Real>
 class Ranking {
  public:
-  explicit Ranking(const NetworkRequest& request)
+  explicit Ranking(const NetworkSweepRequest& request)
       : request_(request), wanted_(static_cast<Real>(ToLongDouble(request.wanted))) {
     heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
     SetWindow();
@@ -418,7 +421,7 @@ class Ranking {
   static constexpr Real kError = Precision<Real>::kError;
   static constexpr Real kRounding = Precision<Real>::kRounding;
 
-  const NetworkRequest& request_;
+  const NetworkSweepRequest& request_;
   Real wanted_;
   std::vector<Entry> heap_;
   std::unordered_set<std::uint64_t> members_;
@@ -457,7 +460,7 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
-  Sweeper(const NetworkRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
+  Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
           const std::vector<PairEntry<Real>>* parallel_pairs)
       : request_(request),
@@ -689,14 +692,16 @@ class Sweeper {
   }
 
   // Every few thousand outer values, the share done: this shape's rank and how far along.
+  // A stop requested ends the search here.
   void Tick(std::size_t at, std::size_t of) const {
+    if (request_.stop.stop_requested()) throw Stopped{};
     if (request_.progress == nullptr || (at & 4095) != 0) return;
     const double within = static_cast<double>(at) / static_cast<double>(of);
     request_.progress(request_.progress_context,
                       (static_cast<double>(rank_) + within) / static_cast<double>(shapes_));
   }
 
-  const NetworkRequest& request_;
+  const NetworkSweepRequest& request_;
   Ranking<Real>& ranking_;
   std::span<const Real> values_;
   std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
@@ -771,7 +776,7 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const Networ
   return list;
 }
 
-bool Searched(const NetworkRequest& request, const NetworkShape& shape) {
+bool Searched(const NetworkSweepRequest& request, const NetworkShape& shape) {
   if (shape.parts > request.max_parts) return false;
   if (request.exactly && shape.parts != request.max_parts) return false;
   return shape.parts == 1 || (request.families & FamilyBit(shape.family)) != 0;
@@ -784,7 +789,7 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 namespace {
 
 template <class Real>
-std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const long double> wide) {
+std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<const long double> wide) {
   const std::vector<Real> values(wide.begin(), wide.end());
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
@@ -805,6 +810,7 @@ std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const lon
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    if (request.stop.stop_requested()) throw Stopped{};
     if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
   }
   return ranking.Take();
@@ -813,7 +819,7 @@ std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const lon
 // Whether double holds every estimate of the search with room to spare: parts within
 // 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
 // wanted value and the tolerance's ends well below its top.
-bool FitsDouble(const NetworkRequest& request, std::span<const long double> values) {
+bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double> values) {
   for (const long double v : values) {
     if (!(v >= 1e-60L && v <= 1e60L)) return false;
   }
@@ -823,7 +829,7 @@ bool FitsDouble(const NetworkRequest& request, std::span<const long double> valu
 
 }  // namespace
 
-std::vector<Network> SearchNetworks(const NetworkRequest& request) {
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
   const std::size_t n = request.parts.size();
   if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
     const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
@@ -834,8 +840,12 @@ std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   std::vector<long double> values;
   values.reserve(n);
   for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
-  if (FitsDouble(request, values)) return SearchIn<double>(request, values);
-  return SearchIn<long double>(request, values);
+  try {
+    if (FitsDouble(request, values)) return SearchIn<double>(request, values);
+    return SearchIn<long double>(request, values);
+  } catch (const Stopped&) {
+    return {};
+  }
 }
 
 ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {

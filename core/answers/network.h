@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,7 @@ using NetworkParts = std::vector<NetworkPart>;
 
 inline constexpr std::size_t kMaxNetworkValues = 16383;
 
-struct NetworkRequest {
+struct NetworkSweepRequest {
   ExactDecimal wanted;
   NetworkParts parts;
   int max_parts = 3;                 // 1..4
@@ -72,6 +73,9 @@ struct NetworkRequest {
   // that it runs; none when null. It must not touch the request.
   void (*progress)(void* context, double done) = nullptr;
   void* progress_context = nullptr;
+  // Once a stop is requested, the search ends at its next look at the progress, with no
+  // networks.
+  std::stop_token stop;
 };
 
 // One network: its shape and the parts' indices into the request's parts, in the order of
@@ -87,7 +91,7 @@ struct Network {
 // parallel group) are taken in one order only. Never more of a value than its count.
 // Raises Error when the values are too many for the parts asked (more than
 // kMaxNetworkValues, or two-part lists that would not fit in memory).
-std::vector<Network> SearchNetworks(const NetworkRequest& request);
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request);
 
 // The exact value of a network of the request's parts.
 ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors);

@@ -6,6 +6,7 @@
 
 #include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -84,6 +85,16 @@ Stock ReadStock(std::istream& in, std::string_view path, char separator) {
   }
   std::erase_if(merged, [](const StockEntry& entry) { return entry.count == std::uint64_t{0}; });
   return merged;
+}
+
+int ShownPrefix(const ExactDecimal& value) {
+  int index = 0;
+  while (index + 1 < kPrefixCount &&
+         value >=
+             ExactDecimal::PowerOfTen(kPrefixes[static_cast<std::size_t>(index + 1)].exponent)) {
+    ++index;
+  }
+  return index;
 }
 
 }  // namespace brelune

@@ -31,4 +31,8 @@ inline constexpr std::uint64_t kMaxStockCount = 1000000000;
 // and what is wrong for the first bad line, and reads nothing then.
 Stock ReadStock(std::istream& in, std::string_view path, char separator);
 
+// The prefix a value shows under, as an index of PrefixIndex: p below 1n, M from 1M on,
+// otherwise the one whose thousand it lies in (4.7k under k, 100n under n).
+int ShownPrefix(const ExactDecimal& value);
+
 }  // namespace brelune

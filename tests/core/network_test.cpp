@@ -58,7 +58,7 @@ struct Expected {
 };
 
 // Every network of every shape asked, each once, filtered and ranked on rationals.
-std::vector<Expected> BruteForce(const NetworkRequest& r) {
+std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
   const auto shapes = NetworkShapes();
   std::vector<Q> values;
   for (const auto& p : r.parts) values.push_back(ToQ(p.value));
@@ -115,9 +115,9 @@ ExactDecimal Decimal(std::uint64_t digits, std::int64_t exponent) {
 // Random small requests: a few values (sometimes small whole numbers, so that many networks
 // tie, sometimes within a few millionths of each other, so that networks differ in their last
 // digits only), a wanted value near some network or on one, every option drawn.
-NetworkRequest RandomRequest(std::mt19937_64& rng) {
+NetworkSweepRequest RandomRequest(std::mt19937_64& rng) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-  NetworkRequest r;
+  NetworkSweepRequest r;
   const int kind = pick(0, 5);
   const bool small_integers = kind <= 1;
   const int n = pick(1, 6);
@@ -169,7 +169,7 @@ TEST(Networks, TheShapeTable) {
 
 // Every value and the wanted one moved by the same power of ten: the same networks. Far
 // powers take the estimates out of double's range, into long double.
-NetworkRequest Scaled(NetworkRequest r, std::int64_t power) {
+NetworkSweepRequest Scaled(NetworkSweepRequest r, std::int64_t power) {
   for (auto& part : r.parts) part.value = ScaledByPowerOfTen(part.value, power);
   r.wanted = ScaledByPowerOfTen(r.wanted, power);
   return r;
@@ -180,7 +180,7 @@ TEST(Networks, MatchTheRationalBruteForce) {
   const std::int64_t powers[] = {0, 0, 0, 0, 0, 0, 58, -62, 300, -300, 4000, -4000};
   for (int trial = 0; trial < 400; ++trial) {
     const std::int64_t power = powers[trial % std::size(powers)];
-    const NetworkRequest r = Scaled(RandomRequest(rng), power);
+    const NetworkSweepRequest r = Scaled(RandomRequest(rng), power);
     SCOPED_TRACE("trial " + std::to_string(trial) + ", scaled by 1e" + std::to_string(power));
     const auto expected = BruteForce(r);
     const auto got = SearchNetworks(r);
@@ -234,7 +234,7 @@ TEST(Networks, BandAtTheCorners) {
 // The share done, told now and then, only grows and stays within 0 to 1.
 TEST(Networks, ProgressGrowsWithinZeroToOne) {
   const std::uint16_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
-  NetworkRequest r;
+  NetworkSweepRequest r;
   r.parts = SeriesParts(e12, Decimal(1, 0), Decimal(1, 6));
   r.wanted = Decimal(314159, -2);
   r.max_parts = 4;
@@ -305,7 +305,7 @@ TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
 }
 
 TEST(Stock, NeverMoreOfAValueThanItsCount) {
-  NetworkRequest r;
+  NetworkSweepRequest r;
   r.parts = {{Decimal(1, 3), 1}, {Decimal(2, 3), 2}};
   r.wanted = Decimal(4, 3);
   r.max_parts = 4;
