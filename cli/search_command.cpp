@@ -13,8 +13,8 @@
 #include "core/catalog/series.h"
 #include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
-#include "core/requests/requests.h"
 #include "core/requests/exact_match.h"
+#include "core/requests/requests.h"
 #include "core/scan/ordering.h"
 #include "core/scan/search.h"
 #include "core/text/exact_number.h"
@@ -74,9 +74,9 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
 // With a tolerance band: the rows --closest gives (at most --closest N, or 1000 within the
 // tolerance, 10 % by default), each with its band; with --guaranteed, only the pairs whose
 // band lies within the tolerance, ranked by its farther end. Faults and endings as --closest.
-int RunSearchWithBand(const Options& options, PairRequest request,
-                      const SearchRequest& search, const std::optional<Tolerance>& tolerance,
-                      char separator, std::ostream& out, std::ostream& err) {
+int RunSearchWithBand(const Options& options, PairRequest request, const SearchRequest& search,
+                      const std::optional<Tolerance>& tolerance, char separator, std::ostream& out,
+                      std::ostream& err) {
   if (ParseWantedValue(search.wanted, separator).rejected) {
     return *Unfound(SearchOutcome::Rejected, options, out, err);
   }
@@ -118,9 +118,108 @@ int RunSearchWithBand(const Options& options, PairRequest request,
 void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
 void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
 
+// --closest without a band: the N nearest pairs, exact, nearest first, then the --sort keys.
+int RunClosest(const Options& options, PairRequest exact, const SearchRequest& search,
+               const std::optional<Tolerance>& tolerance, char separator, std::ostream& out,
+               std::ostream& err) {
+  // Rejected or faulty wanted texts end as the windows' reading ends them.
+  if (ParseWantedValue(search.wanted, separator).rejected) {
+    return *Unfound(SearchOutcome::Rejected, options, out, err);
+  }
+  exact.wanted = ExactWanted(options, search.wanted, separator);
+  exact.count = options.closest;
+  if (tolerance) exact.tolerance = tolerance->exact;
+  const AnswerList answers = FindAnswers(exact);
+  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  std::vector<ExactMatch> matches;
+  matches.reserve(answers.size());
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    AnswerRecord record = answers.Record(k);
+    matches.push_back(
+        {{std::move(record.parts[0]), std::move(record.parts[1])}, std::move(record.value)});
+  }
+  // Ranked nearest first, under the deviation column.
+  const OrderingColumn sort_column =
+      PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);
+  WriteExactMatches(out, options.format, matches, sort_column, separator, exact.wanted,
+                    std::nullopt);
+  return kExitFound;
+}
+
+bool GivesRanges(const Options& options) {
+  return options.range || options.a_range || options.b_range;
+}
+
+// Each side a series' values (or the stock's) within a value range, as divider and feedback
+// take them: the pairs ranked exactly, with the band when asked.
+int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& err) {
+  const Setting setting = MakeSetting(options);
+  const char separator = setting.separator;
+  const auto range_of = [&](const std::optional<std::string>& own, const char* name) {
+    if (own) return ReadRange(*own, separator, name);
+    if (options.range) return ReadRange(*options.range, separator, "--range");
+    return DefaultResistorRange();
+  };
+  const ValueRange range_a = range_of(options.a_range, "--a-range");
+  const ValueRange range_b = range_of(options.b_range, "--b-range");
+  PairRequest request;
+  request.operation = options.operation;
+  request.distinct = options.distinct;
+  if (options.stock) {
+    const Stock stock = LoadStock(*options.stock, separator);
+    request.a = FromStock{stock, range_a, std::nullopt};
+    request.b = FromStock{stock, range_b, std::nullopt};
+  } else {
+    const auto listing = DiscoverSeries(setting.folder);
+    const auto series_of = [&](const SideOptions& side) {
+      if (side.series) return *side.series;
+      if (options.nearest.series) return *options.nearest.series;
+      return std::string(kDefaultSeries);
+    };
+    const std::string name_a = ResolveSeries(listing, series_of(options.a));
+    const std::string name_b = ResolveSeries(listing, series_of(options.b));
+    const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
+    const SeriesTable table_b =
+        name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
+    request.a = FromSeries{table_a, range_a};
+    request.b = FromSeries{table_b, range_b};
+  }
+  SearchRequest search;
+  search.wanted = WindowTextOf(options.operand, separator).value_or(options.operand);
+  const std::optional<Tolerance> tolerance =
+      options.tolerance ? ReadTolerance(*options.tolerance) : std::nullopt;
+  if (PartTolerances(options)) {
+    return RunSearchWithBand(options, std::move(request), search, tolerance, separator, out, err);
+  }
+  return RunClosest(options, std::move(request), search, tolerance, separator, out, err);
+}
+
 }  // namespace
 
+void CheckSearchRanges(const Options& options) {
+  if (!GivesRanges(options)) {
+    if (options.nearest.series) {
+      throw UsageError(
+          "--series ne sert à search qu'avec --range, --a-range ou --b-range (sinon --a et --b)");
+    }
+    return;
+  }
+  if (options.a.units_given || options.b.units_given || options.a.values || options.b.values) {
+    throw UsageError(
+        "--range, --a-range et --b-range remplacent --a-units, --b-units, --a-values et "
+        "--b-values : l'un ou l'autre");
+  }
+  if (options.closest == 0 && !PartTolerances(options)) {
+    throw UsageError(
+        "--range, --a-range et --b-range demandent --closest N ou une tolérance de composant");
+  }
+  if (options.stock && options.nearest.series) {
+    throw UsageError("--stock remplace --series : l'un ou l'autre");
+  }
+}
+
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
+  if (GivesRanges(options)) return RunSearchOnRanges(options, out, err);
   const Setting setting = MakeSetting(options);
   std::optional<Stock> stock;
   CandidateList list_a;
@@ -165,34 +264,12 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
   if (PartTolerances(options) || options.closest > 0) {
-    PairRequest exact =
-        ExactRequest(options, request, stock ? &*stock : nullptr, shown_a, shown_b);
+    PairRequest exact = ExactRequest(options, request, stock ? &*stock : nullptr, shown_a, shown_b);
     if (PartTolerances(options)) {
       return RunSearchWithBand(options, std::move(exact), request, tolerance, setting.separator,
                                out, err);
     }
-    // Rejected or faulty wanted texts end as the windows' reading ends them.
-    if (ParseWantedValue(request.wanted, setting.separator).rejected) {
-      return *Unfound(SearchOutcome::Rejected, options, out, err);
-    }
-    exact.wanted = ExactWanted(options, request.wanted, setting.separator);
-    exact.count = options.closest;
-    if (tolerance) exact.tolerance = tolerance->exact;
-    const AnswerList answers = FindAnswers(exact);
-    if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-    std::vector<ExactMatch> matches;
-    matches.reserve(answers.size());
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-      AnswerRecord record = answers.Record(k);
-      matches.push_back({{std::move(record.parts[0]), std::move(record.parts[1])},
-                         std::move(record.value)});
-    }
-    // Ranked nearest first, under the deviation column.
-    const OrderingColumn sort_column =
-        PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);
-    WriteExactMatches(out, options.format, matches, sort_column, setting.separator, exact.wanted,
-                      std::nullopt);
-    return kExitFound;
+    return RunClosest(options, std::move(exact), request, tolerance, setting.separator, out, err);
   }
 
   // Let go once the search is done: the rows written next then reuse its memory rather than

@@ -112,9 +112,15 @@ std::vector<std::string> PairSearchCommand(const TaskFields& fields, const std::
   Arguments args("search", separator);
   args.Add("--operation", std::string(OperationWord(fields.circuit, fields.capacitors)));
   AddSource(args, fields, stock_path);
-  if (!Empty(fields.range_a)) args.Add("--a-range", RangeArgument(fields.range_a));
-  if (!Empty(fields.range_b)) args.Add("--b-range", RangeArgument(fields.range_b));
+  if (fields.range_a == fields.range_b) {
+    args.Add("--range", RangeArgument(fields.range_a));
+  } else {
+    args.Add("--a-range", RangeArgument(fields.range_a));
+    args.Add("--b-range", RangeArgument(fields.range_b));
+  }
   AddLimits(args, fields);
+  // The window counts a pair once, in either order.
+  args.Add("--distinct");
   AddGuaranteed(args, fields, !fields.part_tolerance.empty());
   return args.Done(fields.wanted);
 }

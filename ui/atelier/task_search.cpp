@@ -1,20 +1,17 @@
 #include "ui/atelier/task_search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "core/answers/network.h"
-#include "core/answers/network_parts.h"
-#include "core/answers/ranked_answers.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/stock.h"
 #include "core/circuits/operation.h"
-#include "core/circuits/tolerance_band.h"
 #include "core/numbers/error.h"
-#include "core/requests/nearest.h"
+#include "core/requests/defaults.h"
+#include "core/requests/requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
@@ -22,16 +19,14 @@
 namespace brelune::ui::atelier {
 namespace {
 
-using Range = std::pair<ExactDecimal, ExactDecimal>;
-
 std::optional<ExactDecimal> Percent(const std::string& text) {
   if (text.empty()) return std::nullopt;
   if (auto value = ReadExactNumber(text, '.')) return value;
   return ReadExactNumber(text, ',');
 }
 
-// A field the page has checked already; a text that still cannot be read ends the search
-// with the reason instead of a wrong answer.
+// A field the page checks already; a text that still cannot be read ends the search with
+// the reason instead of a wrong answer.
 class Unreadable : public std::exception {
  public:
   explicit Unreadable(std::string reason) : reason_(std::move(reason)) {}
@@ -46,19 +41,18 @@ ExactDecimal Value(const std::string& text, const SearchSetting& setting) {
   throw Unreadable("« " + text + " » n'est pas une valeur");
 }
 
-Range RangeOf(const RangeTexts& texts, const SearchSetting& setting, const Range& fallback) {
+ValueRange RangeOf(const RangeTexts& texts, const SearchSetting& setting,
+                   const ValueRange& fallback) {
   if (texts.low.empty() && texts.high.empty()) return fallback;
   return {Value(texts.low, setting), Value(texts.high, setting)};
 }
-
-ExactDecimal One() { return ExactDecimal::FromInteger(1); }
-Range Resistors() { return {One(), ExactDecimal::FromInteger(10000000)}; }
-Range Capacitors() { return {ScaledByPowerOfTen(One(), -12), ScaledByPowerOfTen(One(), -2)}; }
 
 ResultCell ValueCell(const ExactRational& value, char separator) {
   return {FormatWithPrefixExact(value, separator), static_cast<double>(ToLongDouble(value))};
 }
 
+// The deviation as the command line writes it ("+0.83%", "-" for a wanted value of 0), with
+// its number in percent.
 ResultCell DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
   std::string text = FormatDeviationExact(value, wanted, separator);
   if (text == "-") return {text, NAN};
@@ -75,12 +69,12 @@ void AddBandColumns(std::vector<ResultColumn>& columns) {
   columns.push_back({"Écart max", CellKind::Deviation});
 }
 
-void AddBandCells(std::vector<ResultCell>& cells, const ExactRational& lowest,
-                  const ExactRational& highest, const ExactDecimal& wanted, char separator) {
-  cells.push_back(ValueCell(lowest, separator));
-  cells.push_back(DeviationCell(lowest, wanted, separator));
-  cells.push_back(ValueCell(highest, separator));
-  cells.push_back(DeviationCell(highest, wanted, separator));
+void AddBandCells(std::vector<ResultCell>& cells, const ToleranceBand& band,
+                  const ExactDecimal& wanted, char separator) {
+  cells.push_back(ValueCell(band.lowest, separator));
+  cells.push_back(DeviationCell(band.lowest, wanted, separator));
+  cells.push_back(ValueCell(band.highest, separator));
+  cells.push_back(DeviationCell(band.highest, wanted, separator));
 }
 
 Stock StockOf(const SearchSetting& setting) {
@@ -89,126 +83,112 @@ Stock StockOf(const SearchSetting& setting) {
 }
 
 SeriesTable TableOf(const SearchSetting& setting, const std::string& series) {
-  const std::string name = series + ".lst";
-  return LoadSerie(*setting.folder, name, setting.separator).table;
+  return LoadSerie(*setting.folder, series + ".lst", setting.separator).table;
 }
 
-ExactSide StockBetween(const Stock& stock, const Range& range) {
-  ExactSide side;
-  for (const StockEntry& entry : stock) {
-    if (entry.value < range.first || range.second < entry.value) continue;
-    side.Add(entry.value, static_cast<std::uint32_t>(side.size()));
-  }
-  return side;
+// The parts of a side: the series' values or the stock's within the range.
+PartsSource Source(const TaskFields& fields, const ValueRange& range,
+                   const std::optional<Stock>& stock, const std::optional<SeriesTable>& table) {
+  if (fields.stock) return FromStock{*stock, range, std::nullopt};
+  return FromSeries{*table, range};
 }
 
-Operation OperationOf(PairCircuit circuit, bool capacitors) {
-  switch (circuit) {
-    case PairCircuit::Product:
-      return Operation::Product;
-    case PairCircuit::Parallel:
-      return capacitors ? Operation::Sum : Operation::ProductOverSum;
-    case PairCircuit::Series:
-      return capacitors ? Operation::ProductOverSum : Operation::Sum;
-    case PairCircuit::Ratio:
-      return Operation::Ratio;
-    case PairCircuit::Gain:
-      return Operation::Gain;
-  }
-  return Operation::Product;
-}
-
-// A pair, a divider or a regulator: pairs of two sides ranked exactly.
-ResultTable RunPairs(const TaskFields& fields, const SearchSetting& setting) {
-  const char separator = setting.separator;
-  const bool pair = fields.task == Task::Pair;
-  const OperationRow& row = pair ? RowOf(OperationOf(fields.circuit, fields.capacitors))
-                            : fields.task == Task::Divider ? kRatioRow
-                                                           : kGainRow;
-  const Range fallback = pair && fields.capacitors ? Capacitors() : Resistors();
-  const Range range_a = RangeOf(fields.range_a, setting, fallback);
-  const Range range_b = RangeOf(fields.range_b, setting, range_a);
-
-  AnswerRequest request;
-  request.row = &row;
-  request.scale = pair ? One() : Value(fields.source, setting);
-  request.wanted = Value(fields.wanted, setting);
-  request.tolerance = Percent(fields.tolerance);
-  if (!pair && !(fields.total.low.empty() && fields.total.high.empty())) {
-    request.total = RangeOf(fields.total, setting, Resistors());
-  }
+std::optional<BandTolerances> Band(const TaskFields& fields) {
   const auto part = Percent(fields.part_tolerance);
   const auto source =
       fields.task == Task::Feedback ? Percent(fields.source_tolerance) : std::nullopt;
-  if (part || source) {
-    request.parts =
-        AnswerRequest::Tolerances{part.value_or(ExactDecimal()), part.value_or(ExactDecimal()),
-                                  source.value_or(ExactDecimal())};
-  }
-  request.guaranteed = fields.guaranteed && request.tolerance && request.parts;
-  request.grouping =
-      pair ? (row.symmetric ? Grouping::SameValues : Grouping::EveryPair) : Grouping::Decades;
-  request.middle_of = request.total
-                          ? *request.total
-                          : Range{range_a.first + range_b.first, range_a.second + range_b.second};
-  request.count = static_cast<std::size_t>(std::max(1, fields.count));
+  if (!part && !source) return std::nullopt;
+  return BandTolerances{part.value_or(ExactDecimal()), part.value_or(ExactDecimal()),
+                        source.value_or(ExactDecimal())};
+}
 
-  ExactSide side_a, own_b;
-  bool same = range_a == range_b;
-  if (fields.stock) {
-    const Stock stock = StockOf(setting);
-    side_a = StockBetween(stock, range_a);
-    if (!same) own_b = StockBetween(stock, range_b);
-    for (const StockEntry& entry : stock) {
-      if (entry.count == std::uint64_t{1}) request.single.push_back(entry.value);
-    }
-  } else {
-    const SeriesTable table = TableOf(setting, fields.series);
-    side_a = SeriesValuesBetween(table, range_a.first, range_a.second);
-    if (!same) own_b = SeriesValuesBetween(table, range_b.first, range_b.second);
-  }
-  const ExactSide& side_b = same ? side_a : own_b;
-  const std::vector<Answer> answers = RankAnswers(side_a, side_b, request);
+std::size_t Count(const TaskFields& fields) {
+  return static_cast<std::size_t>(std::clamp<int>(fields.count, 1, 1000000));
+}
 
+// The rows of a pair, a divider or a regulator: the combination (or output), the two parts,
+// the deviation, R1 + R2 for a circuit, and the band.
+ResultTable PairRows(const AnswerList& answers, const ExactDecimal& wanted, bool circuit, bool band,
+                     char separator) {
   ResultTable table;
-  const bool voltages = !pair;
-  table.columns = {{voltages ? "Vout" : "Resultat", CellKind::Value},
-                   {voltages ? "R1" : "Val A", CellKind::Value},
-                   {voltages ? "R2" : "Val B", CellKind::Value},
+  table.columns = {{circuit ? "Vout" : "Résultat", CellKind::Value},
+                   {circuit ? "R1" : "A", CellKind::Value},
+                   {circuit ? "R2" : "B", CellKind::Value},
                    {"Écart", CellKind::Deviation}};
-  if (voltages) table.columns.push_back({"R1+R2", CellKind::Value});
-  if (request.parts) AddBandColumns(table.columns);
-  for (const Answer& answer : answers) {
-    const ExactDecimal& a = side_a.values[answer.a];
-    const ExactDecimal& b = side_b.values[answer.b];
+  if (circuit) table.columns.push_back({"R1+R2", CellKind::Value});
+  if (band) AddBandColumns(table.columns);
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const AnswerRecord record = answers.Record(k);
     std::vector<ResultCell> cells;
-    cells.push_back(ValueCell(answer.value, separator));
-    cells.push_back(ValueCell(a, separator));
-    cells.push_back(ValueCell(b, separator));
-    cells.push_back(DeviationCell(answer.value, request.wanted, separator));
-    if (voltages) cells.push_back(ValueCell(a + b, separator));
-    if (answer.band) {
-      AddBandCells(cells, answer.band->lowest, answer.band->highest, request.wanted, separator);
-    }
+    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(ValueCell(record.parts[0], separator));
+    cells.push_back(ValueCell(record.parts[1], separator));
+    cells.push_back(DeviationCell(record.value, wanted, separator));
+    if (circuit) cells.push_back(ValueCell(record.parts[0] + record.parts[1], separator));
+    if (record.band) AddBandCells(cells, *record.band, wanted, separator);
     table.rows.push_back(std::move(cells));
   }
-  if (table.rows.empty()) table.empty_reason = "Aucun résultat";
   return table;
+}
+
+ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                    SearchProgress& progress) {
+  const ValueRange fallback = fields.capacitors ? DefaultCapacitorRange() : DefaultResistorRange();
+  const ValueRange range_a = RangeOf(fields.range_a, setting, fallback);
+  const ValueRange range_b = RangeOf(fields.range_b, setting, range_a);
+  std::optional<Stock> stock;
+  std::optional<SeriesTable> table;
+  if (fields.stock) {
+    stock = StockOf(setting);
+  } else {
+    table = TableOf(setting, fields.series);
+  }
+  PairRequest request;
+  request.operation = PairOperation(fields.circuit, fields.capacitors);
+  request.wanted = Value(fields.wanted, setting);
+  request.a = Source(fields, range_a, stock, table);
+  request.b = Source(fields, range_b, stock, table);
+  request.count = Count(fields);
+  request.tolerance = Percent(fields.tolerance);
+  // A pair met in the other order, or twice, is one answer.
+  request.distinct = true;
+  request.band = Band(fields);
+  request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
+  return PairRows(answers, request.wanted, false, request.band.has_value(), setting.separator);
+}
+
+ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                       SearchProgress& progress) {
+  const ValueRange range = RangeOf(fields.range_a, setting, DefaultResistorRange());
+  std::optional<Stock> stock;
+  std::optional<SeriesTable> table;
+  if (fields.stock) {
+    stock = StockOf(setting);
+  } else {
+    table = TableOf(setting, fields.series);
+  }
+  CircuitRequest request;
+  request.circuit = fields.task == Task::Divider ? Circuit::Divider : Circuit::Feedback;
+  request.wanted = Value(fields.wanted, setting);
+  request.source = Value(fields.source, setting);
+  request.a = Source(fields, range, stock, table);
+  request.b = Source(fields, range, stock, table);
+  request.count = Count(fields);
+  request.tolerance = Percent(fields.tolerance);
+  if (!(fields.total.low.empty() && fields.total.high.empty())) {
+    request.total = RangeOf(fields.total, setting, DefaultResistorRange());
+  }
+  request.band = Band(fields);
+  request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
+  return PairRows(answers, request.wanted, true, request.band.has_value(), setting.separator);
 }
 
 std::string PartText(const ExactDecimal& value, char separator) {
   return FormatWithPrefixExact(ExactRational(value), separator);
-}
-
-struct StopContext {
-  std::stop_token stop;
-  SearchProgress* progress;
-};
-
-void ReportNetwork(void* context, double done) {
-  auto* c = static_cast<StopContext*>(context);
-  c->progress->done.store(done, std::memory_order_relaxed);
-  if (c->stop.stop_requested()) throw SearchStopped();
 }
 
 ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
@@ -216,66 +196,79 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   const char separator = setting.separator;
   NetworkRequest request;
   request.wanted = Value(fields.wanted, setting);
-  const Range range =
-      RangeOf(fields.range_a, setting, fields.capacitors ? Capacitors() : Resistors());
-  request.parts = fields.stock ? StockParts(StockOf(setting), range.first, range.second) : [&] {
-    const SeriesTable table = TableOf(setting, fields.series);
-    return SeriesParts(std::span(table.values.data(), table.count), range.first, range.second);
-  }();
+  const ValueRange range =
+      RangeOf(fields.range_a, setting,
+              fields.capacitors ? DefaultCapacitorRange() : DefaultResistorRange());
+  if (fields.stock) {
+    request.parts = FromStock{StockOf(setting), range, std::nullopt};
+  } else {
+    request.parts = FromSeries{TableOf(setting, fields.series), range};
+  }
   request.max_parts = std::clamp(fields.parts, 2, kMaxNetworkParts);
   request.exactly = fields.exactly;
-  request.families = (fields.series_shapes ? FamilyBit(ShapeFamily::Series) : 0u) |
-                     (fields.parallel_shapes ? FamilyBit(ShapeFamily::Parallel) : 0u) |
-                     (fields.mixed_shapes ? FamilyBit(ShapeFamily::Mixed) : 0u);
-  if (request.families == 0) request.families = kAllFamilies;
+  request.families = NetworkFamilies(fields);
   request.capacitors = fields.capacitors;
-  request.count = static_cast<std::size_t>(std::max(1, fields.count));
+  request.count = Count(fields);
   request.tolerance = Percent(fields.tolerance);
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
-  StopContext context{stop, &progress};
-  request.progress = &ReportNetwork;
-  request.progress_context = &context;
-  const std::vector<Network> networks = SearchNetworks(request);
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
 
   ResultTable table;
   table.columns = {
       {"Réseau", CellKind::Text}, {"Valeur", CellKind::Value}, {"Écart", CellKind::Deviation}};
   if (request.part_tolerance) AddBandColumns(table.columns);
-  for (const Network& network : networks) {
+  NetworkParts parts;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
     if (stop.stop_requested()) throw SearchStopped();
-    std::vector<ResultCell> cells;
-    cells.push_back(
-        {NetworkText(network, request.parts, request.capacitors, &PartText, separator), NAN});
-    const ExactRational value = NetworkValue(network, request.parts, request.capacitors);
-    cells.push_back(ValueCell(value, separator));
-    cells.push_back(DeviationCell(value, request.wanted, separator));
-    if (request.part_tolerance) {
-      const NetworkBand band = BandOf(value, *request.part_tolerance);
-      AddBandCells(cells, band.low, band.high, request.wanted, separator);
+    const AnswerRecord record = answers.Record(k);
+    // The record's parts in the shape's order, written as the command line writes them.
+    Network network;
+    network.shape = record.shape.network;
+    parts.clear();
+    for (std::size_t i = 0; i < record.parts.size(); ++i) {
+      parts.push_back({record.parts[i]});
+      network.parts[i] = static_cast<std::uint16_t>(i);
     }
+    std::vector<ResultCell> cells;
+    cells.push_back({NetworkText(network, parts, request.capacitors, &PartText, separator), NAN});
+    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(DeviationCell(record.value, request.wanted, separator));
+    if (record.band) AddBandCells(cells, *record.band, request.wanted, separator);
     table.rows.push_back(std::move(cells));
   }
-  if (table.rows.empty()) table.empty_reason = "Aucun résultat";
   return table;
 }
 
-// The values below and above in each series (or the stock), each with its deviation.
-ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting) {
+// The values below and above in each series (or the stock), each with its deviation, as
+// nearest gives them: every prefix of a series, the stock's values as they are.
+ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting,
+                       std::stop_token stop) {
   const char separator = setting.separator;
-  const ExactDecimal wanted = Value(fields.wanted, setting);
+  NearestRequest request;
+  request.wanted = Value(fields.wanted, setting);
   ResultTable table;
   table.columns = {{"Série", CellKind::Text},
                    {"En dessous", CellKind::Value},
                    {"Écart", CellKind::Deviation},
                    {"Au-dessus", CellKind::Value},
                    {"Écart", CellKind::Deviation}};
-  const auto add = [&](const std::string& name, const ExactNearestValues& found) {
+  const auto add = [&](const std::string& name) {
+    const AnswerList found = FindAnswers(request, stop);
+    if (found.stopped) throw SearchStopped();
+    std::optional<ExactDecimal> below, above;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      ExactDecimal value = found.Record(k).parts[0];
+      // One record for an exact hit: it is both.
+      if (!(value > request.wanted)) below = value;
+      if (!(value < request.wanted)) above = std::move(value);
+    }
     std::vector<ResultCell> cells = {{name, NAN}};
-    for (const auto& value : {found.below, found.above}) {
+    for (const auto& value : {below, above}) {
       if (value) {
         cells.push_back(ValueCell(*value, separator));
-        cells.push_back(DeviationCell(*value, wanted, separator));
+        cells.push_back(DeviationCell(*value, request.wanted, separator));
       } else {
         cells.push_back({"", NAN});
         cells.push_back({"", NAN});
@@ -283,23 +276,18 @@ ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting) {
     }
     table.rows.push_back(std::move(cells));
   };
-  const auto whole = [](const CandidateList& list, int low, int high) {
-    return SideRange{low, high, list.empty() ? -1 : 0, static_cast<int>(list.size()) - 1, &list};
-  };
   if (fields.stock) {
-    // The stock's values under no prefix, as --stock gives them to nearest.
-    CandidateList list;
-    for (const StockEntry& entry : StockOf(setting)) {
-      list.push_back(WriteExactValue(ExactRational(entry.value)));
-      if (separator != '.') std::replace(list.back().begin(), list.back().end(), '.', separator);
-    }
-    constexpr int kNone = PrefixIndex(Prefix::None);
-    add("mon stock", FindNearestExact(wanted, separator, whole(list, kNone, kNone)));
-  } else {
-    for (const std::string& name : SeriesInOrder(*setting.folder)) {
-      const CandidateList list = LoadSerie(*setting.folder, name, separator).candidates;
-      add(SeriesDisplayName(name), FindNearestExact(wanted, separator, whole(list, 0, 6)));
-    }
+    request.values = FromStock{StockOf(setting), std::nullopt, std::nullopt};
+    add("mon stock");
+    return table;
+  }
+  for (const std::string& name : SeriesInOrder(*setting.folder)) {
+    const CandidateList list = LoadSerie(*setting.folder, name, separator).candidates;
+    // Every prefix, p to M, over the whole list.
+    request.values = FromList{SideRange{0, kPrefixCount - 1, list.empty() ? -1 : 0,
+                                        static_cast<int>(list.size()) - 1, &list},
+                              separator};
+    add(SeriesDisplayName(name));
   }
   return table;
 }
@@ -316,6 +304,29 @@ std::optional<int> SeriesNumber(std::string_view name) {
 }
 
 }  // namespace
+
+Operation PairOperation(PairCircuit circuit, bool capacitors) {
+  switch (circuit) {
+    case PairCircuit::Product:
+      return Operation::Product;
+    case PairCircuit::Parallel:
+      return capacitors ? Operation::Sum : Operation::ProductOverSum;
+    case PairCircuit::Series:
+      return capacitors ? Operation::ProductOverSum : Operation::Sum;
+    case PairCircuit::Ratio:
+      return Operation::Ratio;
+    case PairCircuit::Gain:
+      return Operation::Gain;
+  }
+  return Operation::Product;
+}
+
+unsigned NetworkFamilies(const TaskFields& fields) {
+  const unsigned families = (fields.series_shapes ? FamilyBit(ShapeFamily::Series) : 0u) |
+                            (fields.parallel_shapes ? FamilyBit(ShapeFamily::Parallel) : 0u) |
+                            (fields.mixed_shapes ? FamilyBit(ShapeFamily::Mixed) : 0u);
+  return families == 0 ? kAllFamilies : families;
+}
 
 std::string SeriesDisplayName(std::string_view file_name) {
   constexpr std::string_view kSuffix = ".lst";
@@ -338,23 +349,30 @@ std::vector<std::string> SeriesInOrder(const SeriesFolder& folder) {
 
 ResultTable RunTask(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
                     SearchProgress& progress) {
+  ResultTable table;
   try {
     switch (fields.task) {
       case Task::Pair:
+        table = RunPair(fields, setting, stop, progress);
+        break;
       case Task::Divider:
       case Task::Feedback:
-        return RunPairs(fields, setting);
+        table = RunCircuit(fields, setting, stop, progress);
+        break;
       case Task::Network:
-        return RunNetwork(fields, setting, stop, progress);
+        table = RunNetwork(fields, setting, stop, progress);
+        break;
       case Task::Nearest:
-        return RunNearest(fields, setting);
+        table = RunNearest(fields, setting, stop);
+        break;
     }
   } catch (const Unreadable& unreadable) {
-    ResultTable table;
+    table = ResultTable{};
     table.empty_reason = unreadable.reason();
     return table;
   }
-  return {};
+  if (table.rows.empty()) table.empty_reason = "Aucun résultat";
+  return table;
 }
 
 }  // namespace brelune::ui::atelier
