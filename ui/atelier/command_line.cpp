@@ -208,15 +208,4 @@ std::string QuotedArgument(const std::string& argument, Shell shell) {
   return quoted + "\"";
 }
 
-std::string CommandText(const TaskFields& fields, const std::vector<std::string>& series,
-                        const std::string& stock_path, char separator, Shell shell) {
-  std::string text;
-  for (const auto& arguments : CommandArguments(fields, series, stock_path, separator)) {
-    if (!text.empty()) text += '\n';
-    text += "brelune-cli";
-    for (const std::string& argument : arguments) text += " " + QuotedArgument(argument, shell);
-  }
-  return text;
-}
-
 }  // namespace brelune::ui::atelier

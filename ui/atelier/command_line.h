@@ -31,8 +31,4 @@ std::vector<std::vector<std::string>> CommandArguments(const TaskFields& fields,
 // characters no shell treats specially, quoted otherwise.
 std::string QuotedArgument(const std::string& argument, Shell shell);
 
-// "brelune-cli divider 3.3 --vin 12 ...", one line per command.
-std::string CommandText(const TaskFields& fields, const std::vector<std::string>& series,
-                        const std::string& stock_path, char separator, Shell shell);
-
 }  // namespace brelune::ui::atelier

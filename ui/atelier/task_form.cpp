@@ -480,7 +480,7 @@ TaskFields TaskForm::Fields() const {
     if (!f.stock && task_ != Task::Nearest) f.series = item.toStdString();
   }
   if (a_low_ != nullptr) f.range_a = {a_low_->Text(), a_high_->Text()};
-  f.range_b = b_low_ != nullptr ? RangeTexts{b_low_->Text(), b_high_->Text()} : f.range_a;
+  if (b_low_ != nullptr) f.range_b = {b_low_->Text(), b_high_->Text()};
   if (total_low_ != nullptr) f.total = {total_low_->Text(), total_high_->Text()};
   if (tolerance_ != nullptr) f.tolerance = tolerance_->Text();
   if (part_tolerance_ != nullptr) f.part_tolerance = part_tolerance_->Text();

@@ -330,14 +330,24 @@ void TaskPage::ExportRows() {
   emit status(QStringLiteral("Résultats écrits dans %1.").arg(path));
 }
 
-QString TaskPage::CommandText() const {
-  // The command of the rows shown, else of the form.
+std::vector<std::vector<std::string>> TaskPage::CommandArguments() const {
   const TaskFields fields = shown_ ? *shown_ : form_->Fields();
   std::vector<std::string> series;
   for (const QString& name : context_.series) series.push_back(name.toStdString());
   const std::string stock = context_.stock != nullptr ? context_.stock->Path().toStdString() : "";
-  return QString::fromStdString(
-      atelier::CommandText(fields, series, stock, context_.separator, NativeShell()));
+  return atelier::CommandArguments(fields, series, stock, context_.separator);
+}
+
+QString TaskPage::CommandText() const {
+  QString text;
+  for (const auto& arguments : CommandArguments()) {
+    if (!text.isEmpty()) text += '\n';
+    text += QStringLiteral("brelune-cli");
+    for (const std::string& argument : arguments) {
+      text += ' ' + QString::fromStdString(QuotedArgument(argument, NativeShell()));
+    }
+  }
+  return text;
 }
 
 void TaskPage::CopyCommand() {

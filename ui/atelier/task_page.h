@@ -73,7 +73,9 @@ class TaskPage : public QWidget {
   void CopyRows();
   // Writes the rows as CSV into a file the user chooses.
   void ExportRows();
-  // The equivalent command line, on the clipboard.
+  // The equivalent command lines (the arguments after the program's name), of the rows shown
+  // or, before any, of the form; and as the text "Copier la commande" puts on the clipboard.
+  std::vector<std::vector<std::string>> CommandArguments() const;
   QString CommandText() const;
   void CopyCommand();
 
