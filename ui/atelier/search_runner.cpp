@@ -28,6 +28,7 @@ std::uint64_t SearchRunner::Start(const TaskFields& fields, SearchSetting settin
   const std::uint64_t serial = ++latest_;
   pending_ = serial;
   ++running_;
+  ++started_count_;
   started_.start();
   const auto start = std::chrono::steady_clock::now();
   auto answer = std::make_shared<SearchAnswer>();
@@ -42,6 +43,7 @@ std::uint64_t SearchRunner::Start(const TaskFields& fields, SearchSetting settin
       answer->table = RunTask(answer->fields, setting, stop->get_token(), *progress);
     } catch (const SearchStopped&) {
       stopped = true;
+      ++stopped_count_;
     } catch (const Error& error) {
       answer->error = QString::fromStdString(WithFullStop(error.what()));
     } catch (const std::bad_alloc&) {

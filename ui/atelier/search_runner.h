@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -47,6 +48,9 @@ class SearchRunner : public QObject {
   qint64 RunningFor() const;
   // Waits until no search runs any more (for tests and the end of the program).
   void WaitForIdle();
+  // How many searches were started, and how many ended early on their stop token.
+  int StartedCount() const { return started_count_; }
+  int StoppedCount() const { return stopped_count_.load(); }
 
  signals:
   // The newest request's answer, on the window's thread.
@@ -65,6 +69,8 @@ class SearchRunner : public QObject {
   std::shared_ptr<std::stop_source> stop_;
   std::shared_ptr<SearchProgress> progress_;
   QElapsedTimer started_;
+  int started_count_ = 0;
+  std::atomic<int> stopped_count_{0};
 };
 
 }  // namespace brelune::ui::atelier

@@ -221,7 +221,7 @@ void TaskPage::StopSearch() {
 }
 
 void TaskPage::ShowRunning() {
-  const bool long_search = runner_.Running() && runner_.RunningFor() >= kShowProgressAfterMs;
+  const bool long_search = runner_.Running() && runner_.RunningFor() >= progress_delay_;
   if (long_search) {
     progress_->setValue(static_cast<int>(runner_.Progress() * 100));
     summary_->setText(QStringLiteral("Recherche en cours…"));

@@ -64,6 +64,9 @@ class TaskPage : public QWidget {
   QProgressBar* progress() const { return progress_; }
   QPushButton* stop_button() const { return stop_; }
 
+  // How long a search runs before its progress shows (kShowProgressAfterMs).
+  void SetProgressDelay(int milliseconds) { progress_delay_ = milliseconds; }
+
   // Searches with the form's fields now, unless a field cannot be read.
   void SearchNow();
   // Stops the running search; the rows shown stay.
@@ -108,6 +111,7 @@ class TaskPage : public QWidget {
   SearchRunner runner_;
   std::optional<TaskFields> shown_;
   bool dimmed_ = false;
+  int progress_delay_ = kShowProgressAfterMs;
 };
 
 }  // namespace brelune::ui::atelier

@@ -82,6 +82,8 @@ ValueField::ValueField(FieldKind kind, bool optional, char separator, QWidget* p
     combo->setParent(this);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "0" into "0V6" would change the value under the user's fingers.
+    combo->setCompleter(nullptr);
     edit_ = combo->lineEdit();
     layout->addWidget(combo);
   } else {
