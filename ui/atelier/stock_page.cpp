@@ -157,7 +157,9 @@ StockPage::StockPage(StockSource& source, AtelierDialogs& dialogs, char separato
   view_->setModel(model_);
   view_->setAccessibleName(QStringLiteral("tiroir : valeurs et nombres"));
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // Typing into a cell edits it; moving through the table with the arrows does not.
+  view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   view_->setColumnWidth(0, view_->fontMetrics().averageCharWidth() * 18);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -59,7 +60,8 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(form_->sizeHint().width() + 24);
+  scroll->setMinimumWidth(form_->minimumSizeHint().width() +
+                          scroll->verticalScrollBar()->sizeHint().width());
   auto* left = new QWidget(this);
   auto* left_layout = new QVBoxLayout(left);
   left_layout->setContentsMargins(0, 0, 6, 0);
@@ -85,10 +87,10 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
   view_->horizontalHeader()->setHighlightSections(false);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->horizontalHeader()->setStretchLastSection(false);
   view_->setAccessibleName(QStringLiteral("résultats"));
   view_->setTabKeyNavigation(false);
-  view_->setMinimumWidth(view_->fontMetrics().averageCharWidth() * 70);
+  view_->setMinimumWidth(view_->fontMetrics().averageCharWidth() * 36);
   view_->setGraphicsEffect(new QGraphicsOpacityEffect(view_));
   static_cast<QGraphicsOpacityEffect*>(view_->graphicsEffect())->setOpacity(1.0);
   view_->graphicsEffect()->setEnabled(false);
