@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -192,8 +193,15 @@ void AtelierWindow::LoadSettings() {
   const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
   settings.endGroup();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-    // Sized for its content at first.
-    resize(sizeHint().expandedTo(QSize(1000, 600)));
+    // Sized for its content at first: the form beside a table of nine columns, within the
+    // screen.
+    const int room = fontMetrics().averageCharWidth() * 125;
+    QSize wanted(list_->width() + pages_[0]->form()->sizeHint().width() + room,
+                 std::max(sizeHint().height(), fontMetrics().height() * 40));
+    if (const QScreen* screen = this->screen()) {
+      wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.92);
+    }
+    resize(wanted);
   }
 }
 

@@ -284,7 +284,7 @@ void TaskForm::AddTolerances() {
     source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   }
   guaranteed_ =
-      new QCheckBox(QStringLiteral("&garanti : toute la plage de tolérance dans l'écart"), this);
+      new QCheckBox(QStringLiteral("&garanti : toute la plage dans l'écart"), this);
   guaranteed_->setAccessibleName(QStringLiteral("garanti"));
   layout_->addRow(QString(), guaranteed_);
   connect(guaranteed_, &QCheckBox::toggled, this, &TaskForm::changed);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +32,16 @@
 
 namespace brelune::ui::atelier {
 namespace {
+
+// Cells with room on both sides of their text, so that columns of short values do not touch.
+class RoomyCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width() + 2 * option.fontMetrics.averageCharWidth() + 8, size.height()};
+  }
+};
 
 QString Milliseconds(double ms) {
   if (ms < 10) return QString::number(ms, 'f', 1).replace('.', QLocale().decimalPoint()) + " ms";
@@ -60,8 +71,10 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(form_->minimumSizeHint().width() +
-                          scroll->verticalScrollBar()->sizeHint().width());
+  const int bar = scroll->verticalScrollBar()->sizeHint().width();
+  scroll->setMinimumWidth(form_->minimumSizeHint().width() + bar);
+  // The form takes what its fields need; the results take the rest.
+  scroll->setMaximumWidth(form_->sizeHint().width() + bar + 60);
   auto* left = new QWidget(this);
   auto* left_layout = new QVBoxLayout(left);
   left_layout->setContentsMargins(0, 0, 6, 0);
@@ -74,6 +87,7 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   view_ = new QTableView(this);
   view_->setObjectName(QStringLiteral("results"));
   view_->setModel(sorted_);
+  view_->setItemDelegate(new RoomyCells(view_));
   view_->setSortingEnabled(true);
   // The search's order, nearest first, until a header is pressed.
   view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
