@@ -178,19 +178,31 @@ StockPage::StockPage(StockSource& source, AtelierDialogs& dialogs, char separato
   remove_ = new QPushButton(QStringLiteral("&Supprimer la ligne"), this);
   auto* open = new QPushButton(QStringLiteral("&Ouvrir un fichier de stock…"), this);
   drawer_ = new QPushButton(QStringLiteral("Revenir au &tiroir"), this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(remove_);
-  buttons->addStretch(1);
-  buttons->addWidget(open);
-  buttons->addWidget(drawer_);
+  help->setMaximumWidth(help->fontMetrics().averageCharWidth() * 60);
+  where_->setMaximumWidth(help->maximumWidth());
+  problem_->setMaximumWidth(help->maximumWidth());
+
+  // The table at the left, what it is and what to do with it at its right.
+  auto* side = new QVBoxLayout;
+  side->addWidget(help);
+  side->addWidget(where_);
+  side->addSpacing(6);
+  side->addWidget(problem_);
+  for (QPushButton* button : {remove_, open, drawer_}) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(button);
+    row->addStretch(1);
+    side->addLayout(row);
+  }
+  side->addStretch(1);
+  auto* body = new QHBoxLayout;
+  body->addWidget(view_, 1);
+  body->addSpacing(12);
+  body->addLayout(side, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading);
-  layout->addWidget(help);
-  layout->addWidget(where_);
-  layout->addWidget(view_, 1);
-  layout->addWidget(problem_);
-  layout->addLayout(buttons);
+  layout->addLayout(body, 1);
 
   auto* remove_action = new QAction(QStringLiteral("Supprimer la ligne"), view_);
   remove_action->setShortcut(QKeySequence::Delete);
