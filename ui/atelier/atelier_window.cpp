@@ -93,6 +93,10 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
 
   LoadSettings();
   for (TaskPage* page : pages_) page->SearchNow();
+  // Typing starts in the task's first field.
+  if (TaskPage* page = CurrentPage()) {
+    if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 AtelierWindow::~AtelierWindow() = default;
