@@ -164,6 +164,7 @@ StockPage::StockPage(StockSource& source, AtelierDialogs& dialogs, char separato
   view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   view_->setColumnWidth(0, view_->fontMetrics().averageCharWidth() * 18);
   view_->setTabKeyNavigation(true);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 10);
   view_->setMaximumWidth(view_->fontMetrics().averageCharWidth() * 60);
 
   problem_ = new QLabel(this);

@@ -239,10 +239,16 @@ QWidget* TaskForm::AddRange(const QString& label, const QString& accessible, Val
     low->edit()->setPlaceholderText(QStringLiteral("sans limite"));
     high->edit()->setPlaceholderText(QStringLiteral("sans limite"));
   }
+  // A range's two values side by side, each as wide as a value needs.
+  for (ValueField* field : {low, high}) {
+    field->edit()->setMinimumWidth(field->edit()->fontMetrics().averageCharWidth() * 9);
+    field->setMaximumWidth(field->edit()->fontMetrics().averageCharWidth() * 16);
+  }
   auto* to = new QLabel(QStringLiteral("à"), row);
-  h->addWidget(low, 1, Qt::AlignTop);
+  h->addWidget(low, 0, Qt::AlignTop);
   h->addWidget(to, 0, Qt::AlignTop);
-  h->addWidget(high, 1, Qt::AlignTop);
+  h->addWidget(high, 0, Qt::AlignTop);
+  h->addStretch(1);
   // "à" stands level with the fields' text, above their messages.
   to->setMinimumHeight(low->edit()->sizeHint().height());
   layout_->addRow(label, row);
@@ -267,19 +273,24 @@ void TaskForm::AddSeries(const QStringList& series) {
 }
 
 void TaskForm::AddTolerances() {
-  layout_->addRow(SectionTitle(QStringLiteral("Tolérances"), this));
-  tolerance_ = AddValue(QStringLiteral("É&cart permis (%)\u00a0:"), FieldKind::Percent, true,
+  layout_->addRow(SectionTitle(QStringLiteral("Tolérances (%)"), this));
+  tolerance_ = AddValue(QStringLiteral("É&cart permis\u00a0:"), FieldKind::Percent, true,
                         QStringLiteral("écart permis en pour cent"));
   tolerance_->edit()->setPlaceholderText(QStringLiteral("sans limite"));
   part_tolerance_ = AddValue(task_ == Task::Network || task_ == Task::Pair
-                                 ? QStringLiteral("Tolérance des &pièces (%)\u00a0:")
-                                 : QStringLiteral("Tolérance des résistances (%)\u00a0:"),
+                                 ? QStringLiteral("Des &pièces\u00a0:")
+                                 : QStringLiteral("&Des résistances\u00a0:"),
                              FieldKind::PartPercent, true,
                              QStringLiteral("tolérance des composants en pour cent"));
-  part_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune (E24 : 5, E96 : 1)"));
+  part_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
+  part_tolerance_->edit()->setToolTip(
+      QStringLiteral("La tolérance de chaque pièce, en pour cent : en général 5 pour E24, 1 "
+                     "pour E96, 0.5 pour E192. Chaque réponse gagne alors Min et Max."));
+  tolerance_->edit()->setToolTip(
+      QStringLiteral("Seules les réponses à moins de ce pourcentage de la valeur voulue."));
   if (task_ == Task::Feedback) {
     source_tolerance_ =
-        AddValue(QStringLiteral("Tolérance de la ré&férence (%)\u00a0:"), FieldKind::PartPercent,
+        AddValue(QStringLiteral("De la réf&érence\u00a0:"), FieldKind::PartPercent,
                  true, QStringLiteral("tolérance de la tension de référence en pour cent"));
     source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   }
@@ -294,7 +305,7 @@ void TaskForm::AddCount() {
   count_ = new QSpinBox(this);
   count_->setRange(1, kMaxCount);
   count_->setAccessibleName(QStringLiteral("nombre de réponses"));
-  layout_->addRow(QStringLiteral("Nombre de ré&ponses\u00a0:"), count_);
+  layout_->addRow(QStringLiteral("Ré&ponses\u00a0:"), count_);
   qobject_cast<QLabel*>(layout_->labelForField(count_))->setBuddy(count_);
   connect(count_, &QSpinBox::valueChanged, this, &TaskForm::changed);
 }

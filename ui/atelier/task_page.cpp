@@ -277,7 +277,11 @@ void TaskPage::Answered(const SearchAnswer& answer) {
                                                  ? std::string("Aucun résultat")
                                                  : answer.table.empty_reason));
   } else {
-    summary_->setText(Answers(rows) + QStringLiteral(" · ") + Milliseconds(answer.milliseconds));
+    const QString counted = task_ == Task::Nearest
+                                ? (rows == 1 ? QStringLiteral("1 série")
+                                             : QStringLiteral("%1 séries").arg(rows))
+                                : Answers(rows);
+    summary_->setText(counted + QStringLiteral(" · ") + Milliseconds(answer.milliseconds));
   }
 }
 
