@@ -11,8 +11,9 @@
 namespace brelune::ui::atelier {
 
 SearchRunner::SearchRunner(QObject* parent) : QObject(parent) {
-  // One search runs while the one it replaced winds down.
-  pool_.setMaxThreadCount(2);
+  // One thread: a stopped search winds down at its next look at the stop token, and the
+  // next one starts then, in the memory the last one left.
+  pool_.setMaxThreadCount(1);
   qRegisterMetaType<SearchAnswer>("brelune::ui::atelier::SearchAnswer");
 }
 
