@@ -59,9 +59,7 @@ Bench& TheBench() {
   return bench;
 }
 
-QLineEdit* Wanted(TaskPage* page) {
-  return qobject_cast<QLineEdit*>(page->form()->FirstField());
-}
+QLineEdit* Wanted(TaskPage* page) { return qobject_cast<QLineEdit*>(page->form()->FirstField()); }
 
 // Until the page shows the rows of its fields as they stand.
 void WaitForRows(TaskPage* page) {

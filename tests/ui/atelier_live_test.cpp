@@ -1,6 +1,7 @@
 // The atelier follows the user's typing: one search after a pause, the running search stopped
 // by the next, only the newest rows shown, a long search with its progress and a stop button,
 // and an unreadable field that keeps the last rows, dimmed, with its message.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -115,6 +116,30 @@ class AtelierLiveTest : public QObject {
     QVERIFY(!page->progress()->isVisible());
     QCOMPARE(page->summary()->text(), QString("Recherche arrêtée."));
     QCOMPARE(ShownRows(page), before);
+  }
+
+  // Ranges still at their first values follow the choice of capacitors; typed ones stay.
+  void choosingCapacitorsMovesDefaultRanges() {
+    Atelier atelier;
+    atelier.window->show();
+    atelier.window->ShowEntry(int(Task::Pair));
+    TaskPage* page = atelier.Page(Task::Pair);
+    QComboBox* parts = nullptr;
+    for (QComboBox* box : page->form()->findChildren<QComboBox*>()) {
+      if (box->accessibleName() == "nature des composants") parts = box;
+    }
+    QVERIFY(parts != nullptr);
+    TaskFields typed = page->form()->Fields();
+    typed.range_a = {"2k2", "22k"};
+    page->form()->SetFields(typed);
+    parts->setFocus();
+    QTest::keyClick(parts, Qt::Key_Down);
+    QVERIFY(page->form()->Fields().capacitors);
+    QCOMPARE(page->form()->Fields().range_a, (RangeTexts{"2k2", "22k"}));
+    QCOMPARE(page->form()->Fields().range_b, (RangeTexts{"1n", "10u"}));
+    QTest::keyClick(parts, Qt::Key_Up);
+    QCOMPARE(page->form()->Fields().range_b, (RangeTexts{"1k", "1M"}));
+    QVERIFY(WaitForAnswer(page));
   }
 
   void anUnreadableFieldKeepsTheLastRowsDimmed_data() {

@@ -99,6 +99,20 @@ QString Formula(PairCircuit circuit, bool capacitors) {
   return {};
 }
 
+// The parts' ranges a form starts with, and the one capacitors take when chosen.
+const RangeTexts kResistorRange{"1k", "1M"};
+const RangeTexts kNetworkResistorRange{"1", "1M"};
+const RangeTexts kCapacitorRange{"1n", "10u"};
+
+// A range the user left at `from` becomes `to`; one the user typed stays.
+void SwapDefaultRange(ValueField* low, ValueField* high, const RangeTexts& from,
+                      const RangeTexts& to) {
+  if (low == nullptr || high == nullptr) return;
+  if (low->Text() != from.low || high->Text() != from.high) return;
+  low->SetText(Q(to.low));
+  high->SetText(Q(to.high));
+}
+
 QLabel* SectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
@@ -129,7 +143,7 @@ QString TaskTitle(Task task) {
 TaskFields DefaultFields(Task task) {
   TaskFields f;
   f.task = task;
-  f.range_a = {"1k", "1M"};
+  f.range_a = kResistorRange;
   switch (task) {
     case Task::Pair:
       f.circuit = PairCircuit::Parallel;
@@ -149,7 +163,7 @@ TaskFields DefaultFields(Task task) {
       break;
     case Task::Network:
       f.wanted = "3.14159k";
-      f.range_a = {"1", "1M"};
+      f.range_a = kNetworkResistorRange;
       break;
     case Task::Nearest:
       f.wanted = "4k65";
@@ -277,11 +291,10 @@ void TaskForm::AddTolerances() {
   tolerance_ = AddValue(QStringLiteral("É&cart permis\u00a0:"), FieldKind::Percent, true,
                         QStringLiteral("écart permis en pour cent"));
   tolerance_->edit()->setPlaceholderText(QStringLiteral("sans limite"));
-  part_tolerance_ = AddValue(task_ == Task::Network || task_ == Task::Pair
-                                 ? QStringLiteral("Des &pièces\u00a0:")
-                                 : QStringLiteral("&Des résistances\u00a0:"),
-                             FieldKind::PartPercent, true,
-                             QStringLiteral("tolérance des composants en pour cent"));
+  part_tolerance_ = AddValue(
+      task_ == Task::Network || task_ == Task::Pair ? QStringLiteral("Des &pièces\u00a0:")
+                                                    : QStringLiteral("&Des résistances\u00a0:"),
+      FieldKind::PartPercent, true, QStringLiteral("tolérance des composants en pour cent"));
   part_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   part_tolerance_->edit()->setToolTip(
       QStringLiteral("La tolérance de chaque pièce, en pour cent : en général 5 pour E24, 1 "
@@ -290,12 +303,11 @@ void TaskForm::AddTolerances() {
       QStringLiteral("Seules les réponses à moins de ce pourcentage de la valeur voulue."));
   if (task_ == Task::Feedback) {
     source_tolerance_ =
-        AddValue(QStringLiteral("De la réf&érence\u00a0:"), FieldKind::PartPercent,
-                 true, QStringLiteral("tolérance de la tension de référence en pour cent"));
+        AddValue(QStringLiteral("De la réf&érence\u00a0:"), FieldKind::PartPercent, true,
+                 QStringLiteral("tolérance de la tension de référence en pour cent"));
     source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   }
-  guaranteed_ =
-      new QCheckBox(QStringLiteral("&garanti : toute la plage dans l'écart"), this);
+  guaranteed_ = new QCheckBox(QStringLiteral("&garanti : toute la plage dans l'écart"), this);
   guaranteed_->setAccessibleName(QStringLiteral("garanti"));
   layout_->addRow(QString(), guaranteed_);
   connect(guaranteed_, &QCheckBox::toggled, this, &TaskForm::changed);
@@ -336,6 +348,19 @@ void TaskForm::BuildPair() {
   };
   connect(circuit_, &QComboBox::currentIndexChanged, this, update);
   connect(components_, &QComboBox::currentIndexChanged, this, update);
+  // Only the user's choices move the ranges, and only ranges still at a default.
+  connect(circuit_, &QComboBox::activated, this, [this] {
+    if (static_cast<PairCircuit>(circuit_->currentIndex()) == PairCircuit::Product) {
+      SwapDefaultRange(b_low_, b_high_, kResistorRange, kCapacitorRange);
+    }
+  });
+  connect(components_, &QComboBox::activated, this, [this](int index) {
+    const bool capacitors = index == 1;
+    for (auto [low, high] : {std::pair{a_low_, a_high_}, std::pair{b_low_, b_high_}}) {
+      SwapDefaultRange(low, high, capacitors ? kResistorRange : kCapacitorRange,
+                       capacitors ? kCapacitorRange : kResistorRange);
+    }
+  });
 }
 
 void TaskForm::BuildDivider() {
@@ -377,6 +402,11 @@ void TaskForm::BuildNetwork() {
   layout_->addRow(QStringLiteral("Les pièces so&nt\u00a0:"), components_);
   qobject_cast<QLabel*>(layout_->labelForField(components_))->setBuddy(components_);
   connect(components_, &QComboBox::currentIndexChanged, this, &TaskForm::changed);
+  connect(components_, &QComboBox::activated, this, [this](int index) {
+    const bool capacitors = index == 1;
+    SwapDefaultRange(a_low_, a_high_, capacitors ? kNetworkResistorRange : kCapacitorRange,
+                     capacitors ? kCapacitorRange : kNetworkResistorRange);
+  });
 
   auto* row = new QWidget(this);
   auto* h = new QHBoxLayout(row);
@@ -523,7 +553,8 @@ void TaskForm::SetFields(const TaskFields& f) {
     } else {
       index = series_->findText(Q(f.series));
       if (index < 0) index = series_->findText(QStringLiteral("E24"));
-      if (index < 0) index = 0;
+      // With no series listed, only the stock is left.
+      if (index < 0) index = series_->count() > 2 ? 0 : series_->count() - 1;
     }
     series_->setCurrentIndex(index);
   }

@@ -277,10 +277,10 @@ void TaskPage::Answered(const SearchAnswer& answer) {
                                                  ? std::string("Aucun résultat")
                                                  : answer.table.empty_reason));
   } else {
-    const QString counted = task_ == Task::Nearest
-                                ? (rows == 1 ? QStringLiteral("1 série")
-                                             : QStringLiteral("%1 séries").arg(rows))
-                                : Answers(rows);
+    const QString counted =
+        task_ == Task::Nearest
+            ? (rows == 1 ? QStringLiteral("1 série") : QStringLiteral("%1 séries").arg(rows))
+            : Answers(rows);
     summary_->setText(counted + QStringLiteral(" · ") + Milliseconds(answer.milliseconds));
   }
 }
