@@ -157,6 +157,36 @@ class AtelierKeptTest : public QObject {
     QTRY_COMPARE(ShownRows(page).front()[1], std::string("3.9k"));
   }
 
+  void anOpenedStockFileIsFollowed() {
+    Atelier atelier;
+    const QString path = atelier.Folder() + "/pieces.txt";
+    const auto write = [&](const QByteArray& text) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(text);
+    };
+    write("3k9 2\n");
+    atelier.dialogs.open = path;
+    atelier.window->Stock()->OpenFile();
+    QCOMPARE(atelier.window->StockFile()->Path(), path);
+    TaskPage* page = atelier.Page(Task::Nearest);
+    TaskFields fields = DefaultFields(Task::Nearest);
+    fields.stock = true;
+    page->form()->SetFields(fields);
+    page->SearchNow();
+    QVERIFY(WaitForAnswer(page));
+    QCOMPARE(ShownRows(page).front()[1], std::string("3.9k"));
+    QCOMPARE(PageCommands(page).front(),
+             (std::vector<std::string>{"nearest", "--stock", path.toStdString(), "4k65"}));
+    // Changed on disk: the rows follow, and the table shows the file as it is now.
+    write("4k3\n");
+    QTRY_COMPARE(ShownRows(page).front()[1], std::string("4.3k"));
+    QCOMPARE(atelier.window->Stock()->model()->Rows(), (std::vector<DrawerRow>{{"4k3", ""}}));
+    // Back to the drawer, which the file never touched.
+    atelier.window->Stock()->UseDrawer();
+    QCOMPARE(atelier.window->StockFile()->Path(), atelier.DrawerPath());
+  }
+
   void copyExportAndCommand() {
     Atelier atelier;
     TaskPage* page = atelier.Page(Task::Divider);

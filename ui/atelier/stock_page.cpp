@@ -220,6 +220,10 @@ StockPage::StockPage(StockSource& source, AtelierDialogs& dialogs, char separato
   });
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &StockPage::ShowRowProblem);
+  // An opened file changed on disk: show what it holds now.
+  connect(&source_, &StockSource::changed, this, [this] {
+    if (!source_.UsesDrawer()) ShowSource();
+  });
   ShowSource();
 }
 

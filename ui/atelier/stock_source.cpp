@@ -23,6 +23,11 @@ StockSource::StockSource(QString drawer_path, char separator, QObject* parent)
     rows_ = ReadDrawer(*text);
   }
   text_ = WriteDrawer(rows_, separator_);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+    Reload();
+    // An editor that saves by replacing the file ends the watch on the old one.
+    if (!opened_.isEmpty() && !watcher_.files().contains(opened_)) watcher_.addPath(opened_);
+  });
 }
 
 QString StockSource::Path() const { return opened_.isEmpty() ? drawer_path_ : opened_; }
@@ -54,7 +59,9 @@ bool StockSource::Open(const QString& path, QString* problem) {
       *problem = QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(path);
     return false;
   }
+  if (!opened_.isEmpty()) watcher_.removePath(opened_);
   opened_ = path;
+  watcher_.addPath(opened_);
   text_ = *text;
   emit changed();
   return true;
@@ -62,6 +69,7 @@ bool StockSource::Open(const QString& path, QString* problem) {
 
 void StockSource::UseDrawer() {
   if (opened_.isEmpty()) return;
+  watcher_.removePath(opened_);
   opened_.clear();
   text_ = WriteDrawer(rows_, separator_);
   emit changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -36,7 +37,7 @@ class StockSource : public QObject {
   bool Open(const QString& path, QString* problem = nullptr);
   // Back to the drawer.
   void UseDrawer();
-  // Reads the opened file again (it may have changed on disk).
+  // Reads the opened file again; done by itself whenever the file changes on disk.
   void Reload();
 
  signals:
@@ -49,6 +50,7 @@ class StockSource : public QObject {
   QString opened_;  // the file opened, empty for the drawer
   std::vector<DrawerRow> rows_;
   std::string text_;
+  QFileSystemWatcher watcher_;
 };
 
 }  // namespace brelune::ui::atelier
