@@ -214,6 +214,30 @@ class AtelierKeptTest : public QObject {
     QCOMPARE(atelier.dialogs.problems.size(), 1);
   }
 
+  // Tab goes through the form in its order, then the results and what to do with them, then
+  // the task list, and round again; every control says what it is.
+  void tabOrderAndNames() {
+    Atelier atelier;
+    atelier.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(atelier.window.get()));
+    atelier.window->ShowEntry(int(Task::Divider));
+    QStringList names;
+    for (int i = 0; i < 16; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      QString name = focus->accessibleName();
+      if (name.isEmpty()) name = focus->property("text").toString().remove('&');
+      names << name;
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(names, QStringList({"tension de sortie voulue", "tension d'entrée", "série",
+                                 "valeurs des composants, de", "valeurs des composants, à",
+                                 "R1 + R2, de", "R1 + R2, à", "écart permis en pour cent",
+                                 "tolérance des composants en pour cent", "nombre de réponses",
+                                 "résultats", "Copier", "Exporter…", "Copier la commande", "tâches",
+                                 "tension de sortie voulue"}));
+  }
+
   void argumentsQuotedForTheShell_data() {
     QTest::addColumn<QString>("argument");
     QTest::newRow("plain") << "4k7";

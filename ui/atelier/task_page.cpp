@@ -70,6 +70,8 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   scroll->setWidget(form_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // The Tab key goes from field to field, not to the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int bar = scroll->verticalScrollBar()->sizeHint().width();
   scroll->setMinimumWidth(form_->minimumSizeHint().width() + bar);
