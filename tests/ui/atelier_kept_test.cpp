@@ -1,9 +1,11 @@
 // What the atelier keeps from one start to the next: every field, the task, the geometry and
 // the drawer, the drawer in the very format brelune-cli --stock reads; and what it hands
 // out: rows for a spreadsheet, a CSV file, the command line.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -236,6 +238,28 @@ class AtelierKeptTest : public QObject {
                                  "tolérance des composants en pour cent", "nombre de réponses",
                                  "résultats", "Copier", "Exporter…", "Copier la commande", "tâches",
                                  "tension de sortie voulue"}));
+  }
+
+  // Alt and a letter reach one control of a page, never two.
+  void mnemonicsOnePerControl() {
+    Atelier atelier;
+    for (int t = 0; t < kTaskCount; ++t) {
+      QWidget* page = atelier.Page(static_cast<Task>(t));
+      QMap<QChar, QString> seen;
+      QStringList texts;
+      for (const QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+      for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+      }
+      for (const QString& text : texts) {
+        const qsizetype amp = text.indexOf('&');
+        if (amp < 0 || amp + 1 >= text.size()) continue;
+        const QChar letter = text[amp + 1].toLower();
+        QVERIFY2(!seen.contains(letter),
+                 qPrintable(QString("%1 and %2 on %3").arg(seen[letter], text).arg(t)));
+        seen[letter] = text;
+      }
+    }
   }
 
   void argumentsQuotedForTheShell_data() {

@@ -202,12 +202,12 @@ TaskForm::TaskForm(Task task, const QStringList& series, char separator, QWidget
       AddRange(QStringLiteral("Valeurs de &B\u00a0:"), QStringLiteral("valeurs de B"), b_low_,
                b_high_, false);
     } else {
-      AddRange(task == Task::Network ? QStringLiteral("&Valeurs\u00a0:")
+      AddRange(task == Task::Network ? QStringLiteral("Valeu&rs\u00a0:")
                                      : QStringLiteral("&Résistances\u00a0:"),
                QStringLiteral("valeurs des composants"), a_low_, a_high_, false);
     }
     if (task == Task::Divider || task == Task::Feedback) {
-      AddRange(QStringLiteral("R1 + R2 en&tre\u00a0:"), QStringLiteral("R1 + R2"), total_low_,
+      AddRange(QStringLiteral("R1 + R2 e&ntre\u00a0:"), QStringLiteral("R1 + R2"), total_low_,
                total_high_, true);
     }
     AddTolerances();
@@ -303,7 +303,7 @@ void TaskForm::AddTolerances() {
       QStringLiteral("Seules les réponses à moins de ce pourcentage de la valeur voulue."));
   if (task_ == Task::Feedback) {
     source_tolerance_ =
-        AddValue(QStringLiteral("De la réf&érence\u00a0:"), FieldKind::PartPercent, true,
+        AddValue(QStringLiteral("De &la référence\u00a0:"), FieldKind::PartPercent, true,
                  QStringLiteral("tolérance de la tension de référence en pour cent"));
     source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   }
@@ -317,7 +317,7 @@ void TaskForm::AddCount() {
   count_ = new QSpinBox(this);
   count_->setRange(1, kMaxCount);
   count_->setAccessibleName(QStringLiteral("nombre de réponses"));
-  layout_->addRow(QStringLiteral("Ré&ponses\u00a0:"), count_);
+  layout_->addRow(QStringLiteral("Rép&onses\u00a0:"), count_);
   qobject_cast<QLabel*>(layout_->labelForField(count_))->setBuddy(count_);
   connect(count_, &QSpinBox::valueChanged, this, &TaskForm::changed);
 }
@@ -366,7 +366,7 @@ void TaskForm::BuildPair() {
 void TaskForm::BuildDivider() {
   const bool divider = task_ == Task::Divider;
   layout_->addRow(SectionTitle(QStringLiteral("Ce que vous cherchez"), this));
-  wanted_ = AddValue(QStringLiteral("Tension de &sortie\u00a0:"), FieldKind::PositiveValue, false,
+  wanted_ = AddValue(QStringLiteral("&Tension de sortie\u00a0:"), FieldKind::PositiveValue, false,
                      QStringLiteral("tension de sortie voulue"));
   wanted_->edit()->setPlaceholderText(QStringLiteral("par exemple 3V3"));
   auto* presets = new QComboBox(this);
@@ -418,7 +418,7 @@ void TaskForm::BuildNetwork() {
   h->addWidget(parts_);
   h->addWidget(exactly_);
   h->addStretch(1);
-  layout_->addRow(QStringLiteral("&Pièces, au plus\u00a0:"), row);
+  layout_->addRow(QStringLiteral("Pièces, au p&lus\u00a0:"), row);
   qobject_cast<QLabel*>(layout_->labelForField(row))->setBuddy(parts_);
   connect(parts_, &QSpinBox::valueChanged, this, &TaskForm::changed);
   connect(exactly_, &QCheckBox::toggled, this, &TaskForm::changed);

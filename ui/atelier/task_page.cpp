@@ -130,15 +130,17 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   stop_->setToolTip(QStringLiteral("Arrête la recherche (Échap)"));
   stop_->setVisible(false);
 
-  auto* copy = new QPushButton(QStringLiteral("&Copier"), this);
-  copy->setToolTip(
-      QStringLiteral("Copie les lignes choisies, ou toutes, pour un tableur (Ctrl+C)"));
-  auto* export_button = new QPushButton(QStringLiteral("E&xporter…"), this);
-  export_button->setToolTip(QStringLiteral("Écrit les lignes dans un fichier CSV"));
-  auto* command = new QPushButton(QStringLiteral("Copier la co&mmande"), this);
+  // Exporter and Copier la commande have their shortcuts (Ctrl+E, Ctrl+Maj+L): a letter of
+  // their own would take one a form's field needs.
+  auto* copy = new QPushButton(QStringLiteral("Cop&ier"), this);
+  copy->setToolTip(QStringLiteral(
+      "Copie les lignes choisies, ou toutes, pour un tableur (Ctrl+C dans le tableau)"));
+  auto* export_button = new QPushButton(QStringLiteral("Exporter…"), this);
+  export_button->setToolTip(QStringLiteral("Écrit les lignes dans un fichier CSV (Ctrl+E)"));
+  auto* command = new QPushButton(QStringLiteral("Copier la commande"), this);
   command->setToolTip(
       QStringLiteral("Met la ligne de commande brelune-cli équivalente dans le "
-                     "presse-papiers"));
+                     "presse-papiers (Ctrl+Maj+L)"));
   connect(copy, &QPushButton::clicked, this, &TaskPage::CopyRows);
   connect(export_button, &QPushButton::clicked, this, &TaskPage::ExportRows);
   connect(command, &QPushButton::clicked, this, &TaskPage::CopyCommand);
