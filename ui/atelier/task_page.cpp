@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -107,9 +106,6 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   view_->setAccessibleName(QStringLiteral("résultats"));
   view_->setTabKeyNavigation(false);
   view_->setMinimumWidth(view_->fontMetrics().averageCharWidth() * 36);
-  view_->setGraphicsEffect(new QGraphicsOpacityEffect(view_));
-  static_cast<QGraphicsOpacityEffect*>(view_->graphicsEffect())->setOpacity(1.0);
-  view_->graphicsEffect()->setEnabled(false);
 
   summary_ = new QLabel(this);
   summary_->setTextFormat(Qt::PlainText);
@@ -290,10 +286,32 @@ void TaskPage::Answered(const SearchAnswer& answer) {
 }
 
 void TaskPage::SetDimmed(bool dimmed) {
+  if (dimmed == dimmed_) return;
   dimmed_ = dimmed;
-  auto* effect = static_cast<QGraphicsOpacityEffect*>(view_->graphicsEffect());
-  effect->setOpacity(dimmed ? 0.4 : 1.0);
-  effect->setEnabled(dimmed);
+  // The rows' text blends into the ground; the palette's own roles keep light and dark
+  // themes alike.
+  if (!dimmed) {
+    // Back to the window's palette, following it again.
+    view_->setPalette(QPalette());
+    view_->horizontalHeader()->setPalette(QPalette());
+    return;
+  }
+  QPalette palette = this->palette();
+  {
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+      const QColor text = palette.color(QPalette::Active, role);
+      const QColor base = palette.color(QPalette::Active, QPalette::Base);
+      const QColor faint =
+          QColor::fromRgbF(static_cast<float>(text.redF() * 0.4 + base.redF() * 0.6),
+                           static_cast<float>(text.greenF() * 0.4 + base.greenF() * 0.6),
+                           static_cast<float>(text.blueF() * 0.4 + base.blueF() * 0.6));
+      palette.setColor(QPalette::Active, role, faint);
+      palette.setColor(QPalette::Inactive, role, faint);
+    }
+  }
+  view_->setPalette(palette);
+  view_->horizontalHeader()->setPalette(palette);
 }
 
 std::vector<std::size_t> TaskPage::RowsToCopy() const {
