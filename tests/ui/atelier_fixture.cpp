@@ -34,7 +34,7 @@ void QuietOffscreenWarnings() {
   if (previous_handler == nullptr) previous_handler = qInstallMessageHandler(QuietHandler);
 }
 
-Atelier::Atelier(const QString& folder) : series(BRELUNE_LISTE_DIR) {
+Atelier::Atelier(const QString& folder, char separator) : series(BRELUNE_LISTE_DIR) {
   if (folder.isEmpty()) {
     own_folder = std::make_unique<QTemporaryDir>();
     folder_ = own_folder->path();
@@ -47,7 +47,7 @@ Atelier::Atelier(const QString& folder) : series(BRELUNE_LISTE_DIR) {
   setup.settings = settings.get();
   setup.drawer_path = DrawerPath();
   setup.dialogs = &dialogs;
-  setup.separator = '.';
+  setup.separator = separator;
   window = std::make_unique<AtelierWindow>(setup);
 }
 

@@ -36,8 +36,9 @@ class FakeAtelierDialogs : public AtelierDialogs {
 // one over the same folder finds what the first left.
 class Atelier {
  public:
-  // `folder`: where settings and the drawer are kept; a fresh one when empty.
-  explicit Atelier(const QString& folder = QString());
+  // `folder`: where settings and the drawer are kept; a fresh one when empty. `separator`:
+  // the decimal separator the user's settings give.
+  explicit Atelier(const QString& folder = QString(), char separator = '.');
   ~Atelier();
 
   QString Folder() const { return folder_; }

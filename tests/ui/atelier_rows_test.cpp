@@ -183,6 +183,30 @@ class AtelierRowsTest : public QObject {
     // The command line marks the ordering column "-Écart-"; the cells are the same.
     QCOMPARE(from_cli, AsCommandLineRows(c.task, shown));
   }
+
+  // With a decimal comma the fields read "3,3" and the rows write commas; the command says
+  // --separator , and gives the same rows.
+  void aDecimalComma() {
+    Atelier atelier(QString(), ',');
+    TaskPage* page = atelier.Page(Task::Divider);
+    TaskFields fields = DefaultFields(Task::Divider);
+    fields.wanted = "3,3";
+    fields.source = "12";
+    fields.tolerance = "0,5";
+    fields.part_tolerance = "0,5";
+    page->form()->SetFields(fields);
+    QVERIFY(page->form()->Valid());
+    page->SearchNow();
+    QVERIFY(WaitForAnswer(page));
+    const Rows shown = ShownRows(page);
+    QVERIFY(!shown.empty());
+    QCOMPARE(shown.front()[0], std::string("3,3"));
+    const auto commands = PageCommands(page);
+    QCOMPARE(commands.front().front(), std::string("--separator"));
+    int status = -1;
+    QCOMPARE(CliRows(commands.front(), &status), shown);
+    QCOMPARE(status, 0);
+  }
 };
 
 QTEST_MAIN(AtelierRowsTest)
