@@ -44,7 +44,7 @@ AnswerRequest Divider(bool guaranteed, bool total) {
 
 // Every pair's exact output and distance, the ten nearest by a stable sort: no grouping,
 // no estimate, the yardstick for the time the ranked way saves.
-double PlainSeconds(const ExactSide& side, const AnswerRequest& r) {
+double PlainSeconds(const PartList& side, const AnswerRequest& r) {
   const auto start = std::chrono::steady_clock::now();
   struct Row {
     ExactRational distance;
@@ -71,7 +71,7 @@ void Answers(benchmark::State& state) {
   const SeriesTable table = E96();
   const AnswerRequest request = Divider(state.range(0) != 0, state.range(1) != 0);
   const auto sides_start = std::chrono::steady_clock::now();
-  const ExactSide side = SeriesValuesBetween(table, Dec(1, 0), Dec(1, 7));
+  const PartList side = SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FortyDecades);
   const double sides =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - sides_start).count();
   static const double plain = PlainSeconds(side, Divider(false, false));

@@ -199,9 +199,9 @@ Network Canonical(const Network& network) {
   return canonical;
 }
 
-ExactRational ExactOf(const Node& node, const Network& network, const NetworkParts& parts,
+ExactRational ExactOf(const Node& node, const Network& network, const PartList& parts,
                       bool capacitors) {
-  if (node.letter >= 0) return ExactRational(parts[network.parts[node.letter]].value);
+  if (node.letter >= 0) return ExactRational(parts.values[network.parts[node.letter]]);
   std::vector<ExactRational> values;
   for (const Node& member : node.members)
     values.push_back(ExactOf(member, network, parts, capacitors));
@@ -379,7 +379,7 @@ class Ranking {
     for (int i = 0; i < part_count; ++i) {
       int uses = 0;
       for (int j = 0; j < part_count; ++j) uses += network.parts[j] == network.parts[i];
-      if (uses > request_.parts[network.parts[i]].count) return false;
+      if (static_cast<std::uint32_t>(uses) > request_.parts.held[network.parts[i]]) return false;
     }
     return true;
   }
@@ -576,7 +576,7 @@ class Sweeper {
               PartitionPoint(0, end, [&](std::size_t i) { return short_of(value(i, c_end - 1)); });
           const std::size_t i_end =
               PartitionPoint(i_first, end, [&](std::size_t i) { return !over(value(i, c_first)); });
-          const bool single = request_.parts[a].count < 2;  // C may not be B itself
+          const bool single = request_.parts.held[a] < 2;  // C may not be B itself
           if (i_end - i_first < c_end - c_first) {
             // Fewer A than C: each A meets its C by a walk along the C.
             std::size_t c_hint = c_end;
@@ -753,13 +753,13 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
 }
 
 template <class Real>
-std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
+std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartList& parts,
                                       bool adds) {
   std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
     for (std::size_t j = i; j < values.size(); ++j) {
-      if (i == j && parts[i].count < 2) continue;
+      if (i == j && parts.held[i] < 2) continue;
       list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
                       static_cast<std::uint16_t>(j)});
     }
@@ -839,7 +839,7 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
   }
   std::vector<long double> values;
   values.reserve(n);
-  for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
+  for (const ExactDecimal& part : request.parts.values) values.push_back(ToLongDouble(part));
   try {
     if (FitsDouble(request, values)) return SearchIn<double>(request, values);
     return SearchIn<long double>(request, values);
@@ -848,7 +848,7 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
   }
 }
 
-ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {
+ExactRational NetworkValue(const Network& network, const PartList& parts, bool capacitors) {
   return ExactOf(Trees()[network.shape], network, parts, capacitors);
 }
 
@@ -869,12 +869,12 @@ struct Written {
   bool group;
 };
 
-Written Write(const Node& node, const Network& network, const NetworkParts& parts, bool capacitors,
+Written Write(const Node& node, const Network& network, const PartList& parts, bool capacitors,
               std::string (*write)(const ExactDecimal&, char), char separator) {
   if (node.letter >= 0) {
     const std::uint16_t index = network.parts[node.letter];
     return {
-        ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1, false};
+        ExactRational(parts.values[index]), write(parts.values[index], separator), {index}, 1, false};
   }
   std::vector<Written> members;
   for (const Node& member : node.members) {
@@ -899,7 +899,7 @@ Written Write(const Node& node, const Network& network, const NetworkParts& part
 
 }  // namespace
 
-std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
                         std::vector<std::uint16_t>* order) {
   Written written = Write(Trees()[network.shape], network, parts, capacitors, write, separator);

@@ -20,15 +20,6 @@ constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 // than this are settled exactly.
 long double Slack(long double scale) { return (std::fabs(scale) + 1e-300L) * 1e-14L; }
 
-// Exact order of two values whose estimates may be too close to tell.
-std::strong_ordering Order(const ExactDecimal& x, long double x_est, const ExactDecimal& y,
-                           long double y_est) {
-  if (std::fabs(x_est - y_est) > Slack(std::max(std::fabs(x_est), std::fabs(y_est)))) {
-    return x_est < y_est ? std::strong_ordering::less : std::strong_ordering::greater;
-  }
-  return x <=> y;
-}
-
 ExactRational AbsoluteDifference(const ExactRational& x, const ExactRational& y) {
   ExactRational d = x - y;
   return d.Sign() < 0 ? -d : d;
@@ -108,104 +99,7 @@ long double Estimate(const ExactDecimal& x) { return ToLongDouble(x); }
 
 }  // namespace
 
-void ExactSide::Add(ExactDecimal value, std::uint32_t place) {
-  estimates.push_back(ToLongDouble(value));
-  values.push_back(std::move(value));
-  loop.push_back(place);
-}
-
-void ExactSide::Sort() {
-  std::vector<std::size_t> order(values.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
-    const auto c = Order(values[x], estimates[x], values[y], estimates[y]);
-    return c != 0 ? c < 0 : loop[x] < loop[y];
-  });
-  ExactSide sorted;
-  for (const std::size_t n : order) sorted.Add(values[n], loop[n]);
-  *this = std::move(sorted);
-}
-
-ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
-                              const ExactDecimal& high) {
-  ExactSide side;
-  if (high < low || high.Sign() < 0) return side;
-  // Each value as digits without trailing zeros times a power of ten, so that equal values
-  // have one form and one estimate; values of five digits at most are far apart, so the
-  // estimates order them and only the range's edges need an exact look.
-  struct Item {
-    long double estimate;
-    std::uint32_t digits;
-    std::int64_t exponent;
-  };
-  std::vector<Item> items;
-  const long double low_est = Estimate(low), high_est = Estimate(high);
-  const long double edge = 1e-12L;
-  const auto within = [&](long double estimate, std::uint32_t digits, std::int64_t exponent) {
-    const bool near_low = std::fabs(estimate - low_est) <= edge * std::fabs(low_est);
-    const bool near_high = std::fabs(estimate - high_est) <= edge * high_est;
-    if (!near_low && !near_high) return low_est <= estimate && estimate <= high_est;
-    const ExactDecimal value = ScaledByPowerOfTen(ExactDecimal::FromInteger(digits), exponent);
-    return !(value < low) && !(high < value);
-  };
-  // The powers of ten met, each worked once.
-  std::vector<std::pair<std::int64_t, long double>> powers;
-  const auto power = [&powers](std::int64_t k) {
-    for (const auto& [exponent, value] : powers) {
-      if (exponent == k) return value;
-    }
-    powers.emplace_back(k, ToLongDouble(ExactDecimal::PowerOfTen(k)));
-    return powers.back().second;
-  };
-  bool zero = false;
-  if (high_est > 0) {
-    const auto high_decade = static_cast<std::int64_t>(std::floor(std::log10(high_est)));
-    for (std::size_t n = 0; n < table.count; ++n) {
-      std::uint32_t digits = table.values[n];
-      if (digits == 0) {
-        zero = true;
-        continue;
-      }
-      // v x 10^k runs over the same values as v's digits without trailing zeros do.
-      while (digits % 10 == 0) digits /= 10;
-      const auto size =
-          static_cast<std::int64_t>(std::floor(std::log10(static_cast<long double>(digits))));
-      const std::int64_t top = high_decade - size + 1;
-      std::int64_t bottom = top - 41;
-      if (low_est > 0) {
-        bottom =
-            std::max(bottom, static_cast<std::int64_t>(std::floor(std::log10(low_est))) - size - 1);
-      }
-      for (std::int64_t k = bottom; k <= top; ++k) {
-        const long double estimate = static_cast<long double>(digits) * power(k);
-        if (within(estimate, digits, k)) items.push_back({estimate, digits, k});
-      }
-    }
-  } else {
-    for (std::size_t n = 0; n < table.count; ++n) zero = zero || table.values[n] == 0;
-  }
-  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
-    return std::tie(x.estimate, x.digits, x.exponent) < std::tie(y.estimate, y.digits, y.exponent);
-  });
-  side.values.reserve(items.size() + 1);
-  side.estimates.reserve(items.size() + 1);
-  side.loop.reserve(items.size() + 1);
-  const auto add = [&side](ExactDecimal value, long double estimate) {
-    side.values.push_back(std::move(value));
-    side.estimates.push_back(estimate);
-    side.loop.push_back(static_cast<std::uint32_t>(side.loop.size()));
-  };
-  if (zero && low.Sign() <= 0) add(ExactDecimal(), 0);
-  for (std::size_t n = 0; n < items.size(); ++n) {
-    const Item& item = items[n];
-    if (n > 0 && item.digits == items[n - 1].digits && item.exponent == items[n - 1].exponent)
-      continue;
-    add(ScaledByPowerOfTen(ExactDecimal::FromInteger(item.digits), item.exponent), item.estimate);
-  }
-  return side;
-}
-
-std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
+std::vector<Answer> RankAnswers(const PartList& a, const PartList& b,
                                 const AnswerRequest& request) {
   const OperationRow& row = *request.row;
   const long double scale = Estimate(request.scale);
@@ -320,12 +214,11 @@ std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
     long double worst;  // guaranteed: the band's farther end, estimated
   };
   std::vector<Met> met;
-  // Only values whose estimates meet get the exact look.
+  // A pair of one value needs two of it; only values whose estimates meet get the exact look.
   const auto single = [&](std::size_t i, std::size_t j) {
-    return !request.single.empty() &&
+    return (a.held[i] < 2 || b.held[j] < 2) &&
            std::fabs(a.estimates[i] - b.estimates[j]) <= Slack(a.estimates[i]) &&
-           a.values[i] == b.values[j] &&
-           std::binary_search(request.single.begin(), request.single.end(), a.values[i]);
+           a.values[i] == b.values[j];
   };
   std::map<GroupKey, bool> groups;
   std::priority_queue<long double> best_worst;  // guaranteed: the count best groups' ends

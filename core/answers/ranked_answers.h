@@ -11,32 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/catalog/series.h"
+#include "core/answers/parts.h"
 #include "core/circuits/operation.h"
 #include "core/circuits/tolerance_band.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
 
 namespace brelune {
-
-// One side: its values ascending, each with its place in the loop order (which decides
-// between equal answers).
-struct ExactSide {
-  std::vector<ExactDecimal> values;
-  std::vector<long double> estimates;  // ToLongDouble of each value
-  std::vector<std::uint32_t> loop;     // the value's place in the loop order
-
-  std::size_t size() const { return values.size(); }
-  void Add(ExactDecimal value, std::uint32_t place);
-  // Ascending by value, equal values in loop order.
-  void Sort();
-};
-
-// The series' values under every power of ten (value x 10^k) between low and high
-// inclusive, each value once, ascending; the loop order is the ascending order. Powers of
-// ten stop 40 decades below high.
-ExactSide SeriesValuesBetween(const SeriesTable& table, const ExactDecimal& low,
-                              const ExactDecimal& high);
 
 // Which pairs count as one answer.
 enum class Grouping {
@@ -67,9 +48,6 @@ struct AnswerRequest {
   // geometric middle of this range (the earliest in loop order among equals).
   std::pair<ExactDecimal, ExactDecimal> middle_of;
   std::size_t count = 10;
-  // Values there is a single part of, ascending: a pair of one of them with itself is left
-  // out before grouping, so a group keeps its other members.
-  std::vector<ExactDecimal> single;
 };
 
 struct Answer {
@@ -81,8 +59,9 @@ struct Answer {
 
 // The `count` answers nearest the wanted value (by the band's farther end when guaranteed),
 // nearest first; equal distances keep loop order (A outer). Pairs without a value (0/0, x/0)
-// are left out, and so are pairs of a single value with itself.
-std::vector<Answer> RankAnswers(const ExactSide& a, const ExactSide& b,
+// are left out, and so are pairs of one value held once (before grouping, so that a group
+// keeps its other members).
+std::vector<Answer> RankAnswers(const PartList& a, const PartList& b,
                                 const AnswerRequest& request);
 
 }  // namespace brelune

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/numbers/exact_decimal.h"
+#include "core/requests/defaults.h"
 #include "core/requests/exact_match.h"
 #include "core/scan/match.h"
 #include "core/scan/nearer_to.h"
@@ -13,7 +14,7 @@
 // The pairs nearest the wanted value, over the whole ranges rather than the first 1000 found.
 namespace brelune {
 
-inline constexpr std::size_t kMaxClosest = 1000000;
+inline constexpr std::size_t kMaxClosest = kMaxAnswerCount;
 
 struct ClosestResult {
   SearchOutcome outcome = SearchOutcome::NoMatch;

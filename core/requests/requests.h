@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/answers/network.h"
+#include "core/answers/parts.h"
 #include "core/answers/ranked_answers.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
@@ -36,13 +37,6 @@
 #include "core/scan/search.h"
 
 namespace brelune {
-
-// Both ends included; low is not above high.
-struct ValueRange {
-  ExactDecimal low;
-  ExactDecimal high;
-  bool operator==(const ValueRange&) const = default;
-};
 
 // The default ranges as values.
 ValueRange DefaultResistorRange();   // 1 to 10M
@@ -176,7 +170,7 @@ class AnswerList {
   std::vector<AnswerRecord> records_;
   // Networks.
   std::vector<Network> networks_;
-  NetworkParts network_parts_;
+  PartList network_parts_;
   bool capacitors_ = false;
   std::optional<ExactDecimal> part_tolerance_;
 };

@@ -134,14 +134,15 @@ TEST(ToleranceBand, CornersOfANetworkOfThreeParts) {
 }
 
 // Sides of a few series values under a few powers of ten, ascending.
-ExactSide RandomSide(std::mt19937_64& rng) {
+PartList RandomSide(std::mt19937_64& rng) {
   static const std::uint16_t kValues[] = {0, 100, 120, 150, 220, 240, 330, 470, 910, 1000};
   SeriesTable table;
   std::uniform_int_distribution<int> pick(0, 9), count(1, 6);
   for (int n = count(rng); n > 0; --n) table.values[table.count++] = kValues[pick(rng)];
   std::uniform_int_distribution<std::int64_t> low(-1, 3), width(0, 3);
   const std::int64_t from = low(rng);
-  return SeriesValuesBetween(table, Dec(1, from), Dec(999, from + width(rng)));
+  return SeriesPartsBetween(table, {Dec(1, from), Dec(999, from + width(rng))},
+                            SeriesReach::FortyDecades);
 }
 
 struct Plain {
@@ -152,7 +153,9 @@ struct Plain {
 
 // The answers as plainly as they read: every pair, filtered, stable-sorted by exact key in
 // loop order, grouped, each group shown by its member nearest the middle.
-std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const AnswerRequest& r) {
+// `single`: the values held once, ascending.
+std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const AnswerRequest& r,
+                                const std::vector<ExactDecimal>& single) {
   const Q scale = ToQ(r.scale), wanted = ToQ(r.wanted);
   std::vector<Plain> all;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -162,7 +165,7 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
       if (!f) continue;
       // One part of that value only: the pair of it with itself is out.
       if (Cmp(x, y) == 0 &&
-          std::any_of(r.single.begin(), r.single.end(),
+          std::any_of(single.begin(), single.end(),
                       [&](const ExactDecimal& v) { return Cmp(ToQ(v), x) == 0; })) {
         continue;
       }
@@ -250,7 +253,8 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
   std::uniform_int_distribution<int> coin(0, 1), op(0, 6), count(1, 6), tol(0, 30), pct(0, 10);
   int found = 0, guaranteed_found = 0, grouped = 0, single_met = 0;
   for (int trial = 0; trial < 1500; ++trial) {
-    const ExactSide a = RandomSide(rng), b = RandomSide(rng);
+    PartList a = RandomSide(rng), b = RandomSide(rng);
+    std::vector<ExactDecimal> single;
     AnswerRequest r;
     r.row = kOperations[static_cast<std::size_t>(std::min(op(rng), 4))];
     r.scale = coin(rng) ? Dec(12, 0) : Dec(8, -1);
@@ -287,10 +291,10 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     // In half the requests, some of A's values with a single part (ascending).
     if (coin(single_rng)) {
       for (const ExactDecimal& v : a.values) {
-        if (coin(single_rng)) r.single.push_back(v);
+        if (coin(single_rng)) single.push_back(v);
       }
       // Often wanting what such a value gives with itself, where the leaving out tells.
-      for (const ExactDecimal& v : r.single) {
+      for (const ExactDecimal& v : single) {
         const auto with_itself = r.row->exact(v, v);
         if (!with_itself || !std::binary_search(b.values.begin(), b.values.end(), v) ||
             !coin(single_rng)) {
@@ -305,8 +309,14 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     const std::string what = "trial " + std::to_string(trial) + " " + std::string(r.row->word) +
                              " wanted " + WriteExactValue(r.wanted);
 
+    const PartList every_a = a, every_b = b;
+    for (PartList* side : {&a, &b}) {
+      for (std::size_t k = 0; k < side->size(); ++k) {
+        if (std::binary_search(single.begin(), single.end(), side->values[k])) side->held[k] = 1;
+      }
+    }
     const std::vector<Answer> actual = RankAnswers(a, b, r);
-    const std::vector<Plain> expected = PlainAnswers(a, b, r);
+    const std::vector<Plain> expected = PlainAnswers(a, b, r, single);
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t n = 0; n < expected.size(); ++n) {
       ASSERT_EQ(actual[n].a, expected[n].i) << what << " #" << n;
@@ -322,12 +332,10 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     guaranteed_found += r.guaranteed && !expected.empty();
     grouped += r.grouping == Grouping::Decades && expected.size() > 1;
     // A single value whose pair with itself is among what the request would otherwise give.
-    if (!r.single.empty()) {
-      AnswerRequest plain = r;
-      plain.single.clear();
-      for (const Answer& answer : RankAnswers(a, b, plain)) {
+    if (!single.empty()) {
+      for (const Answer& answer : RankAnswers(every_a, every_b, r)) {
         const bool twice = a.values[answer.a] == b.values[answer.b] &&
-                           std::binary_search(r.single.begin(), r.single.end(), a.values[answer.a]);
+                           std::binary_search(single.begin(), single.end(), a.values[answer.a]);
         single_met += twice;
       }
     }
@@ -346,7 +354,8 @@ TEST(RankedAnswers, WorkedExamples) {
                                 330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910}) {
     e24.values[e24.count++] = v;
   }
-  const ExactSide side = SeriesValuesBetween(e24, Dec(1, 0), Dec(1, 7));
+  const PartList side =
+      SeriesPartsBetween(e24, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FortyDecades);
   struct Case {
     const OperationRow* row;
     ExactDecimal scale, wanted;
