@@ -13,6 +13,7 @@
 
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
+#include "core/answers/walk.h"
 #include "core/numbers/gallop.h"
 
 namespace brelune {
@@ -637,58 +638,23 @@ class Sweeper {
     }
   }
 
-  // Visits the outer values of [begin, end), whose networks grow with them, from where their
-  // largest network first reaches the wanted value: upward, then downward while the largest
-  // can still enter. The networks nearest the wanted value thus come first and the worst one
-  // kept soon lies near it, which keeps every later walk short even when the wanted value
-  // lies beyond all the networks. `visit` returns false to end its direction.
   template <class Largest, class Visit>
   void Outward(std::size_t begin, std::size_t end, Largest largest, Visit visit) {
-    const Real wanted = ranking_.wanted();
-    const std::size_t first =
-        PartitionPoint(begin, end, [&](std::size_t o) { return largest(o) < wanted; });
-    for (std::size_t o = first; o < end; ++o) {
-      if (!visit(o)) break;
-    }
-    for (std::size_t o = first; o-- > begin;) {
-      const Real most = largest(o);
-      if (most < wanted && ranking_.Beyond(most)) break;  // and every smaller one
-      if (!visit(o)) break;
-    }
+    brelune::Outward(ranking_, begin, end, largest, visit);
   }
 
-  // From where f crosses the wanted value, outward both ways until nothing can enter.
-  // True when the inner values from `begin` on all lie out of reach above the wanted value:
-  // every larger outer value is then out of reach too.
+  // From where f crosses the wanted value, outward both ways until nothing can enter (see
+  // WalkFrom); the inner values fill the network from its letter `at`.
   template <class F, class InnerValue, class InnerParts>
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
-    if (begin >= end) return false;
-    const Real wanted = ranking_.wanted();
-    auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
-    auto below = [&](std::size_t i) { return value_at(i) < wanted; };
-    const std::size_t low = GallopFrom(begin, end, hint, below);
-    hint = low;
-    for (std::size_t i = low; i < end; ++i) {
-      const Real value = value_at(i);
-      if (ranking_.Beyond(value)) {
-        if (i == begin) return true;
-        break;
-      }
-      inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, true) == Ranking<Real>::Verdict::Stop) {
-        if (i == begin && value > wanted) return true;
-        break;
-      }
-    }
-    for (std::size_t i = low; i-- > begin;) {
-      const Real value = value_at(i);
-      if (ranking_.Beyond(value)) break;
-      inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop)
-        break;
-    }
-    return false;
+    return WalkFrom(
+        ranking_, begin, end, hint, [&](std::size_t i) { return f(inner_value(i)); },
+        [&](std::size_t i, Real value, bool upward) {
+          inner_parts(i, network, at);
+          return ranking_.Consider(network, part_count_, value, upward) ==
+                 Ranking<Real>::Verdict::Go;
+        });
   }
 
   // Every few thousand outer values, the share done: this shape's rank and how far along.

@@ -35,20 +35,4 @@ ClosestResult SearchClosest(const SearchRequest& request, std::size_t count);
 ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
                             SearchWorkspace& workspace);
 
-struct ExactClosestResult {
-  SearchOutcome outcome = SearchOutcome::NoMatch;
-  std::vector<ExactMatch> matches;  // nearest first
-};
-
-// The same question answered exactly in decimals (RankPairsExactly) for the exact wanted
-// value `wanted` (the request's text is not read again): the `count` pairs nearest it by
-// exact distance, equal distances in loop order, among every pair, or with
-// `tolerance_percent` only those with |R - V| <= T % of |V|. With the request's
-// `distinct`, pairs repeating the exact values of an earlier one are left out. A fault
-// anywhere in the ranges (a candidate that does not convert, 0/0) is raised as the plain
-// loop over every pair raises its first one. Outcome NoMatch or Found.
-ExactClosestResult SearchClosestExact(const SearchRequest& request, const ExactDecimal& wanted,
-                                      std::size_t count,
-                                      const std::optional<ExactDecimal>& tolerance_percent);
-
 }  // namespace brelune

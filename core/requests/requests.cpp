@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "core/answers/pair_answers.h"
 #include "core/answers/parts.h"
 #include "core/numbers/error.h"
-#include "core/requests/exact_ranking.h"
 #include "core/requests/nearest.h"
 #include "core/text/exact_number.h"
 #include "core/text/prefix.h"
@@ -106,19 +106,6 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
   return out;
 }
 
-// Values held once on either side, ascending, each once.
-std::vector<ExactDecimal> HeldOnce(const Side& a, const Side& b) {
-  std::vector<ExactDecimal> once;
-  for (const Side* side : {&a, &b}) {
-    for (std::size_t k = 0; k < side->parts.size(); ++k) {
-      if (side->parts.held[k] == 1) once.push_back(side->parts.values[k]);
-    }
-  }
-  std::sort(once.begin(), once.end());
-  once.erase(std::unique(once.begin(), once.end()), once.end());
-  return once;
-}
-
 bool SameSource(const PartsSource& x, const PartsSource& y) {
   if (x.index() != y.index()) return false;
   if (const auto* s = std::get_if<FromSeries>(&x)) {
@@ -142,31 +129,6 @@ bool SameSource(const PartsSource& x, const PartsSource& y) {
   return s.candidates == t.candidates && s.unit_low == t.unit_low && s.unit_high == t.unit_high &&
          s.candidate_low == t.candidate_low && s.candidate_high == t.candidate_high &&
          std::get<FromList>(x).separator == std::get<FromList>(y).separator;
-}
-
-// The ranked pairs, faults raised as the plain loop meets them: B's values are read with A's
-// first row, A's own fault once the rows before it are done; a 0/0 met earlier comes first
-// (the ranking raises it for the pairs it is given).
-std::vector<ExactRankedPair> RankWithFaults(const ExactRankingRequest& ranking, const Side& a,
-                                            const Side& b) {
-  if (a.loop_values.empty()) {
-    if (a.fault) throw Error(*a.fault);
-    return {};
-  }
-  if (b.fault) {
-    RankPairsExactly(ranking, std::span(a.loop_values).first(1), b.loop_values);
-    throw Error(*b.fault);
-  }
-  if (a.fault) {
-    RankPairsExactly(ranking, a.loop_values, b.loop_values);
-    throw Error(*a.fault);
-  }
-  return RankPairsExactly(ranking, a.loop_values, b.loop_values);
-}
-
-bool IsHeldOnce(const std::vector<ExactDecimal>& once, const ExactDecimal& a,
-                const ExactDecimal& b) {
-  return !once.empty() && a == b && std::binary_search(once.begin(), once.end(), a);
 }
 
 }  // namespace
@@ -217,63 +179,38 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchP
   }
   const Side& b = same ? a : own_b;
   const OperationRow& row = RowOf(request.operation);
-  // A pair of a value held once may take a place: ask for as many more as there are.
-  const std::vector<ExactDecimal> once = HeldOnce(a, b);
-  const std::size_t count = request.count + once.size();
-  const bool guaranteed = request.guaranteed && request.band && request.tolerance;
-
-  ExactRankingRequest ranking;
-  ranking.row = &row;
-  ranking.wanted = request.wanted;
-  ranking.count = guaranteed ? 1 : count;
-  ranking.tolerance_percent = request.tolerance;
-  ranking.distinct = request.distinct;
-  // The ranked search raises the faults of the ranges as the plain loop meets them.
-  std::vector<ExactRankedPair> ranked = RankWithFaults(ranking, a, b);
-  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-
-  std::vector<AnswerRecord> records;
-  if (guaranteed) {
-    AnswerRequest exact;
-    exact.row = &row;
-    exact.wanted = request.wanted;
-    exact.tolerance = request.tolerance;
-    exact.parts = AnswerRequest::Tolerances{request.band->a, request.band->b, ExactDecimal()};
-    exact.guaranteed = true;
-    exact.grouping = request.distinct ? Grouping::SameValues : Grouping::EveryPair;
-    exact.count = count;
-    // Held once is settled below, as for the other rows.
-    PartList parts_a = a.parts, parts_b = b.parts;
-    parts_a.held.assign(parts_a.size(), kHeldWithoutLimit);
-    parts_b.held.assign(parts_b.size(), kHeldWithoutLimit);
-    for (Answer& answer : RankAnswers(parts_a, parts_b, exact)) {
-      AnswerRecord record;
-      record.shape.row = &row;
-      record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
-      record.value = std::move(answer.value);
-      record.band = std::move(answer.band);
-      records.push_back(std::move(record));
-    }
-  } else {
-    for (ExactRankedPair& pair : ranked) {
-      AnswerRecord record;
-      record.shape.row = &row;
-      record.parts = {a.loop_values[pair.a], b.loop_values[pair.b]};
-      if (request.band) {
-        record.band = PairBand(row, record.parts[0], record.parts[1], request.band->a,
-                               request.band->b);
-        if (!record.band) continue;  // no value at a corner: only where the pair itself faults
-      }
-      record.value = std::move(pair.value);
-      records.push_back(std::move(record));
-    }
+  // Faults as the plain loop meets them: B's values are read with A's first row, A's own
+  // fault once the rows before it are done; a 0/0 met earlier comes first.
+  if (a.loop_values.empty()) {
+    if (a.fault) throw Error(*a.fault);
+    return list;
   }
-  std::erase_if(records, [&](const AnswerRecord& r) {
-    return IsHeldOnce(once, r.parts[0], r.parts[1]);
-  });
-  if (records.size() > request.count) records.resize(request.count);
-  for (AnswerRecord& record : records) {
+  if (b.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts, 1);
+    throw Error(*b.fault);
+  }
+  if (a.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts);
+    throw Error(*a.fault);
+  }
+  PairPolicy policy;
+  policy.row = &row;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.grouping = request.distinct ? Grouping::Distinct : Grouping::EveryPair;
+  if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.first_fault = true;
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  for (PairAnswer& answer : answers) {
+    AnswerRecord record;
+    record.shape.row = &row;
+    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
+    record.value = std::move(answer.value);
     record.deviation = DeviationOf(record.value, request.wanted);
+    record.band = std::move(answer.band);
     AnswerListBuilder::Add(list, std::move(record));
   }
   return list;
@@ -299,25 +236,22 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, Sear
     if (side.parts.empty()) return ValueRange{};
     return ValueRange{side.parts.values.front(), side.parts.values.back()};
   };
-  AnswerRequest exact;
-  exact.row = &row;
-  exact.scale = request.source;
-  exact.wanted = request.wanted;
-  exact.tolerance = request.tolerance;
-  if (request.total) exact.total = std::pair{request.total->low, request.total->high};
-  if (request.band) {
-    exact.parts = AnswerRequest::Tolerances{request.band->a, request.band->b,
-                                            request.band->source};
-  }
-  exact.guaranteed = request.guaranteed;
-  exact.grouping = request.every_decade ? Grouping::SameValues : Grouping::Decades;
+  PairPolicy policy;
+  policy.row = &row;
+  policy.scale = request.source;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.total = request.total;
+  policy.band = request.band;
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   const ValueRange range_a = ends(a), range_b = ends(b);
-  exact.middle_of = exact.total ? *exact.total
-                                : std::pair{range_a.low + range_b.low, range_a.high + range_b.high};
-  exact.count = request.count;
-  std::vector<Answer> answers = RankAnswers(a.parts, b.parts, exact);
+  policy.middle_of = request.total ? *request.total
+                                   : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (Answer& answer : answers) {
+  for (PairAnswer& answer : answers) {
     AnswerRecord record;
     record.shape.row = &row;
     record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};

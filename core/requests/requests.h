@@ -26,7 +26,7 @@
 
 #include "core/answers/network.h"
 #include "core/answers/parts.h"
-#include "core/answers/ranked_answers.h"
+#include "core/answers/pair_answers.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/circuits/operation.h"
@@ -64,14 +64,6 @@ struct FromList {
   char separator = '.';
 };
 using PartsSource = std::variant<FromSeries, FromStock, FromList>;
-
-// The band: the parts' tolerances in percent (0 or more, below 100), and the source's for a
-// feedback pair (its reference).
-struct BandTolerances {
-  ExactDecimal a;
-  ExactDecimal b;
-  ExactDecimal source;
-};
 
 // search --closest, with a band or not: the `count` pairs (A, B) whose combination under
 // `operation` lies nearest the wanted value, nearest first, equal distances in loop order

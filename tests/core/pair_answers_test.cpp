@@ -1,4 +1,4 @@
-#include "core/answers/ranked_answers.h"
+#include "core/answers/pair_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ struct Plain {
 // The answers as plainly as they read: every pair, filtered, stable-sorted by exact key in
 // loop order, grouped, each group shown by its member nearest the middle.
 // `single`: the values held once, ascending.
-std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const AnswerRequest& r,
+std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const PairPolicy& r,
                                 const std::vector<ExactDecimal>& single) {
   const Q scale = ToQ(r.scale), wanted = ToQ(r.wanted);
   std::vector<Plain> all;
@@ -174,14 +174,14 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Answ
         return Cmp((v - wanted).Abs(), ToQ(*r.tolerance) / Q(100) * wanted.Abs()) <= 0;
       };
       if (r.tolerance && !within(value)) continue;
-      if (r.total && (Cmp(x + y, ToQ(r.total->first)) < 0 || Cmp(x + y, ToQ(r.total->second)) > 0))
+      if (r.total && (Cmp(x + y, ToQ(r.total->low)) < 0 || Cmp(x + y, ToQ(r.total->high)) > 0))
         continue;
       Plain p{i, j, value, (value - wanted).Abs(), std::nullopt};
-      if (r.parts) {
-        auto band = OracleBand(r.row->operation, x, y, ToQ(r.parts->a), ToQ(r.parts->b));
+      if (r.band) {
+        auto band = OracleBand(r.row->operation, x, y, ToQ(r.band->a), ToQ(r.band->b));
         if (!band) continue;
-        band->first = band->first * scale * Share(ToQ(r.parts->scale), -1);
-        band->second = band->second * scale * Share(ToQ(r.parts->scale), +1);
+        band->first = band->first * scale * Share(ToQ(r.band->source), -1);
+        band->second = band->second * scale * Share(ToQ(r.band->source), +1);
         p.band = band;
         if (r.guaranteed) {
           if (!within(band->first) || !within(band->second)) continue;
@@ -207,7 +207,7 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Answ
     }
     return false;
   };
-  const Q middle2 = ToQ(r.middle_of.first) * ToQ(r.middle_of.second);
+  const Q middle2 = ToQ(r.middle_of.low) * ToQ(r.middle_of.high);
   const auto far = [&](const Plain& p) {
     const Q s = ToQ(a.values[p.i]) + ToQ(b.values[p.j]);
     const Q s2 = s * s;
@@ -247,7 +247,7 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Answ
   return answers;
 }
 
-TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
+TEST(PairAnswers, AgreeWithRationalsOnRandomRequests) {
   std::mt19937_64 rng(1815);
   std::mt19937_64 single_rng(19);  // its own draws: the other requests stay as they were
   std::uniform_int_distribution<int> coin(0, 1), op(0, 6), count(1, 6), tol(0, 30), pct(0, 10);
@@ -255,7 +255,7 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
   for (int trial = 0; trial < 1500; ++trial) {
     PartList a = RandomSide(rng), b = RandomSide(rng);
     std::vector<ExactDecimal> single;
-    AnswerRequest r;
+    PairPolicy r;
     r.row = kOperations[static_cast<std::size_t>(std::min(op(rng), 4))];
     r.scale = coin(rng) ? Dec(12, 0) : Dec(8, -1);
     // A wanted value some pair reaches, or a little off it.
@@ -275,18 +275,17 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
       ExactDecimal low = a.values[pa(rng)] + b.values[pb(rng)];
       ExactDecimal high = a.values[pa(rng)] + b.values[pb(rng)];
       if (high < low) std::swap(low, high);
-      r.total = coin(rng) ? std::pair{low, high} : std::pair{Dec(1, 1), Dec(5, 3)};
+      r.total = coin(rng) ? ValueRange{low, high} : ValueRange{Dec(1, 1), Dec(5, 3)};
     }
     if (coin(rng))
-      r.parts =
-          AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
-    r.guaranteed = r.parts && r.tolerance && coin(rng);
+      r.band = BandTolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
+    r.guaranteed = r.band && r.tolerance && coin(rng);
     // Families by decades only where a common power of ten leaves the value as it is.
     const bool scale_free = !r.row->symmetric;
     r.grouping = scale_free && coin(rng) ? Grouping::Decades
-                 : coin(rng)             ? Grouping::SameValues
+                 : coin(rng)             ? Grouping::Distinct
                                          : Grouping::EveryPair;
-    r.middle_of = {Dec(1, 0), Dec(1, 5)};
+    r.middle_of = ValueRange{Dec(1, 0), Dec(1, 5)};
     r.count = static_cast<std::size_t>(count(rng));
     // In half the requests, some of A's values with a single part (ascending).
     if (coin(single_rng)) {
@@ -315,7 +314,7 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
         if (std::binary_search(single.begin(), single.end(), side->values[k])) side->held[k] = 1;
       }
     }
-    const std::vector<Answer> actual = RankAnswers(a, b, r);
+    const std::vector<PairAnswer> actual = RankPairs(a, b, r);
     const std::vector<Plain> expected = PlainAnswers(a, b, r, single);
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t n = 0; n < expected.size(); ++n) {
@@ -333,7 +332,7 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     grouped += r.grouping == Grouping::Decades && expected.size() > 1;
     // A single value whose pair with itself is among what the request would otherwise give.
     if (!single.empty()) {
-      for (const Answer& answer : RankAnswers(every_a, every_b, r)) {
+      for (const PairAnswer& answer : RankPairs(every_a, every_b, r)) {
         const bool twice = a.values[answer.a] == b.values[answer.b] &&
                            std::binary_search(single.begin(), single.end(), a.values[answer.a]);
         single_met += twice;
@@ -348,7 +347,7 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
 }
 
 // Answers a user can check by hand.
-TEST(RankedAnswers, WorkedExamples) {
+TEST(PairAnswers, WorkedExamples) {
   SeriesTable e24;
   for (const std::uint16_t v : {100, 110, 120, 130, 150, 160, 180, 200, 220, 240, 270, 300,
                                 330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910}) {
@@ -369,14 +368,14 @@ TEST(RankedAnswers, WorkedExamples) {
       {&kGainRow, Dec(1, 0), Dec(11, 0), "10000", "1000", "0.00"},
   };
   for (const Case& c : cases) {
-    AnswerRequest r;
+    PairPolicy r;
     r.row = c.row;
     r.scale = c.scale;
     r.wanted = c.wanted;
     r.grouping = Grouping::Decades;
-    r.middle_of = {Dec(2, 0), Dec(2, 7)};
+    r.middle_of = ValueRange{Dec(2, 0), Dec(2, 7)};
     r.count = 1;
-    const auto answers = RankAnswers(side, side, r);
+    const auto answers = RankPairs(side, side, r);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(WriteExactValue(side.values[answers[0].a]), c.r1);
     EXPECT_EQ(WriteExactValue(side.values[answers[0].b]), c.r2);
