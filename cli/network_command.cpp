@@ -50,19 +50,19 @@ std::string PartText(const ExactDecimal& value, char separator) {
 std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
 
 // A record's network and its parts, in the pattern's order.
-Network NetworkOf(const AnswerRecord& record, NetworkParts& parts) {
+Network NetworkOf(const AnswerRecord& record, PartList& parts) {
   Network network;
   network.shape = record.shape.network;
-  parts.clear();
+  parts = PartList();
   for (std::size_t i = 0; i < record.parts.size(); ++i) {
-    parts.push_back({record.parts[i]});
+    parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
     network.parts[i] = static_cast<std::uint16_t>(i);
   }
   return network;
 }
 
 // The written network with letters for its parts, in the written order: "A + (B // C)".
-std::string ShapeText(const Network& network, const NetworkParts& parts, bool capacitors) {
+std::string ShapeText(const Network& network, const PartList& parts, bool capacitors) {
   std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
   char letter = 'A';
   for (char& c : text) {
@@ -132,7 +132,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
-  NetworkParts record_parts;
+  PartList record_parts;
   for (std::size_t k = 0; k < networks.size(); ++k) {
     const AnswerRecord record = networks.Record(k);
     const Network network = NetworkOf(record, record_parts);
@@ -152,7 +152,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     }
     parts.clear();
     for (const std::uint16_t part : order) {
-      parts.push_back(WriteExactValue(ExactRational(record_parts[part].value)));
+      parts.push_back(WriteExactValue(ExactRational(record_parts.values[part])));
     }
     rows->Field("network", written)
         .Field("shape", ShapeText(network, record_parts, request.capacitors))

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/answers/network.h"
-#include "core/answers/network_parts.h"
+#include "core/answers/parts.h"
 #include "core/catalog/stock.h"
 #include "core/numbers/error.h"
 
@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Small enough that every input stays within milliseconds.
   NetworkSweepRequest request;
-  request.parts = StockParts(stock, ExactDecimal(false, ExactNatural(1), -30),
-                             ExactDecimal(false, ExactNatural(1), 30));
+  request.parts = StockPartsBetween(stock, ValueRange{ExactDecimal(false, ExactNatural(1), -30),
+                                                     ExactDecimal(false, ExactNatural(1), 30)});
   if (request.parts.empty() || request.parts.size() > 12) return 0;
-  request.wanted = request.parts[request.parts.size() / 2].value;
+  request.wanted = request.parts.values[request.parts.size() / 2];
   request.max_parts = 1 + static_cast<int>(size % 4);
   request.count = 20;
   for (const Network& network : SearchNetworks(request)) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < parts; ++i) {
       const auto uses =
           std::count(network.parts.begin(), network.parts.begin() + parts, network.parts[i]);
-      if (uses > request.parts[network.parts[i]].count) std::abort();
+      if (static_cast<std::uint32_t>(uses) > request.parts.held[network.parts[i]]) std::abort();
     }
   }
   return 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "core/answers/network_parts.h"
+#include "core/answers/pair_answers.h"
+#include "core/answers/parts.h"
 #include "core/numbers/error.h"
-#include "core/requests/exact_ranking.h"
 #include "core/requests/nearest.h"
 #include "core/text/exact_number.h"
 #include "core/text/prefix.h"
@@ -28,7 +28,7 @@ struct AnswerListBuilder {
     list.records_.push_back(std::move(record));
   }
   static void SetWanted(AnswerList& list, const ExactDecimal& wanted) { list.wanted_ = wanted; }
-  static void SetNetworks(AnswerList& list, std::vector<Network> networks, NetworkParts parts,
+  static void SetNetworks(AnswerList& list, std::vector<Network> networks, PartList parts,
                           bool capacitors, std::optional<ExactDecimal> part_tolerance) {
     list.networks_ = std::move(networks);
     list.network_parts_ = std::move(parts);
@@ -44,18 +44,19 @@ std::optional<ExactRational> DeviationOf(const ExactRational& value, const Exact
   return Divide(value - ExactRational(wanted), ExactRational(Abs(wanted)));
 }
 
-// A side's exact values in loop order, up to the first text that does not convert and that
-// fault's message.
-struct SideValues {
-  std::vector<ExactDecimal> values;
+// A side's parts, and for a classic window's side its values in loop order up to the first
+// text that does not convert, and that fault's message.
+struct Side {
+  PartList parts;
+  std::vector<ExactDecimal> loop_values;  // in loop order
   std::optional<std::string> fault;
   std::optional<ValueRange> range;  // the source's range, when it has one
 };
 
 // The classic window's side: each prefix, each candidate; each text read once into `read`,
 // which both sides share when they read one list. A text outside the list reads as empty.
-SideValues ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>& read) {
-  SideValues out;
+Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>& read) {
+  Side out;
   const SideRange& side = source.side;
   const bool units_run = side.unit_low >= 0 && side.unit_low < kPrefixCount &&
                          side.unit_high >= 0 && side.unit_high < kPrefixCount;
@@ -64,7 +65,7 @@ SideValues ListValues(const FromList& source, std::vector<std::optional<ExactDec
   read.resize(listed);
   if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
     // Grown once: the values are large enough for every doubling to touch fresh pages.
-    out.values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
+    out.loop_values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
                        static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
   }
   for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
@@ -79,55 +80,30 @@ SideValues ListValues(const FromList& source, std::vector<std::optional<ExactDec
         }
       } catch (const Error& error) {
         out.fault = error.what();
+        out.parts = PartsInLoopOrder(out.loop_values);
         return out;
       }
-      out.values.push_back(ScaledByPowerOfTen(*read[index], exponent));
+      out.loop_values.push_back(ScaledByPowerOfTen(*read[index], exponent));
     }
   }
+  out.parts = PartsInLoopOrder(out.loop_values);
   return out;
 }
 
-std::vector<ExactDecimal> StockValues(const FromStock& source) {
-  std::vector<ExactDecimal> values;
-  for (const StockEntry& entry : source.stock) {
-    if (source.range && (entry.value < source.range->low || source.range->high < entry.value))
-      continue;
-    if (source.shown) {
-      const int prefix = ShownPrefix(entry.value);
-      if (prefix < source.shown->first || prefix > source.shown->second) continue;
-    }
-    values.push_back(entry.value);
-  }
-  return values;
-}
-
-SideValues ValuesOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>& read) {
+Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>& read) {
   if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
-  SideValues out;
+  Side out;
   if (const auto* series = std::get_if<FromSeries>(&source)) {
-    out.values = SeriesValuesBetween(series->table, series->range.low, series->range.high).values;
+    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FortyDecades);
     out.range = series->range;
   } else {
     const auto& stock = std::get<FromStock>(source);
-    out.values = StockValues(stock);
+    out.parts = StockPartsBetween(stock.stock, stock.range, stock.shown);
     out.range = stock.range;
   }
+  // Series and stocks loop over their values ascending.
+  out.loop_values = out.parts.values;
   return out;
-}
-
-// Values a stock source holds once, ascending, each once.
-std::vector<ExactDecimal> HeldOnce(std::initializer_list<const PartsSource*> sources) {
-  std::vector<ExactDecimal> once;
-  for (const PartsSource* source : sources) {
-    if (const auto* stock = std::get_if<FromStock>(source)) {
-      for (const StockEntry& entry : stock->stock) {
-        if (entry.count == std::uint64_t{1}) once.push_back(entry.value);
-      }
-    }
-  }
-  std::sort(once.begin(), once.end());
-  once.erase(std::unique(once.begin(), once.end()), once.end());
-  return once;
 }
 
 bool SameSource(const PartsSource& x, const PartsSource& y) {
@@ -155,39 +131,6 @@ bool SameSource(const PartsSource& x, const PartsSource& y) {
          std::get<FromList>(x).separator == std::get<FromList>(y).separator;
 }
 
-// The ranked pairs, faults raised as the plain loop meets them: B's values are read with A's
-// first row, A's own fault once the rows before it are done; a 0/0 met earlier comes first
-// (the ranking raises it for the pairs it is given).
-std::vector<ExactRankedPair> RankWithFaults(const ExactRankingRequest& ranking,
-                                            const SideValues& a, const SideValues& b) {
-  if (a.values.empty()) {
-    if (a.fault) throw Error(*a.fault);
-    return {};
-  }
-  if (b.fault) {
-    RankPairsExactly(ranking, std::span(a.values).first(1), b.values);
-    throw Error(*b.fault);
-  }
-  if (a.fault) {
-    RankPairsExactly(ranking, a.values, b.values);
-    throw Error(*a.fault);
-  }
-  return RankPairsExactly(ranking, a.values, b.values);
-}
-
-ExactSide SortedSide(const std::vector<ExactDecimal>& values) {
-  ExactSide side;
-  for (std::size_t k = 0; k < values.size(); ++k)
-    side.Add(values[k], static_cast<std::uint32_t>(k));
-  side.Sort();
-  return side;
-}
-
-bool IsHeldOnce(const std::vector<ExactDecimal>& once, const ExactDecimal& a,
-                const ExactDecimal& b) {
-  return !once.empty() && a == b && std::binary_search(once.begin(), once.end(), a);
-}
-
 }  // namespace
 
 ValueRange DefaultResistorRange() {
@@ -208,7 +151,7 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
   AnswerRecord record;
   record.shape.network = network.shape;
   const int parts = NetworkShapes()[network.shape].parts;
-  for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_[network.parts[i]].value);
+  for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_.values[network.parts[i]]);
   record.value = NetworkValue(network, network_parts_, capacitors_);
   record.deviation = DeviationOf(record.value, wanted_);
   if (part_tolerance_) {
@@ -223,74 +166,51 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchP
   AnswerListBuilder::SetWanted(list, request.wanted);
   std::vector<std::optional<ExactDecimal>> read_a;
   std::vector<std::optional<ExactDecimal>> read_b;
-  const SideValues a = ValuesOf(request.a, read_a);
+  const Side a = SideOf(request.a, read_a);
   // The same range of one list on both sides: one list of values, seen from both.
   const bool same = SameSource(request.a, request.b) && !a.fault;
-  SideValues own_b;
+  Side own_b;
   if (!same) {
     const bool shared = std::holds_alternative<FromList>(request.a) &&
                         std::holds_alternative<FromList>(request.b) &&
                         std::get<FromList>(request.a).side.candidates ==
                             std::get<FromList>(request.b).side.candidates;
-    own_b = ValuesOf(request.b, shared ? read_a : read_b);
+    own_b = SideOf(request.b, shared ? read_a : read_b);
   }
-  const SideValues& b = same ? a : own_b;
+  const Side& b = same ? a : own_b;
   const OperationRow& row = RowOf(request.operation);
-  // A pair of a value held once may take a place: ask for as many more as there are.
-  const std::vector<ExactDecimal> once = HeldOnce({&request.a, &request.b});
-  const std::size_t count = request.count + once.size();
-  const bool guaranteed = request.guaranteed && request.band && request.tolerance;
-
-  ExactRankingRequest ranking;
-  ranking.row = &row;
-  ranking.wanted = request.wanted;
-  ranking.count = guaranteed ? 1 : count;
-  ranking.tolerance_percent = request.tolerance;
-  ranking.distinct = request.distinct;
-  // The ranked search raises the faults of the ranges as the plain loop meets them.
-  std::vector<ExactRankedPair> ranked = RankWithFaults(ranking, a, b);
-  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-
-  std::vector<AnswerRecord> records;
-  if (guaranteed) {
-    AnswerRequest exact;
-    exact.row = &row;
-    exact.wanted = request.wanted;
-    exact.tolerance = request.tolerance;
-    exact.parts = AnswerRequest::Tolerances{request.band->a, request.band->b, ExactDecimal()};
-    exact.guaranteed = true;
-    exact.grouping = request.distinct ? Grouping::SameValues : Grouping::EveryPair;
-    exact.count = count;
-    const ExactSide side_a = SortedSide(a.values);
-    const ExactSide side_b = SortedSide(b.values);
-    for (Answer& answer : RankAnswers(side_a, side_b, exact)) {
-      AnswerRecord record;
-      record.shape.row = &row;
-      record.parts = {side_a.values[answer.a], side_b.values[answer.b]};
-      record.value = std::move(answer.value);
-      record.band = std::move(answer.band);
-      records.push_back(std::move(record));
-    }
-  } else {
-    for (ExactRankedPair& pair : ranked) {
-      AnswerRecord record;
-      record.shape.row = &row;
-      record.parts = {a.values[pair.a], b.values[pair.b]};
-      if (request.band) {
-        record.band = PairBand(row, record.parts[0], record.parts[1], request.band->a,
-                               request.band->b);
-        if (!record.band) continue;  // no value at a corner: only where the pair itself faults
-      }
-      record.value = std::move(pair.value);
-      records.push_back(std::move(record));
-    }
+  // Faults as the plain loop meets them: B's values are read with A's first row, A's own
+  // fault once the rows before it are done; a 0/0 met earlier comes first.
+  if (a.loop_values.empty()) {
+    if (a.fault) throw Error(*a.fault);
+    return list;
   }
-  std::erase_if(records, [&](const AnswerRecord& r) {
-    return IsHeldOnce(once, r.parts[0], r.parts[1]);
-  });
-  if (records.size() > request.count) records.resize(request.count);
-  for (AnswerRecord& record : records) {
+  if (b.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts, 1);
+    throw Error(*b.fault);
+  }
+  if (a.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts);
+    throw Error(*a.fault);
+  }
+  PairPolicy policy;
+  policy.row = &row;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.grouping = request.distinct ? Grouping::Distinct : Grouping::EveryPair;
+  if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.first_fault = true;
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  for (PairAnswer& answer : answers) {
+    AnswerRecord record;
+    record.shape.row = &row;
+    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
+    record.value = std::move(answer.value);
     record.deviation = DeviationOf(record.value, request.wanted);
+    record.band = std::move(answer.band);
     AnswerListBuilder::Add(list, std::move(record));
   }
   return list;
@@ -302,57 +222,39 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, Sear
   const OperationRow& row = request.circuit == Circuit::Divider ? kRatioRow : kGainRow;
   std::vector<std::optional<ExactDecimal>> read_a;
   std::vector<std::optional<ExactDecimal>> read_b;
-  const SideValues a = ValuesOf(request.a, read_a);
+  const Side a = SideOf(request.a, read_a);
   if (a.fault) throw Error(*a.fault);
   // One series over one range on both sides: its values are built once.
   const bool same = SameSource(request.a, request.b);
-  SideValues own_b;
-  if (!same) own_b = ValuesOf(request.b, read_b);
+  Side own_b;
+  if (!same) own_b = SideOf(request.b, read_b);
   if (own_b.fault) throw Error(*own_b.fault);
-  const SideValues& b = same ? a : own_b;
+  const Side& b = same ? a : own_b;
 
-  const auto ends = [](const SideValues& side) {
+  const auto ends = [](const Side& side) {
     if (side.range) return *side.range;
-    if (side.values.empty()) return ValueRange{};
-    return ValueRange{*std::min_element(side.values.begin(), side.values.end()),
-                      *std::max_element(side.values.begin(), side.values.end())};
+    if (side.parts.empty()) return ValueRange{};
+    return ValueRange{side.parts.values.front(), side.parts.values.back()};
   };
-  AnswerRequest exact;
-  exact.row = &row;
-  exact.scale = request.source;
-  exact.wanted = request.wanted;
-  exact.tolerance = request.tolerance;
-  if (request.total) exact.total = std::pair{request.total->low, request.total->high};
-  if (request.band) {
-    exact.parts = AnswerRequest::Tolerances{request.band->a, request.band->b,
-                                            request.band->source};
-  }
-  exact.guaranteed = request.guaranteed;
-  exact.grouping = request.every_decade ? Grouping::SameValues : Grouping::Decades;
+  PairPolicy policy;
+  policy.row = &row;
+  policy.scale = request.source;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.total = request.total;
+  policy.band = request.band;
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   const ValueRange range_a = ends(a), range_b = ends(b);
-  exact.middle_of = exact.total ? *exact.total
-                                : std::pair{range_a.low + range_b.low, range_a.high + range_b.high};
-  exact.count = request.count;
-  exact.single = HeldOnce({&request.a, &request.b});
-
-  // Series and stocks give their values ascending already; a window's side is sorted.
-  ExactSide side_a, own_side_b;
-  const auto side_of = [](const SideValues& values, const PartsSource& source) {
-    if (std::holds_alternative<FromList>(source)) return SortedSide(values.values);
-    ExactSide side;
-    for (std::size_t k = 0; k < values.values.size(); ++k)
-      side.Add(values.values[k], static_cast<std::uint32_t>(k));
-    return side;
-  };
-  side_a = side_of(a, request.a);
-  if (!same) own_side_b = side_of(b, request.b);
-  const ExactSide& side_b = same ? side_a : own_side_b;
-  std::vector<Answer> answers = RankAnswers(side_a, side_b, exact);
+  policy.middle_of = request.total ? *request.total
+                                   : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (Answer& answer : answers) {
+  for (PairAnswer& answer : answers) {
     AnswerRecord record;
     record.shape.row = &row;
-    record.parts = {side_a.values[answer.a], side_b.values[answer.b]};
+    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
     record.value = std::move(answer.value);
     record.deviation = DeviationOf(record.value, request.wanted);
     record.band = std::move(answer.band);
@@ -378,23 +280,20 @@ AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop,
   NetworkSweepRequest sweep;
   sweep.wanted = request.wanted;
   if (const auto* series = std::get_if<FromSeries>(&request.parts)) {
-    sweep.parts = SeriesParts(std::span(series->table.values.data(), series->table.count),
-                              series->range.low, series->range.high);
-  } else if (const auto* stock = std::get_if<FromStock>(&request.parts)) {
-    if (stock->range) {
-      sweep.parts = StockParts(stock->stock, stock->range->low, stock->range->high);
-    } else if (!stock->stock.empty()) {
-      sweep.parts = StockParts(stock->stock, stock->stock.front().value, stock->stock.back().value);
-    }
+    sweep.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::EveryDecade,
+                                     kMaxNetworkValues);
   } else {
     std::vector<std::optional<ExactDecimal>> read;
-    SideValues values = ListValues(std::get<FromList>(request.parts), read);
-    if (values.fault) throw Error(*values.fault);
-    std::erase_if(values.values, [](const ExactDecimal& x) { return x.Sign() <= 0; });
-    std::sort(values.values.begin(), values.values.end());
-    values.values.erase(std::unique(values.values.begin(), values.values.end()),
-                        values.values.end());
-    for (ExactDecimal& value : values.values) sweep.parts.push_back({std::move(value)});
+    Side side = SideOf(request.parts, read);
+    if (side.fault) throw Error(*side.fault);
+    // Each value once, above 0.
+    for (std::size_t k = 0; k < side.parts.size(); ++k) {
+      if (side.parts.values[k].Sign() <= 0) continue;
+      if (!sweep.parts.empty() && sweep.parts.values.back() == side.parts.values[k]) continue;
+      sweep.parts.Add(side.parts.values[k], static_cast<std::uint32_t>(sweep.parts.size()),
+                      side.parts.held[k]);
+    }
+    CheckPartCount(sweep.parts, kMaxNetworkValues);
   }
   sweep.max_parts = request.max_parts;
   sweep.exactly = request.exactly;
@@ -429,7 +328,7 @@ AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop, Sear
     above = std::move(found.above);
   } else {
     std::vector<std::optional<ExactDecimal>> read;
-    for (const ExactDecimal& x : ValuesOf(request.values, read).values) {
+    for (const ExactDecimal& x : SideOf(request.values, read).parts.values) {
       if (x <= request.wanted && (!below || x > *below)) below = x;
       if (x >= request.wanted && (!above || x < *above)) above = x;
     }

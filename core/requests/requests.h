@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "core/answers/network.h"
-#include "core/answers/ranked_answers.h"
+#include "core/answers/parts.h"
+#include "core/answers/pair_answers.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/circuits/operation.h"
@@ -36,13 +37,6 @@
 #include "core/scan/search.h"
 
 namespace brelune {
-
-// Both ends included; low is not above high.
-struct ValueRange {
-  ExactDecimal low;
-  ExactDecimal high;
-  bool operator==(const ValueRange&) const = default;
-};
 
 // The default ranges as values.
 ValueRange DefaultResistorRange();   // 1 to 10M
@@ -70,14 +64,6 @@ struct FromList {
   char separator = '.';
 };
 using PartsSource = std::variant<FromSeries, FromStock, FromList>;
-
-// The band: the parts' tolerances in percent (0 or more, below 100), and the source's for a
-// feedback pair (its reference).
-struct BandTolerances {
-  ExactDecimal a;
-  ExactDecimal b;
-  ExactDecimal source;
-};
 
 // search --closest, with a band or not: the `count` pairs (A, B) whose combination under
 // `operation` lies nearest the wanted value, nearest first, equal distances in loop order
@@ -176,7 +162,7 @@ class AnswerList {
   std::vector<AnswerRecord> records_;
   // Networks.
   std::vector<Network> networks_;
-  NetworkParts network_parts_;
+  PartList network_parts_;
   bool capacitors_ = false;
   std::optional<ExactDecimal> part_tolerance_;
 };

@@ -1,4 +1,4 @@
-#include "core/requests/exact_ranking.h"
+#include "core/answers/pair_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/circuits/operation.h"
 #include "core/numbers/error.h"
 #include "core/requests/closest.h"
-#include "core/requests/nearest.h"
+#include "core/requests/requests.h"
 #include "tests/core/exact_oracle.h"
 #include "tests/support/mpfr_oracle.h"
 #include "tests/support/random_requests.h"
@@ -106,13 +106,44 @@ std::optional<ExactDecimal> DecimalOf(const Q& q) {
   return std::nullopt;
 }
 
+// What search --closest asks of the pair engine, over values given in loop order.
+struct RankingRequest {
+  const OperationRow* row = &kProductRow;
+  ExactDecimal wanted;
+  std::size_t count = 1;
+  std::optional<ExactDecimal> tolerance_percent;
+  bool distinct = false;
+};
+
+struct Ranked {
+  std::size_t a, b;  // places in loop order
+  ExactRational value;
+};
+
+std::vector<Ranked> RankInLoopOrder(const RankingRequest& r, const std::vector<ExactDecimal>& a,
+                                    const std::vector<ExactDecimal>& b) {
+  const PartList pa = PartsInLoopOrder(a), pb = PartsInLoopOrder(b);
+  PairPolicy policy;
+  policy.row = r.row;
+  policy.wanted = r.wanted;
+  policy.count = r.count;
+  policy.tolerance = r.tolerance_percent;
+  policy.grouping = r.distinct ? Grouping::Distinct : Grouping::EveryPair;
+  policy.first_fault = true;
+  std::vector<Ranked> out;
+  for (PairAnswer& x : RankPairs(pa, pb, policy)) {
+    out.push_back({pa.loop[x.a], pb.loop[x.b], std::move(x.value)});
+  }
+  return out;
+}
+
 std::vector<ExactDecimal> Exacts(const std::vector<Value>& values) {
   std::vector<ExactDecimal> out;
   for (const Value& v : values) out.push_back(v.exact);
   return out;
 }
 
-void ExpectSameRanking(const ExactRankingRequest& request, const std::vector<Value>& a,
+void ExpectSameRanking(const RankingRequest& request, const std::vector<Value>& a,
                        const std::vector<Value>& b, const std::optional<Q>& percent,
                        const std::string& context) {
   const Q wanted = ToQ(request.wanted);
@@ -120,7 +151,7 @@ void ExpectSameRanking(const ExactRankingRequest& request, const std::vector<Val
       ReferenceRanking(*request.row, a, b, wanted, request.count, percent, request.distinct);
   const auto xa = Exacts(a);
   const auto xb = Exacts(b);
-  const auto got = RankPairsExactly(request, xa, xb);
+  const auto got = RankInLoopOrder(request, xa, xb);
   ASSERT_EQ(got.size(), expected.size()) << context;
   for (std::size_t k = 0; k < got.size(); ++k) {
     EXPECT_EQ(got[k].a, expected[k].a) << context << " rank " << k;
@@ -132,7 +163,7 @@ void ExpectSameRanking(const ExactRankingRequest& request, const std::vector<Val
 // Small sides with repeated values under every prefix (10 x 1k and 10k x 1 meet), wanted
 // values at combinations, between two of them (equal distances either side) and anywhere,
 // windows whose edge falls exactly on a pair.
-TEST(ExactRanking, MatchesTheDefinitionOnRandomRequests) {
+TEST(ClosestAnswers, MatchesTheDefinitionOnRandomRequests) {
   std::mt19937_64 rng(1717);
   const std::uint32_t pool[] = {0, 1, 10, 22, 47, 100, 220, 470, 1000, 1005, 999, 3300};
   auto side = [&] {
@@ -160,7 +191,7 @@ TEST(ExactRanking, MatchesTheDefinitionOnRandomRequests) {
       const Q mid = (*r1 + *r2) / Q(2);
       if (mid.Sign() != 0 && DecimalOf(mid)) wanted = mid;
     }
-    ExactRankingRequest request;
+    RankingRequest request;
     request.row = &row;
     request.wanted = *DecimalOf(wanted);
     request.count = 1 + rng() % 12;
@@ -188,7 +219,7 @@ TEST(ExactRanking, MatchesTheDefinitionOnRandomRequests) {
     if (faults) {
       const auto xa = Exacts(a);
       const auto xb = Exacts(b);
-      EXPECT_THROW(RankPairsExactly(request, xa, xb), Error) << context;
+      EXPECT_THROW(RankInLoopOrder(request, xa, xb), Error) << context;
       continue;
     }
     ExpectSameRanking(request, a, b, percent, context);
@@ -196,7 +227,7 @@ TEST(ExactRanking, MatchesTheDefinitionOnRandomRequests) {
 }
 
 // Sides of a real size, so that the rows are walked from the crossing and stop early.
-TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
+TEST(ClosestAnswers, WalksWideSidesAsTheDefinitionRanks) {
   const std::uint32_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
   std::vector<Value> side;
   for (const long exponent : {-12, -6, -3, -2, -1, 0, 3}) {
@@ -206,7 +237,7 @@ TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
   for (const OperationRow* row : kOperations) {
     for (const char* text : wanted) {
       for (const bool distinct : {false, true}) {
-        ExactRankingRequest request;
+        RankingRequest request;
         request.row = row;
         request.wanted = ExactDecimal(false, ExactNatural(std::stoull(text)), -3);
         request.count = 25;
@@ -220,7 +251,7 @@ TEST(ExactRanking, WalksWideSidesAsTheDefinitionRanks) {
 
 // Values past the double's range either way, and neighbours a unit in the last place of
 // an extended value apart, where only exact arithmetic orders them.
-TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
+TEST(ClosestAnswers, RanksValuesOutsideTheDoubleRange) {
   std::vector<Value> side;
   for (const long exponent : {-400L, -330L, 0L, 330L, 400L}) {
     for (const std::uint32_t digits : {1u, 2u, 3u, 10u})
@@ -234,7 +265,7 @@ TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
     for (const long exponent : {-400L, -330L, 0L, 330L, 400L, 1000L}) {
       for (const bool negative : {false, true}) {
         for (const long percent : {-1L, 50L, 100L, 150L}) {
-          ExactRankingRequest request;
+          RankingRequest request;
           request.row = row;
           request.wanted = ExactDecimal(negative, ExactNatural(2), exponent);
           request.count = 7;
@@ -253,20 +284,20 @@ TEST(ExactRanking, RanksValuesOutsideTheDoubleRange) {
   }
 }
 
-TEST(ExactRanking, RaisesTheFirstDivisionByZeroInLoopOrder) {
+TEST(ClosestAnswers, RaisesTheFirstDivisionByZeroInLoopOrder) {
   const std::vector<ExactDecimal> a = {ExactDecimal::FromInteger(5), ExactDecimal::FromInteger(0)};
   const std::vector<ExactDecimal> b = {ExactDecimal::FromInteger(0), ExactDecimal::FromInteger(2)};
-  ExactRankingRequest request;
+  RankingRequest request;
   request.row = &kProductOverSumRow;
   request.wanted = ExactDecimal::FromInteger(1);
   try {
-    RankPairsExactly(request, a, b);
+    RankInLoopOrder(request, a, b);
     FAIL() << "0/0 ranked";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), std::string(msg::kInvalidOperation));
   }
   request.row = &kProductRow;
-  const auto ranked = RankPairsExactly(request, a, b);
+  const auto ranked = RankInLoopOrder(request, a, b);
   ASSERT_EQ(ranked.size(), 1u);
   // 5 x 0 = 0 lies 1 away, first in loop order among the zeros; 5 x 2 = 10 lies 9 away.
   EXPECT_EQ(ranked[0].a, 0u);
@@ -341,30 +372,37 @@ TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
 
     const auto expected =
         ReferenceRanking(RowOf(request.operation), a, b, wanted, count, percent, request.distinct);
-    const ExactClosestResult got = SearchClosestExact(
-        request, *DecimalOf(wanted), count,
-        percent ? std::optional<ExactDecimal>(*DecimalOf(*percent)) : std::nullopt);
-    ASSERT_EQ(got.matches.size(), expected.size()) << context;
+    PairRequest closest;
+    closest.operation = request.operation;
+    closest.wanted = *DecimalOf(wanted);
+    closest.a = FromList{request.a, separator};
+    closest.b = FromList{request.b, separator};
+    closest.count = count;
+    closest.distinct = request.distinct;
+    if (percent) closest.tolerance = *DecimalOf(*percent);
+    const AnswerList got = FindAnswers(closest);
+    ASSERT_EQ(got.size(), expected.size()) << context;
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      EXPECT_EQ(Cmp(ToQ(got.matches[k].parts[0]), a[expected[k].a].q), 0) << context;
-      EXPECT_EQ(Cmp(ToQ(got.matches[k].parts[1]), b[expected[k].b].q), 0) << context;
-      EXPECT_EQ(Cmp(ToQ(got.matches[k].value), expected[k].value), 0) << context;
+      const AnswerRecord record = got.Record(k);
+      EXPECT_EQ(Cmp(ToQ(record.parts[0]), a[expected[k].a].q), 0) << context;
+      EXPECT_EQ(Cmp(ToQ(record.parts[1]), b[expected[k].b].q), 0) << context;
+      EXPECT_EQ(Cmp(ToQ(record.value), expected[k].value), 0) << context;
     }
 
     // nearest: the largest value at most V and the smallest at least V, exactly.
-    const ExactNearestValues near = FindNearestExact(*DecimalOf(wanted), separator, request.a);
+    const AnswerList near = FindAnswers(NearestRequest{*DecimalOf(wanted), FromList{request.a, separator}});
     std::optional<Q> below, above;
     for (const Value& v : a) {
       if (Cmp(v.q, wanted) <= 0 && (!below || Cmp(v.q, *below) > 0)) below = v.q;
       if (Cmp(v.q, wanted) >= 0 && (!above || Cmp(v.q, *above) < 0)) above = v.q;
     }
-    ASSERT_EQ(near.below.has_value(), below.has_value()) << context;
-    ASSERT_EQ(near.above.has_value(), above.has_value()) << context;
-    if (below) {
-      EXPECT_EQ(Cmp(ToQ(*near.below), *below), 0) << context;
-    }
-    if (above) {
-      EXPECT_EQ(Cmp(ToQ(*near.above), *above), 0) << context;
+    // One record when they are the same value.
+    std::vector<Q> expected_values;
+    if (below) expected_values.push_back(*below);
+    if (above && (!below || Cmp(*above, *below) != 0)) expected_values.push_back(*above);
+    ASSERT_EQ(near.size(), expected_values.size()) << context;
+    for (std::size_t k = 0; k < near.size(); ++k) {
+      EXPECT_EQ(Cmp(ToQ(near.Record(k).value), expected_values[k]), 0) << context;
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "core/answers/ranked_answers.h"
+#include "core/answers/pair_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -134,14 +134,15 @@ TEST(ToleranceBand, CornersOfANetworkOfThreeParts) {
 }
 
 // Sides of a few series values under a few powers of ten, ascending.
-ExactSide RandomSide(std::mt19937_64& rng) {
+PartList RandomSide(std::mt19937_64& rng) {
   static const std::uint16_t kValues[] = {0, 100, 120, 150, 220, 240, 330, 470, 910, 1000};
   SeriesTable table;
   std::uniform_int_distribution<int> pick(0, 9), count(1, 6);
   for (int n = count(rng); n > 0; --n) table.values[table.count++] = kValues[pick(rng)];
   std::uniform_int_distribution<std::int64_t> low(-1, 3), width(0, 3);
   const std::int64_t from = low(rng);
-  return SeriesValuesBetween(table, Dec(1, from), Dec(999, from + width(rng)));
+  return SeriesPartsBetween(table, {Dec(1, from), Dec(999, from + width(rng))},
+                            SeriesReach::FortyDecades);
 }
 
 struct Plain {
@@ -152,7 +153,9 @@ struct Plain {
 
 // The answers as plainly as they read: every pair, filtered, stable-sorted by exact key in
 // loop order, grouped, each group shown by its member nearest the middle.
-std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const AnswerRequest& r) {
+// `single`: the values held once, ascending.
+std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const PairPolicy& r,
+                                const std::vector<ExactDecimal>& single) {
   const Q scale = ToQ(r.scale), wanted = ToQ(r.wanted);
   std::vector<Plain> all;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -162,7 +165,7 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
       if (!f) continue;
       // One part of that value only: the pair of it with itself is out.
       if (Cmp(x, y) == 0 &&
-          std::any_of(r.single.begin(), r.single.end(),
+          std::any_of(single.begin(), single.end(),
                       [&](const ExactDecimal& v) { return Cmp(ToQ(v), x) == 0; })) {
         continue;
       }
@@ -171,14 +174,14 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
         return Cmp((v - wanted).Abs(), ToQ(*r.tolerance) / Q(100) * wanted.Abs()) <= 0;
       };
       if (r.tolerance && !within(value)) continue;
-      if (r.total && (Cmp(x + y, ToQ(r.total->first)) < 0 || Cmp(x + y, ToQ(r.total->second)) > 0))
+      if (r.total && (Cmp(x + y, ToQ(r.total->low)) < 0 || Cmp(x + y, ToQ(r.total->high)) > 0))
         continue;
       Plain p{i, j, value, (value - wanted).Abs(), std::nullopt};
-      if (r.parts) {
-        auto band = OracleBand(r.row->operation, x, y, ToQ(r.parts->a), ToQ(r.parts->b));
+      if (r.band) {
+        auto band = OracleBand(r.row->operation, x, y, ToQ(r.band->a), ToQ(r.band->b));
         if (!band) continue;
-        band->first = band->first * scale * Share(ToQ(r.parts->scale), -1);
-        band->second = band->second * scale * Share(ToQ(r.parts->scale), +1);
+        band->first = band->first * scale * Share(ToQ(r.band->source), -1);
+        band->second = band->second * scale * Share(ToQ(r.band->source), +1);
         p.band = band;
         if (r.guaranteed) {
           if (!within(band->first) || !within(band->second)) continue;
@@ -204,7 +207,7 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
     }
     return false;
   };
-  const Q middle2 = ToQ(r.middle_of.first) * ToQ(r.middle_of.second);
+  const Q middle2 = ToQ(r.middle_of.low) * ToQ(r.middle_of.high);
   const auto far = [&](const Plain& p) {
     const Q s = ToQ(a.values[p.i]) + ToQ(b.values[p.j]);
     const Q s2 = s * s;
@@ -244,14 +247,15 @@ std::vector<Plain> PlainAnswers(const ExactSide& a, const ExactSide& b, const An
   return answers;
 }
 
-TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
+TEST(PairAnswers, AgreeWithRationalsOnRandomRequests) {
   std::mt19937_64 rng(1815);
   std::mt19937_64 single_rng(19);  // its own draws: the other requests stay as they were
   std::uniform_int_distribution<int> coin(0, 1), op(0, 6), count(1, 6), tol(0, 30), pct(0, 10);
   int found = 0, guaranteed_found = 0, grouped = 0, single_met = 0;
   for (int trial = 0; trial < 1500; ++trial) {
-    const ExactSide a = RandomSide(rng), b = RandomSide(rng);
-    AnswerRequest r;
+    PartList a = RandomSide(rng), b = RandomSide(rng);
+    std::vector<ExactDecimal> single;
+    PairPolicy r;
     r.row = kOperations[static_cast<std::size_t>(std::min(op(rng), 4))];
     r.scale = coin(rng) ? Dec(12, 0) : Dec(8, -1);
     // A wanted value some pair reaches, or a little off it.
@@ -271,26 +275,25 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
       ExactDecimal low = a.values[pa(rng)] + b.values[pb(rng)];
       ExactDecimal high = a.values[pa(rng)] + b.values[pb(rng)];
       if (high < low) std::swap(low, high);
-      r.total = coin(rng) ? std::pair{low, high} : std::pair{Dec(1, 1), Dec(5, 3)};
+      r.total = coin(rng) ? ValueRange{low, high} : ValueRange{Dec(1, 1), Dec(5, 3)};
     }
     if (coin(rng))
-      r.parts =
-          AnswerRequest::Tolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
-    r.guaranteed = r.parts && r.tolerance && coin(rng);
+      r.band = BandTolerances{Dec(pct(rng), 0), Dec(pct(rng), -1), Dec(pct(rng) / 5, 0)};
+    r.guaranteed = r.band && r.tolerance && coin(rng);
     // Families by decades only where a common power of ten leaves the value as it is.
     const bool scale_free = !r.row->symmetric;
     r.grouping = scale_free && coin(rng) ? Grouping::Decades
-                 : coin(rng)             ? Grouping::SameValues
+                 : coin(rng)             ? Grouping::Distinct
                                          : Grouping::EveryPair;
-    r.middle_of = {Dec(1, 0), Dec(1, 5)};
+    r.middle_of = ValueRange{Dec(1, 0), Dec(1, 5)};
     r.count = static_cast<std::size_t>(count(rng));
     // In half the requests, some of A's values with a single part (ascending).
     if (coin(single_rng)) {
       for (const ExactDecimal& v : a.values) {
-        if (coin(single_rng)) r.single.push_back(v);
+        if (coin(single_rng)) single.push_back(v);
       }
       // Often wanting what such a value gives with itself, where the leaving out tells.
-      for (const ExactDecimal& v : r.single) {
+      for (const ExactDecimal& v : single) {
         const auto with_itself = r.row->exact(v, v);
         if (!with_itself || !std::binary_search(b.values.begin(), b.values.end(), v) ||
             !coin(single_rng)) {
@@ -305,8 +308,14 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     const std::string what = "trial " + std::to_string(trial) + " " + std::string(r.row->word) +
                              " wanted " + WriteExactValue(r.wanted);
 
-    const std::vector<Answer> actual = RankAnswers(a, b, r);
-    const std::vector<Plain> expected = PlainAnswers(a, b, r);
+    const PartList every_a = a, every_b = b;
+    for (PartList* side : {&a, &b}) {
+      for (std::size_t k = 0; k < side->size(); ++k) {
+        if (std::binary_search(single.begin(), single.end(), side->values[k])) side->held[k] = 1;
+      }
+    }
+    const std::vector<PairAnswer> actual = RankPairs(a, b, r);
+    const std::vector<Plain> expected = PlainAnswers(a, b, r, single);
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t n = 0; n < expected.size(); ++n) {
       ASSERT_EQ(actual[n].a, expected[n].i) << what << " #" << n;
@@ -322,12 +331,10 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
     guaranteed_found += r.guaranteed && !expected.empty();
     grouped += r.grouping == Grouping::Decades && expected.size() > 1;
     // A single value whose pair with itself is among what the request would otherwise give.
-    if (!r.single.empty()) {
-      AnswerRequest plain = r;
-      plain.single.clear();
-      for (const Answer& answer : RankAnswers(a, b, plain)) {
+    if (!single.empty()) {
+      for (const PairAnswer& answer : RankPairs(every_a, every_b, r)) {
         const bool twice = a.values[answer.a] == b.values[answer.b] &&
-                           std::binary_search(r.single.begin(), r.single.end(), a.values[answer.a]);
+                           std::binary_search(single.begin(), single.end(), a.values[answer.a]);
         single_met += twice;
       }
     }
@@ -340,13 +347,14 @@ TEST(RankedAnswers, AgreeWithRationalsOnRandomRequests) {
 }
 
 // Answers a user can check by hand.
-TEST(RankedAnswers, WorkedExamples) {
+TEST(PairAnswers, WorkedExamples) {
   SeriesTable e24;
   for (const std::uint16_t v : {100, 110, 120, 130, 150, 160, 180, 200, 220, 240, 270, 300,
                                 330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910}) {
     e24.values[e24.count++] = v;
   }
-  const ExactSide side = SeriesValuesBetween(e24, Dec(1, 0), Dec(1, 7));
+  const PartList side =
+      SeriesPartsBetween(e24, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FortyDecades);
   struct Case {
     const OperationRow* row;
     ExactDecimal scale, wanted;
@@ -360,14 +368,14 @@ TEST(RankedAnswers, WorkedExamples) {
       {&kGainRow, Dec(1, 0), Dec(11, 0), "10000", "1000", "0.00"},
   };
   for (const Case& c : cases) {
-    AnswerRequest r;
+    PairPolicy r;
     r.row = c.row;
     r.scale = c.scale;
     r.wanted = c.wanted;
     r.grouping = Grouping::Decades;
-    r.middle_of = {Dec(2, 0), Dec(2, 7)};
+    r.middle_of = ValueRange{Dec(2, 0), Dec(2, 7)};
     r.count = 1;
-    const auto answers = RankAnswers(side, side, r);
+    const auto answers = RankPairs(side, side, r);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(WriteExactValue(side.values[answers[0].a]), c.r1);
     EXPECT_EQ(WriteExactValue(side.values[answers[0].b]), c.r2);
