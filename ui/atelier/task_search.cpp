@@ -219,16 +219,16 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   table.columns = {
       {"Réseau", CellKind::Text}, {"Valeur", CellKind::Value}, {"Écart", CellKind::Deviation}};
   if (request.part_tolerance) AddBandColumns(table.columns);
-  NetworkParts parts;
+  PartList parts;
   for (std::size_t k = 0; k < answers.size(); ++k) {
     if (stop.stop_requested()) throw SearchStopped();
     const AnswerRecord record = answers.Record(k);
     // The record's parts in the shape's order, written as the command line writes them.
     Network network;
     network.shape = record.shape.network;
-    parts.clear();
+    parts = PartList();
     for (std::size_t i = 0; i < record.parts.size(); ++i) {
-      parts.push_back({record.parts[i]});
+      parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
       network.parts[i] = static_cast<std::uint16_t>(i);
     }
     std::vector<ResultCell> cells;
