@@ -41,6 +41,8 @@ std::uint64_t SearchRunner::Start(const TaskFields& fields, SearchSetting settin
     platform::UseExtendedPrecision();
     bool stopped = false;
     try {
+      // Replaced while it waited for the thread: nothing to do.
+      if (stop->stop_requested()) throw SearchStopped();
       answer->table = RunTask(answer->fields, setting, stop->get_token(), *progress);
     } catch (const SearchStopped&) {
       stopped = true;

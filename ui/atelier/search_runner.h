@@ -25,8 +25,8 @@ struct SearchAnswer {
 };
 
 // Runs one search at a time off the window's thread. A new request asks the running one to
-// stop (its stop token) and starts at once; an answer that is not the newest request's is
-// dropped, so a window never shows rows of fields it no longer holds.
+// stop (its stop token) and starts as soon as that one has wound down; an answer that is not the
+// newest request's is dropped, so a window never shows rows of fields it no longer holds.
 class SearchRunner : public QObject {
   Q_OBJECT
 

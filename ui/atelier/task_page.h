@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "ui/atelier/search_runner.h"
