@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/e192.h"
-#include "core/answers/ranked_answers.h"
+#include "core/answers/pair_answers.h"
 
 namespace brelune {
 namespace {
@@ -26,25 +26,25 @@ ExactDecimal Dec(std::int64_t digits, std::int64_t exponent) {
   return ScaledByPowerOfTen(ExactDecimal::FromInteger(digits), exponent);
 }
 
-AnswerRequest Divider(bool guaranteed, bool total) {
-  AnswerRequest r;
+PairPolicy Divider(bool guaranteed, bool total) {
+  PairPolicy r;
   r.row = &kRatioRow;
   r.scale = Dec(12, 0);
   r.wanted = Dec(33, -1);
   r.grouping = Grouping::Decades;
-  r.middle_of = {Dec(2, 0), Dec(2, 7)};
+  r.middle_of = ValueRange{Dec(2, 0), Dec(2, 7)};
   if (guaranteed) {
     r.tolerance = Dec(2, 0);
-    r.parts = AnswerRequest::Tolerances{Dec(1, 0), Dec(1, 0), Dec(0, 0)};
+    r.band = BandTolerances{Dec(1, 0), Dec(1, 0), Dec(0, 0)};
     r.guaranteed = true;
   }
-  if (total) r.total = std::pair{Dec(1, 4), Dec(1, 5)};
+  if (total) r.total = ValueRange{Dec(1, 4), Dec(1, 5)};
   return r;
 }
 
 // Every pair's exact output and distance, the ten nearest by a stable sort: no grouping,
 // no estimate, the yardstick for the time the ranked way saves.
-double PlainSeconds(const ExactSide& side, const AnswerRequest& r) {
+double PlainSeconds(const PartList& side, const PairPolicy& r) {
   const auto start = std::chrono::steady_clock::now();
   struct Row {
     ExactRational distance;
@@ -69,15 +69,15 @@ double PlainSeconds(const ExactSide& side, const AnswerRequest& r) {
 
 void Answers(benchmark::State& state) {
   const SeriesTable table = E96();
-  const AnswerRequest request = Divider(state.range(0) != 0, state.range(1) != 0);
+  const PairPolicy request = Divider(state.range(0) != 0, state.range(1) != 0);
   const auto sides_start = std::chrono::steady_clock::now();
-  const ExactSide side = SeriesValuesBetween(table, Dec(1, 0), Dec(1, 7));
+  const PartList side = SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FortyDecades);
   const double sides =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - sides_start).count();
   static const double plain = PlainSeconds(side, Divider(false, false));
   std::size_t found = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) found = RankAnswers(side, side, request).size();
+  for (auto _ : state) found = RankPairs(side, side, request).size();
   const double ranked =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(state.iterations());

@@ -14,7 +14,7 @@
 #include "bench/e192.h"
 #include "core/circuits/operation.h"
 #include "core/numbers/exact_compare.h"
-#include "core/requests/exact_ranking.h"
+#include "core/answers/pair_answers.h"
 #include "core/text/deviation.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
@@ -136,13 +136,18 @@ void ExactRanking(benchmark::State& state, Operation operation, bool window) {
       side.push_back(CandidateValue(text, kPrefixes[static_cast<std::size_t>(p)].prefix, '.'));
     }
   }
-  ExactRankingRequest request;
-  request.row = &RowOf(operation);
-  request.wanted = *ReadExactNumber("10e3", '.');
-  request.count = 10;
-  request.distinct = true;
-  if (window) request.tolerance_percent = ExactDecimal::FromInteger(1);
-  for (auto _ : state) benchmark::DoNotOptimize(RankPairsExactly(request, side, side));
+  PairPolicy policy;
+  policy.row = &RowOf(operation);
+  policy.wanted = *ReadExactNumber("10e3", '.');
+  policy.count = 10;
+  policy.grouping = Grouping::Distinct;
+  policy.first_fault = true;
+  if (window) policy.tolerance = ExactDecimal::FromInteger(1);
+  // The parts sorted each time, as a request given values in loop order does.
+  for (auto _ : state) {
+    const PartList parts = PartsInLoopOrder(side);
+    benchmark::DoNotOptimize(RankPairs(parts, parts, policy));
+  }
 }
 
 BENCHMARK_CAPTURE(ExactRanking, parallel_every_pair, Operation::ProductOverSum, false)

@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "core/answers/network.h"
-#include "core/answers/network_parts.h"
+#include "core/answers/parts.h"
 #include "tests/support/pattern_tree.h"
 
 namespace brelune {
 namespace {
 
-std::vector<std::uint16_t> SeriesFile(const std::string& name) {
+SeriesTable SeriesFile(const std::string& name) {
   const auto path = std::filesystem::path(BRELUNE_E192).parent_path() / name;
   std::ifstream in(path);
-  std::vector<std::uint16_t> values;
-  for (unsigned v = 0; in >> v;) values.push_back(static_cast<std::uint16_t>(v));
-  return values;
+  SeriesTable table;
+  for (unsigned v = 0; in >> v;) table.values[table.count++] = static_cast<std::uint16_t>(v);
+  return table;
 }
 
 using pattern_tree::Tree;
@@ -43,9 +43,9 @@ long double Evaluate(const Tree& t, const int* parts, const std::vector<long dou
 }
 
 // Every choice of parts for every shape: n^k evaluations per shape of k parts.
-long double PlainWalk(const NetworkRequest& request, std::size_t count) {
+long double PlainWalk(const NetworkSweepRequest& request, std::size_t count) {
   std::vector<long double> values;
-  for (const auto& p : request.parts) values.push_back(ToLongDouble(p.value));
+  for (const auto& p : request.parts.values) values.push_back(ToLongDouble(p));
   const long double wanted = ToLongDouble(request.wanted);
   std::priority_queue<long double> best;  // distances, worst on top
   const int n = static_cast<int>(values.size());
@@ -79,9 +79,10 @@ void NetworkSweep(benchmark::State& state) {
   const int parts = static_cast<int>(state.range(0));
   const std::string series = "E" + std::to_string(state.range(1)) + ".lst";
   const auto table = SeriesFile(series);
-  NetworkRequest request;
+  NetworkSweepRequest request;
   request.parts =
-      SeriesParts(table, ExactDecimal::FromInteger(1), ExactDecimal::PowerOfTen(state.range(2)));
+      SeriesPartsBetween(table, {ExactDecimal::FromInteger(1), ExactDecimal::PowerOfTen(state.range(2))},
+                         SeriesReach::EveryDecade);
   request.wanted = ExactDecimal(false, ExactNatural(314159), -2);  // 3.14159k
   request.max_parts = parts;
   request.count = 10;

@@ -27,17 +27,7 @@ ExactDecimal Percent(const std::optional<std::string>& text) {
 std::string SeriesOf(const SideOptions& side, const Options& options) {
   if (side.series) return *side.series;
   if (options.nearest.series) return *options.nearest.series;
-  return "E24.lst";
-}
-
-// The stock's values within the range, ascending, in that order for the loops.
-ExactSide StockBetween(const Stock& stock, const std::pair<ExactDecimal, ExactDecimal>& range) {
-  ExactSide side;
-  for (const StockEntry& entry : stock) {
-    if (entry.value < range.first || range.second < entry.value) continue;
-    side.Add(entry.value, static_cast<std::uint32_t>(side.size()));
-  }
-  return side;
+  return std::string(kDefaultSeries) + ".lst";
 }
 
 }  // namespace
@@ -68,12 +58,18 @@ std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, ch
   return {*low, *high};
 }
 
-std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options) {
+ValueRange ReadRange(const std::string& text, char separator, const std::string& option,
+                     bool positive) {
+  auto [low, high] = ReadValueRange(text, separator, option, positive);
+  return {std::move(low), std::move(high)};
+}
+
+std::optional<BandTolerances> PartTolerances(const Options& options) {
   if (!options.part_tolerance && !options.a_tolerance && !options.b_tolerance &&
       !options.vref_tolerance) {
     return std::nullopt;
   }
-  return AnswerRequest::Tolerances{
+  return BandTolerances{
       Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
       Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
       Percent(options.vref_tolerance)};
@@ -120,10 +116,10 @@ void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
 }
 
 int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
-                   const OperationRow& row) {
+                   Circuit circuit) {
   const Setting setting = MakeSetting(options);
   const char separator = setting.separator;
-  const bool divider = options.command == Command::Divider;
+  const bool divider = circuit == Circuit::Divider;
   const ExactDecimal wanted = ReadValue(options.operand, separator, "tension voulue");
   const ExactDecimal source =
       ReadValue(*options.source, separator, divider ? "tension d'entrée" : "tension de référence");
@@ -131,39 +127,28 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     throw UsageError("les tensions doivent être positives : " + Quoted(options.operand) + ", " +
                      Quoted(*options.source));
   }
-  const std::pair<ExactDecimal, ExactDecimal> whole = {ExactDecimal::FromInteger(1),
-                                                       ExactDecimal::FromInteger(10000000)};
   const auto range_of = [&](const std::optional<std::string>& own, const char* name) {
-    if (own) return ReadValueRange(*own, separator, name);
-    if (options.range) return ReadValueRange(*options.range, separator, "--range");
-    return whole;
+    if (own) return ReadRange(*own, separator, name);
+    if (options.range) return ReadRange(*options.range, separator, "--range");
+    return DefaultResistorRange();
   };
-  const auto range_a = range_of(options.a_range, "--a-range");
-  const auto range_b = range_of(options.b_range, "--b-range");
+  const ValueRange range_a = range_of(options.a_range, "--a-range");
+  const ValueRange range_b = range_of(options.b_range, "--b-range");
 
-  AnswerRequest request;
-  request.row = &row;
-  request.scale = source;
+  CircuitRequest request;
+  request.circuit = circuit;
+  request.source = source;
   request.wanted = wanted;
   if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
-  if (options.total) request.total = ReadValueRange(*options.total, separator, "--total");
-  request.parts = PartTolerances(options);
+  if (options.total) request.total = ReadRange(*options.total, separator, "--total");
+  request.band = PartTolerances(options);
   request.guaranteed = options.guaranteed;
-  request.grouping = options.every_decade ? Grouping::SameValues : Grouping::Decades;
-  request.middle_of =
-      request.total ? *request.total
-                    : std::pair{range_a.first + range_b.first, range_a.second + range_b.second};
-  request.count = options.closest > 0 ? options.closest : 10;
-
-  ExactSide side_a, own_b;
-  bool same = range_a == range_b;
+  request.every_decade = options.every_decade;
+  request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
-    side_a = StockBetween(stock, range_a);
-    if (!same) own_b = StockBetween(stock, range_b);
-    for (const StockEntry& entry : stock) {
-      if (entry.count == std::uint64_t{1}) request.single.push_back(entry.value);
-    }
+    request.a = FromStock{stock, range_a, std::nullopt};
+    request.b = FromStock{stock, range_b, std::nullopt};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
@@ -171,27 +156,25 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
     const SeriesTable table_b =
         name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-    side_a = SeriesValuesBetween(table_a, range_a.first, range_a.second);
-    // One series over one range on both sides: its values are built once.
-    same = same && name_b == name_a;
-    if (!same) own_b = SeriesValuesBetween(table_b, range_b.first, range_b.second);
+    request.a = FromSeries{table_a, range_a};
+    request.b = FromSeries{table_b, range_b};
   }
-  const ExactSide& side_b = same ? side_a : own_b;
 
-  const std::vector<Answer> answers = RankAnswers(side_a, side_b, request);
+  const AnswerList answers = FindAnswers(request);
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
   std::vector<Column> columns = {
       {"Vout", "output"},     {"R1", "r1"},           {"R2", "r2"},
       {"Écart", "deviation"}, {"R1+R2", "total"},     {"", "output_exact", true},
       {"", "r1_exact", true}, {"", "r2_exact", true}, {"", "total_exact", true}};
-  if (request.parts)
+  if (request.band)
     columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   std::vector<std::string> cells;
   cells.reserve(answers.size() * columns.size());
-  for (const Answer& answer : answers) {
-    const ExactDecimal& r1 = side_a.values[answer.a];
-    const ExactDecimal& r2 = side_b.values[answer.b];
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const AnswerRecord answer = answers.Record(k);
+    const ExactDecimal& r1 = answer.parts[0];
+    const ExactDecimal& r2 = answer.parts[1];
     const ExactDecimal sum = r1 + r2;
     cells.push_back(FormatWithPrefixExact(answer.value, separator));
     cells.push_back(FormatWithPrefixExact(r1, separator));

@@ -8,9 +8,9 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/answers/ranked_answers.h"
 #include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
+#include "core/requests/requests.h"
 
 // What divider, feedback and a search with a tolerance band share: reading the values as
 // engineers write them, the parts' tolerances, and the exact answers' rows.
@@ -25,9 +25,13 @@ std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, ch
                                                      const std::string& option,
                                                      bool positive = false);
 
+// The same range as a request's value range.
+ValueRange ReadRange(const std::string& text, char separator, const std::string& option,
+                     bool positive = false);
+
 // The band's percents from --part-tolerance, --a-tolerance, --b-tolerance and
 // --vref-tolerance; nothing when none is given.
-std::optional<AnswerRequest::Tolerances> PartTolerances(const Options& options);
+std::optional<BandTolerances> PartTolerances(const Options& options);
 
 // --stock takes the place of --series, --a and --b: one or the other.
 void CheckStock(const Options& options);
@@ -46,9 +50,8 @@ void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
 inline constexpr std::size_t kBandColumns = 6;
 extern const Column kBandColumnList[kBandColumns];
 
-// divider and feedback: the pairs of `row` whose output source x row(R1, R2) lies nearest
-// the operand.
+// divider and feedback: the circuit's pairs whose output lies nearest the operand.
 int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
-                   const OperationRow& row);
+                   Circuit circuit);
 
 }  // namespace brelune::cli

@@ -30,6 +30,7 @@ constexpr std::array kCommands = {
                   if (options.stock && (options.a.series || options.b.series)) {
                     throw UsageError("--stock remplace --a et --b : l'un ou l'autre");
                   }
+                  CheckSearchRanges(options);
                 },
                 &RunSearch},
     CommandSpec{Command::Nearest, "nearest", "VALEUR", "nearest attend la valeur voulue",

@@ -9,7 +9,7 @@
 #include "core/catalog/series.h"
 #include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
-#include "core/requests/nearest.h"
+#include "core/requests/requests.h"
 
 namespace brelune::cli {
 
@@ -18,14 +18,20 @@ namespace brelune::cli {
 int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
   const Setting setting = MakeSetting(options);
   CandidateList list;
+  NearestRequest request;
   if (options.stock) {
-    list = StockCandidates(LoadStock(*options.stock, setting.separator), options.nearest,
-                           setting.separator);
-    if (const auto status = EmptyStock(options, setting.separator, {&list}, out, err))
+    const Stock stock = LoadStock(*options.stock, setting.separator);
+    const std::size_t shown = StockShown(stock, options.nearest).size();
+    if (const auto status = EmptyStock(options, setting.separator, {shown}, out, err))
       return *status;
+    FromStock from{stock, std::nullopt, std::nullopt};
+    if (options.nearest.units_given)
+      from.shown = std::pair{options.nearest.unit_low, options.nearest.unit_high};
+    request.values = std::move(from);
   } else {
     const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
     list = LoadSerie(setting.folder, name, setting.separator).candidates;
+    request.values = FromList{WholeRange(options.nearest, list), setting.separator};
   }
   // Rejected or faulty wanted texts end as the windows' reading ends them.
   const std::string window_text =
@@ -33,20 +39,15 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
   if (ParseWantedValue(window_text, setting.separator).rejected) {
     return *Unfound(SearchOutcome::Rejected, options, out, err);
   }
-  const std::optional<ExactDecimal> wanted =
-      ReadEngineeringValue(options.operand, setting.separator);
+  std::optional<ExactDecimal> wanted = ReadEngineeringValue(options.operand, setting.separator);
   if (!wanted) throw Error(msg::NotANumber(window_text));
-  const ExactNearestValues found =
-      FindNearestExact(*wanted, setting.separator,
-                       options.stock ? StockRange(list) : WholeRange(options.nearest, list));
+  request.wanted = std::move(*wanted);
+  const AnswerList found = FindAnswers(request);
   std::vector<ExactDecimal> values;
-  if (found.below) values.push_back(*found.below);
-  if (found.above && (!found.below || !(*found.above == *found.below))) {
-    values.push_back(*found.above);
-  }
+  for (std::size_t k = 0; k < found.size(); ++k) values.push_back(found.Record(k).parts[0]);
   const auto outcome = values.empty() ? SearchOutcome::NoMatch : SearchOutcome::Found;
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
-  WriteNearest(out, options.format, values, *wanted, setting.separator);
+  WriteNearest(out, options.format, values, request.wanted, setting.separator);
   return kExitFound;
 }
 

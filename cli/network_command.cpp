@@ -1,6 +1,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,36 +17,30 @@
 #include "cli/stock_sides.h"
 #include "cli/text.h"
 #include "core/answers/network.h"
-#include "core/answers/network_parts.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
-#include "core/requests/closest.h"
+#include "core/requests/requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
 
 namespace brelune::cli {
 namespace {
 
-constexpr std::string_view kDefaultSeries = "E24";
-
-NetworkParts LoadParts(const Options& options, const Setting& setting) {
+PartsSource LoadParts(const Options& options, const Setting& setting) {
   // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
   // mean farads.
-  const auto [low, high] =
-      options.range ? ReadValueRange(*options.range, setting.separator, "--range", true)
-      : options.network.capacitors
-          ? std::pair(ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -12),
-                      ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -2))
-          : std::pair(ExactDecimal::FromInteger(1), ExactDecimal::FromInteger(10000000));
-  if (options.stock) return StockParts(LoadStock(*options.stock, setting.separator), low, high);
+  const ValueRange range =
+      options.range ? ReadRange(*options.range, setting.separator, "--range", true)
+      : options.network.capacitors ? DefaultCapacitorRange()
+                                   : DefaultResistorRange();
+  if (options.stock) return FromStock{LoadStock(*options.stock, setting.separator), range, {}};
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
-  const SeriesTable table = LoadSerie(setting.folder, name, setting.separator).table;
-  return SeriesParts(std::span(table.values.data(), table.count), low, high);
+  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range};
 }
 
 std::string PartText(const ExactDecimal& value, char separator) {
@@ -51,8 +49,20 @@ std::string PartText(const ExactDecimal& value, char separator) {
 
 std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
 
+// A record's network and its parts, in the pattern's order.
+Network NetworkOf(const AnswerRecord& record, PartList& parts) {
+  Network network;
+  network.shape = record.shape.network;
+  parts = PartList();
+  for (std::size_t i = 0; i < record.parts.size(); ++i) {
+    parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
+    network.parts[i] = static_cast<std::uint16_t>(i);
+  }
+  return network;
+}
+
 // The written network with letters for its parts, in the written order: "A + (B // C)".
-std::string ShapeText(const Network& network, const NetworkParts& parts, bool capacitors) {
+std::string ShapeText(const Network& network, const PartList& parts, bool capacitors) {
   std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
   char letter = 'A';
   for (char& c : text) {
@@ -61,39 +71,51 @@ std::string ShapeText(const Network& network, const NetworkParts& parts, bool ca
   return text;
 }
 
-// "Recherche : 42 %" on a terminal's standard error once a search has run for a second,
-// wiped when it ends.
-class Progress {
- public:
-  explicit Progress(std::ostream& err) : err_(err), terminal_(::isatty(2) == 1) {}
-  ~Progress() {
-    if (shown_) err_ << "\r" << std::string(20, ' ') << "\r" << std::flush;
-  }
-  static void Report(void* context, double done) {
-    auto* self = static_cast<Progress*>(context);
-    if (!self->terminal_ ||
-        std::chrono::steady_clock::now() - self->start_ < std::chrono::seconds(1)) {
-      return;
+// The search, and on a terminal "Recherche : 42 %" on standard error once it has run for a
+// second, wiped when it ends: the search runs on a thread of its own while this one reads
+// its progress.
+AnswerList SearchShowingProgress(const NetworkRequest& request, std::ostream& err) {
+  if (::isatty(2) != 1) return FindAnswers(request);
+  SearchProgress progress;
+  std::optional<AnswerList> found;
+  std::exception_ptr fault;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::jthread worker([&] {
+    try {
+      found = FindAnswers(request, {}, &progress);
+    } catch (...) {
+      fault = std::current_exception();
     }
-    const int percent = static_cast<int>(done * 100);
-    if (self->shown_ && percent == self->percent_) return;
-    self->shown_ = true;
-    self->percent_ = percent;
-    self->err_ << "\rRecherche : " << percent << " %" << std::flush;
+    const std::lock_guard lock(mutex);
+    finished = true;
+    done.notify_one();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  bool shown = false;
+  int shown_percent = -1;
+  {
+    std::unique_lock lock(mutex);
+    while (!done.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; })) {
+      if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) continue;
+      const int percent = static_cast<int>(progress.done.load() * 100);
+      if (shown && percent == shown_percent) continue;
+      shown = true;
+      shown_percent = percent;
+      err << "\rRecherche : " << percent << " %" << std::flush;
+    }
   }
-
- private:
-  std::ostream& err_;
-  bool terminal_;
-  bool shown_ = false;
-  int percent_ = -1;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
+  worker.join();
+  if (shown) err << "\r" << std::string(20, ' ') << "\r" << std::flush;
+  if (fault) std::rethrow_exception(fault);
+  return std::move(*found);
+}
 
 // Each row worked out and written or kept as text in turn: a million rows keep only their
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
-                   const std::vector<Network>& networks, char separator) {
+                   const AnswerList& networks, char separator) {
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
   const std::size_t columns = band ? 5 : 3;
@@ -110,37 +132,37 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
-  for (const Network& network : networks) {
+  PartList record_parts;
+  for (std::size_t k = 0; k < networks.size(); ++k) {
+    const AnswerRecord record = networks.Record(k);
+    const Network network = NetworkOf(record, record_parts);
     std::string written =
-        NetworkText(network, request.parts, request.capacitors, &PartText, separator, &order);
-    const ExactRational value = NetworkValue(network, request.parts, request.capacitors);
-    std::string shown = FormatWithPrefixExact(value, separator);
-    std::string deviation = DeviationCell(value, request.wanted, separator);
-    std::optional<NetworkBand> ends;
-    if (band) ends = BandOf(value, *request.part_tolerance);
+        NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
+    std::string shown = FormatWithPrefixExact(record.value, separator);
+    std::string deviation = DeviationCell(record.value, request.wanted, separator);
     if (!json) {
       cells.push_back(std::move(written));
       cells.push_back(std::move(shown));
       cells.push_back(std::move(deviation));
-      if (ends) {
-        cells.push_back(FormatWithPrefixExact(ends->low, separator));
-        cells.push_back(FormatWithPrefixExact(ends->high, separator));
+      if (record.band) {
+        cells.push_back(FormatWithPrefixExact(record.band->lowest, separator));
+        cells.push_back(FormatWithPrefixExact(record.band->highest, separator));
       }
       continue;
     }
     parts.clear();
     for (const std::uint16_t part : order) {
-      parts.push_back(WriteExactValue(ExactRational(request.parts[part].value)));
+      parts.push_back(WriteExactValue(ExactRational(record_parts.values[part])));
     }
     rows->Field("network", written)
-        .Field("shape", ShapeText(network, request.parts, request.capacitors))
+        .Field("shape", ShapeText(network, record_parts, request.capacitors))
         .Field("parts", parts)
         .Field("value", shown)
         .Field("deviation", deviation)
-        .Field("value_exact", WriteExactValue(value));
-    if (ends) {
-      rows->Field("low_exact", WriteExactValue(ends->low))
-          .Field("high_exact", WriteExactValue(ends->high));
+        .Field("value_exact", WriteExactValue(record.value));
+    if (record.band) {
+      rows->Field("low_exact", WriteExactValue(record.band->lowest))
+          .Field("high_exact", WriteExactValue(record.band->highest));
     }
     rows->EndRow();
   }
@@ -175,7 +197,7 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   request.exactly = options.network.exactly;
   request.families = options.network.families;
   request.capacitors = options.network.capacitors;
-  request.count = options.closest > 0 ? options.closest : 10;
+  request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
   if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   if (options.part_tolerance) {
     request.part_tolerance = ReadExactNumber(*options.part_tolerance, '.');
@@ -184,13 +206,7 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   }
   request.guaranteed = options.guaranteed;
 
-  std::vector<Network> networks;
-  {
-    Progress progress(err);
-    request.progress = &Progress::Report;
-    request.progress_context = &progress;
-    networks = SearchNetworks(request);
-  }
+  const AnswerList networks = SearchShowingProgress(request, err);
   if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
   WriteNetworks(out, options, request, networks, setting.separator);
   return kExitFound;

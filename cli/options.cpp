@@ -197,10 +197,11 @@ constexpr std::array kOptions = {
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kNearest | kPairs | kNetwork, "SERIE",
+    OptionSpec{"--series", "", kSearch | kNearest | kPairs | kNetwork, "SERIE",
                [](Options& o, V v) { o.nearest.series = v; },
                "la série où chercher (obligatoire pour nearest) ; pour divider,\n"
-               "feedback et network, celle des composants (défaut E24)"},
+               "feedback et network, celle des composants (défaut E24) ; pour search,\n"
+               "celle des deux côtés avec --range, --a-range ou --b-range"},
     OptionSpec{"--units", "", kNearest, "BAS:HAUT",
                [](Options& o, V v) { ParseUnits(v, o.nearest); },
                "préfixes parcourus, comme --a-units (défaut p:M, les sept)"},
@@ -233,12 +234,18 @@ constexpr std::array kOptions = {
                "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
     OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension de référence du régulateur (obligatoire) : 0.8, 1V25"},
-    OptionSpec{"--range", "", kPairs | kNetwork, "BAS:HAUT", [](Options& o, V v) { o.range = v; },
+    OptionSpec{"--range", "", kSearch | kPairs | kNetwork, "BAS:HAUT",
+               [](Options& o, V v) { o.range = v; },
                "valeurs des deux côtés, bornes comprises, écrites comme VALEUR\n"
                "(1k:1M, 4k7:100k ; défaut 1:10M) ; --a-range et --b-range pour un côté\n"
-               "de divider et feedback ; pour network, les valeurs des composants"},
-    OptionSpec{"--a-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.a_range = v; }, ""},
-    OptionSpec{"--b-range", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.b_range = v; }, ""},
+               "de search, divider et feedback ; pour network, les valeurs des\n"
+               "composants ; pour search, à la place de --a-units et --a-values, avec\n"
+               "--closest N ou une tolérance de composant : chaque côté prend les\n"
+               "valeurs de sa série (--a, --b ou --series, défaut E24) dans sa plage"},
+    OptionSpec{"--a-range", "", kSearch | kPairs, "BAS:HAUT",
+               [](Options& o, V v) { o.a_range = v; }, ""},
+    OptionSpec{"--b-range", "", kSearch | kPairs, "BAS:HAUT",
+               [](Options& o, V v) { o.b_range = v; }, ""},
     OptionSpec{"--total", "", kPairs, "BAS:HAUT", [](Options& o, V v) { o.total = v; },
                "ne garde que les paires dont R1 + R2 est dans la plage (charge du\n"
                "pont, courant du réseau) ; fait partie de la recherche"},

@@ -11,6 +11,7 @@
 
 #include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
+#include "core/requests/defaults.h"
 #include "core/scan/ordering.h"
 #include "core/scan/search.h"
 #include "core/text/prefix.h"
@@ -41,7 +42,7 @@ struct SideOptions {
 // The network command's own options; --range, --part-tolerance and --guaranteed are shared
 // with divider and feedback.
 struct NetworkOptions {
-  int parts = 3;
+  int parts = kDefaultNetworkParts;
   bool exactly = false;
   unsigned families = 7;  // bits of ShapeFamily
   bool capacitors = false;

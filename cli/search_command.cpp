@@ -9,13 +9,12 @@
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/stock_sides.h"
-#include "core/answers/ranked_answers.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/series.h"
 #include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
-#include "core/requests/closest.h"
 #include "core/requests/exact_match.h"
+#include "core/requests/requests.h"
 #include "core/scan/ordering.h"
 #include "core/scan/search.h"
 #include "core/text/exact_number.h"
@@ -38,24 +37,6 @@ OrderingColumn PressHeaders(std::span<Row> rows, OrderingColumn sort_column,
   return sort_column;
 }
 
-// A side's exact values in the loop's order: each prefix, each candidate of the range.
-ExactSide ExactValues(const SideRange& side, char separator) {
-  ExactSide values;
-  if (side.unit_low < 0 || side.unit_high >= kPrefixCount) return values;
-  std::uint32_t place = 0;
-  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
-    for (int n = side.candidate_low; n <= side.candidate_high; ++n) {
-      // The search has already met any text outside the list that the loops reach.
-      if (n < 0 || static_cast<std::size_t>(n) >= side.candidates->size()) continue;
-      values.Add(CandidateValue((*side.candidates)[static_cast<std::size_t>(n)],
-                                kPrefixes[static_cast<std::size_t>(unit)].prefix, separator),
-                 place++);
-    }
-  }
-  values.Sort();
-  return values;
-}
-
 // The wanted value exactly as typed, engineer's forms included; nothing for a text whose
 // windows' reading (`window_text`) is rejected or faults, which that reading reports.
 ExactDecimal ExactWanted(const Options& options, const std::string& window_text, char separator) {
@@ -64,61 +45,49 @@ ExactDecimal ExactWanted(const Options& options, const std::string& window_text,
   throw Error(msg::NotANumber(window_text));
 }
 
+// The exact pair request of --closest and of a band: the sides as the plain search walks
+// them, or the stock's values shown under the side's prefixes within its --a-values range.
+PairRequest ExactRequest(const Options& options, const SearchRequest& search, const Stock* stock,
+                         std::span<const ExactDecimal> shown_a,
+                         std::span<const ExactDecimal> shown_b) {
+  PairRequest request;
+  request.operation = search.operation;
+  request.distinct = search.distinct;
+  if (stock) {
+    const auto side = [&](const SideOptions& side, const SideRange& range,
+                          std::span<const ExactDecimal> shown) {
+      FromStock from{*stock, std::nullopt, std::nullopt};
+      if (side.units_given) from.shown = std::pair{side.unit_low, side.unit_high};
+      from.range = ValueRange{shown[static_cast<std::size_t>(range.candidate_low)],
+                              shown[static_cast<std::size_t>(range.candidate_high)]};
+      return from;
+    };
+    request.a = side(options.a, search.a, shown_a);
+    request.b = side(options.b, search.b, shown_b);
+  } else {
+    request.a = FromList{search.a, search.separator};
+    request.b = FromList{search.b, search.separator};
+  }
+  return request;
+}
+
 // With a tolerance band: the rows --closest gives (at most --closest N, or 1000 within the
 // tolerance, 10 % by default), each with its band; with --guaranteed, only the pairs whose
 // band lies within the tolerance, ranked by its farther end. Faults and endings as --closest.
-int RunSearchWithBand(const Options& options, const SearchRequest& request,
-                      const std::optional<Tolerance>& tolerance, char separator, const Stock* stock,
-                      std::ostream& out, std::ostream& err) {
-  if (ParseWantedValue(request.wanted, separator).rejected) {
+int RunSearchWithBand(const Options& options, PairRequest request, const SearchRequest& search,
+                      const std::optional<Tolerance>& tolerance, char separator, std::ostream& out,
+                      std::ostream& err) {
+  if (ParseWantedValue(search.wanted, separator).rejected) {
     return *Unfound(SearchOutcome::Rejected, options, out, err);
   }
-  const ExactDecimal wanted = ExactWanted(options, request.wanted, separator);
-  std::optional<ExactDecimal> percent;
-  if (tolerance) percent = tolerance->exact;
-  if (!tolerance && options.closest == 0) percent = ExactDecimal::FromInteger(10);
-  const std::size_t count = options.closest > 0 ? options.closest : kResultCapacity;
-  // A pair of a value held once may take a place: ask for as many more as there are.
-  const std::size_t extra = stock ? HeldOnce(*stock) : 0;
-  const AnswerRequest::Tolerances parts = *PartTolerances(options);
-  const OperationRow& row = RowOf(request.operation);
-
-  struct Row {
-    ExactDecimal a, b;
-    ExactRational value;
-    ToleranceBand band;
-  };
-  std::vector<Row> rows;
-  // The ranked search raises the faults of the ranges as the plain loop meets them.
-  ExactClosestResult closest =
-      SearchClosestExact(request, wanted, options.guaranteed ? 1 : count + extra, percent);
-  if (options.guaranteed) {
-    AnswerRequest exact;
-    exact.row = &row;
-    exact.wanted = wanted;
-    exact.tolerance = percent;
-    exact.parts = parts;
-    exact.guaranteed = true;
-    exact.grouping = options.distinct ? Grouping::SameValues : Grouping::EveryPair;
-    exact.count = count + extra;
-    const ExactSide side_a = ExactValues(request.a, separator);
-    const ExactSide side_b = ExactValues(request.b, separator);
-    for (Answer& answer : RankAnswers(side_a, side_b, exact)) {
-      rows.push_back({side_a.values[answer.a], side_b.values[answer.b], std::move(answer.value),
-                      std::move(*answer.band)});
-    }
-  } else {
-    for (ExactMatch& match : closest.matches) {
-      std::optional<ToleranceBand> band =
-          PairBand(row, match.parts[0], match.parts[1], parts.a, parts.b);
-      if (!band) continue;  // no value at a corner: only where the pair itself faults
-      rows.push_back({match.parts[0], match.parts[1], std::move(match.value), std::move(*band)});
-    }
-  }
-  if (stock) {
-    std::erase_if(rows, [&](const Row& r) { return HeldOnce(*stock, r.a, r.b); });
-    if (rows.size() > count) rows.resize(count);
-  }
+  request.wanted = ExactWanted(options, search.wanted, separator);
+  if (tolerance) request.tolerance = tolerance->exact;
+  if (!tolerance && options.closest == 0)
+    request.tolerance = ExactDecimal::FromInteger(kDefaultBandTolerancePercent);
+  request.count = options.closest > 0 ? options.closest : kDefaultBandRowCount;
+  request.band = PartTolerances(options);
+  request.guaranteed = options.guaranteed;
+  const AnswerList rows = FindAnswers(request);
   if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
   std::vector<Column> columns = {{"Resultat", "value"},
@@ -131,15 +100,16 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   std::vector<std::string> cells;
   cells.reserve(rows.size() * columns.size());
-  for (const Row& r : rows) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const AnswerRecord r = rows.Record(k);
     cells.push_back(FormatWithPrefixExact(r.value, separator));
-    cells.push_back(FormatWithPrefixExact(r.a, separator));
-    cells.push_back(FormatWithPrefixExact(r.b, separator));
-    cells.push_back(DeviationCell(r.value, wanted, separator));
+    cells.push_back(FormatWithPrefixExact(r.parts[0], separator));
+    cells.push_back(FormatWithPrefixExact(r.parts[1], separator));
+    cells.push_back(DeviationCell(r.value, request.wanted, separator));
     cells.push_back(WriteExactValue(r.value));
-    cells.push_back(WriteExactValue(r.a));
-    cells.push_back(WriteExactValue(r.b));
-    AddBandCells(cells, r.band, wanted, separator);
+    cells.push_back(WriteExactValue(r.parts[0]));
+    cells.push_back(WriteExactValue(r.parts[1]));
+    AddBandCells(cells, *r.band, request.wanted, separator);
   }
   WriteColumns(out, options.format, columns, cells);
   return kExitFound;
@@ -148,21 +118,123 @@ int RunSearchWithBand(const Options& options, const SearchRequest& request,
 void SortWindowRows(std::span<Match> rows, ResultColumn column) { SortBy(rows, column); }
 void SortExactRows(std::span<ExactMatch> rows, ResultColumn column) { SortExactBy(rows, column); }
 
+// --closest without a band: the N nearest pairs, exact, nearest first, then the --sort keys.
+int RunClosest(const Options& options, PairRequest exact, const SearchRequest& search,
+               const std::optional<Tolerance>& tolerance, char separator, std::ostream& out,
+               std::ostream& err) {
+  // Rejected or faulty wanted texts end as the windows' reading ends them.
+  if (ParseWantedValue(search.wanted, separator).rejected) {
+    return *Unfound(SearchOutcome::Rejected, options, out, err);
+  }
+  exact.wanted = ExactWanted(options, search.wanted, separator);
+  exact.count = options.closest;
+  if (tolerance) exact.tolerance = tolerance->exact;
+  const AnswerList answers = FindAnswers(exact);
+  if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  std::vector<ExactMatch> matches;
+  matches.reserve(answers.size());
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    AnswerRecord record = answers.Record(k);
+    matches.push_back(
+        {{std::move(record.parts[0]), std::move(record.parts[1])}, std::move(record.value)});
+  }
+  // Ranked nearest first, under the deviation column.
+  const OrderingColumn sort_column =
+      PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);
+  WriteExactMatches(out, options.format, matches, sort_column, separator, exact.wanted,
+                    std::nullopt);
+  return kExitFound;
+}
+
+bool GivesRanges(const Options& options) {
+  return options.range || options.a_range || options.b_range;
+}
+
+// Each side a series' values (or the stock's) within a value range, as divider and feedback
+// take them: the pairs ranked exactly, with the band when asked.
+int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& err) {
+  const Setting setting = MakeSetting(options);
+  const char separator = setting.separator;
+  const auto range_of = [&](const std::optional<std::string>& own, const char* name) {
+    if (own) return ReadRange(*own, separator, name);
+    if (options.range) return ReadRange(*options.range, separator, "--range");
+    return DefaultResistorRange();
+  };
+  const ValueRange range_a = range_of(options.a_range, "--a-range");
+  const ValueRange range_b = range_of(options.b_range, "--b-range");
+  PairRequest request;
+  request.operation = options.operation;
+  request.distinct = options.distinct;
+  if (options.stock) {
+    const Stock stock = LoadStock(*options.stock, separator);
+    request.a = FromStock{stock, range_a, std::nullopt};
+    request.b = FromStock{stock, range_b, std::nullopt};
+  } else {
+    const auto listing = DiscoverSeries(setting.folder);
+    const auto series_of = [&](const SideOptions& side) {
+      if (side.series) return *side.series;
+      if (options.nearest.series) return *options.nearest.series;
+      return std::string(kDefaultSeries);
+    };
+    const std::string name_a = ResolveSeries(listing, series_of(options.a));
+    const std::string name_b = ResolveSeries(listing, series_of(options.b));
+    const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
+    const SeriesTable table_b =
+        name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
+    request.a = FromSeries{table_a, range_a};
+    request.b = FromSeries{table_b, range_b};
+  }
+  SearchRequest search;
+  search.wanted = WindowTextOf(options.operand, separator).value_or(options.operand);
+  const std::optional<Tolerance> tolerance =
+      options.tolerance ? ReadTolerance(*options.tolerance) : std::nullopt;
+  if (PartTolerances(options)) {
+    return RunSearchWithBand(options, std::move(request), search, tolerance, separator, out, err);
+  }
+  return RunClosest(options, std::move(request), search, tolerance, separator, out, err);
+}
+
 }  // namespace
 
+void CheckSearchRanges(const Options& options) {
+  if (!GivesRanges(options)) {
+    if (options.nearest.series) {
+      throw UsageError(
+          "--series ne sert à search qu'avec --range, --a-range ou --b-range (sinon --a et --b)");
+    }
+    return;
+  }
+  if (options.a.units_given || options.b.units_given || options.a.values || options.b.values) {
+    throw UsageError(
+        "--range, --a-range et --b-range remplacent --a-units, --b-units, --a-values et "
+        "--b-values : l'un ou l'autre");
+  }
+  if (options.closest == 0 && !PartTolerances(options)) {
+    throw UsageError(
+        "--range, --a-range et --b-range demandent --closest N ou une tolérance de composant");
+  }
+  if (options.stock && options.nearest.series) {
+    throw UsageError("--stock remplace --series : l'un ou l'autre");
+  }
+}
+
 int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
+  if (GivesRanges(options)) return RunSearchOnRanges(options, out, err);
   const Setting setting = MakeSetting(options);
   std::optional<Stock> stock;
   CandidateList list_a;
   std::optional<CandidateList> own_list_b;
+  std::vector<ExactDecimal> shown_a, shown_b;
   std::string name_a = "stock";
   std::string name_b = "stock";
   if (options.stock) {
     stock = LoadStock(*options.stock, setting.separator);
-    list_a = StockCandidates(*stock, options.a, setting.separator);
-    own_list_b = StockCandidates(*stock, options.b, setting.separator);
+    shown_a = StockShown(*stock, options.a);
+    shown_b = StockShown(*stock, options.b);
+    list_a = StockCandidates(shown_a, setting.separator);
+    own_list_b = StockCandidates(shown_b, setting.separator);
     if (const auto status =
-            EmptyStock(options, setting.separator, {&list_a, &*own_list_b}, out, err)) {
+            EmptyStock(options, setting.separator, {shown_a.size(), shown_b.size()}, out, err)) {
       return *status;
     }
   } else {
@@ -191,36 +263,13 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.a.values) ResolveValues(*options.a.values, list_a, name_a, request.a);
   if (options.b.values) ResolveValues(*options.b.values, list_b, name_b, request.b);
   request.distinct = options.distinct;
-  if (PartTolerances(options)) {
-    return RunSearchWithBand(options, request, tolerance, setting.separator,
-                             stock ? &*stock : nullptr, out, err);
-  }
-
-  if (options.closest > 0) {
-    // Rejected or faulty wanted texts end as the windows' reading ends them.
-    if (ParseWantedValue(request.wanted, setting.separator).rejected) {
-      return *Unfound(SearchOutcome::Rejected, options, out, err);
+  if (PartTolerances(options) || options.closest > 0) {
+    PairRequest exact = ExactRequest(options, request, stock ? &*stock : nullptr, shown_a, shown_b);
+    if (PartTolerances(options)) {
+      return RunSearchWithBand(options, std::move(exact), request, tolerance, setting.separator,
+                               out, err);
     }
-    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
-    // A pair of a value held once may take a place: ask for as many more as there are.
-    const std::size_t extra = stock ? HeldOnce(*stock) : 0;
-    ExactClosestResult closest = SearchClosestExact(
-        request, wanted, options.closest + extra,
-        tolerance ? std::optional<ExactDecimal>(tolerance->exact) : std::nullopt);
-    if (stock) {
-      KeepWithinStock(closest.matches, *stock);
-      if (closest.matches.size() > options.closest) closest.matches.resize(options.closest);
-      if (closest.matches.empty() && closest.outcome == SearchOutcome::Found) {
-        closest.outcome = SearchOutcome::NoMatch;
-      }
-    }
-    if (const auto status = Unfound(closest.outcome, options, out, err)) return *status;
-    // Ranked nearest first, under the deviation column.
-    const OrderingColumn sort_column = PressHeaders<ExactMatch>(
-        closest.matches, kByDeviation, options.sort_columns, SortExactRows);
-    WriteExactMatches(out, options.format, closest.matches, sort_column, setting.separator, wanted,
-                      std::nullopt);
-    return kExitFound;
+    return RunClosest(options, std::move(exact), request, tolerance, setting.separator, out, err);
   }
 
   // Let go once the search is done: the rows written next then reuse its memory rather than

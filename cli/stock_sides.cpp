@@ -13,13 +13,6 @@
 namespace brelune::cli {
 namespace {
 
-// The prefix a value shows under in the answers, chosen after rounding: 999.995 shows as 1k.
-int ShownPrefix(const ExactDecimal& value) {
-  const std::optional<PrefixEnding> ending =
-      PrefixAtEnd(FormatWithPrefixExact(ExactRational(value), '.'));
-  return ending ? PrefixIndex(ending->prefix) : PrefixIndex(Prefix::None);
-}
-
 std::string Text(const ExactDecimal& value, char separator) {
   std::string text = WriteExactValue(ExactRational(value));
   std::replace(text.begin(), text.end(), '.', separator);
@@ -36,13 +29,20 @@ Stock LoadStock(const std::string& path, char separator) {
   return ReadStock(*in, path, separator);
 }
 
-CandidateList StockCandidates(const Stock& stock, const SideOptions& side, char separator) {
-  CandidateList list;
+std::vector<ExactDecimal> StockShown(const Stock& stock, const SideOptions& side) {
+  std::vector<ExactDecimal> values;
   for (const StockEntry& entry : stock) {
     const int prefix = ShownPrefix(entry.value);
     if (side.units_given && (prefix < side.unit_low || prefix > side.unit_high)) continue;
-    list.push_back(Text(entry.value, separator));
+    values.push_back(entry.value);
   }
+  return values;
+}
+
+CandidateList StockCandidates(std::span<const ExactDecimal> values, char separator) {
+  CandidateList list;
+  list.reserve(values.size());
+  for (const ExactDecimal& value : values) list.push_back(Text(value, separator));
   return list;
 }
 
@@ -56,9 +56,9 @@ SideRange StockRange(const CandidateList& list) {
 }
 
 std::optional<int> EmptyStock(const Options& options, char separator,
-                              std::initializer_list<const CandidateList*> lists, std::ostream& out,
+                              std::initializer_list<std::size_t> sizes, std::ostream& out,
                               std::ostream& err) {
-  if (std::none_of(lists.begin(), lists.end(), [](const CandidateList* l) { return l->empty(); })) {
+  if (std::none_of(sizes.begin(), sizes.end(), [](std::size_t size) { return size == 0; })) {
     return std::nullopt;
   }
   const bool rejected = ParseWantedValue(options.operand, separator).rejected;
@@ -77,24 +77,6 @@ std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stoc
     if (!twice) kept.push_back(match);
   }
   return kept;
-}
-
-bool HeldOnce(const Stock& stock, const ExactDecimal& a, const ExactDecimal& b) {
-  if (!(a == b)) return false;
-  return std::any_of(stock.begin(), stock.end(), [&](const StockEntry& entry) {
-    return entry.count == std::uint64_t{1} && entry.value == a;
-  });
-}
-
-void KeepWithinStock(std::vector<ExactMatch>& matches, const Stock& stock) {
-  std::erase_if(matches, [&](const ExactMatch& match) {
-    return HeldOnce(stock, match.parts[0], match.parts[1]);
-  });
-}
-
-std::size_t HeldOnce(const Stock& stock) {
-  return static_cast<std::size_t>(std::count_if(
-      stock.begin(), stock.end(), [](const StockEntry& e) { return e.count == std::uint64_t{1}; }));
 }
 
 }  // namespace brelune::cli

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/answers/network.h"
-#include "core/answers/network_parts.h"
+#include "core/answers/parts.h"
 #include "core/catalog/stock.h"
 #include "core/numbers/error.h"
 
@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i > 0 && !(stock[i - 1].value < stock[i].value)) std::abort();
   }
   // Small enough that every input stays within milliseconds.
-  NetworkRequest request;
-  request.parts = StockParts(stock, ExactDecimal(false, ExactNatural(1), -30),
-                             ExactDecimal(false, ExactNatural(1), 30));
+  NetworkSweepRequest request;
+  request.parts = StockPartsBetween(stock, ValueRange{ExactDecimal(false, ExactNatural(1), -30),
+                                                     ExactDecimal(false, ExactNatural(1), 30)});
   if (request.parts.empty() || request.parts.size() > 12) return 0;
-  request.wanted = request.parts[request.parts.size() / 2].value;
+  request.wanted = request.parts.values[request.parts.size() / 2];
   request.max_parts = 1 + static_cast<int>(size % 4);
   request.count = 20;
   for (const Network& network : SearchNetworks(request)) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < parts; ++i) {
       const auto uses =
           std::count(network.parts.begin(), network.parts.begin() + parts, network.parts[i]);
-      if (uses > request.parts[network.parts[i]].count) std::abort();
+      if (static_cast<std::uint32_t>(uses) > request.parts.held[network.parts[i]]) std::abort();
     }
   }
   return 0;

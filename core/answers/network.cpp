@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
+#include "core/answers/keeper.h"
+#include "core/answers/margin.h"
+#include "core/answers/walk.h"
 #include "core/numbers/gallop.h"
 
 namespace brelune {
@@ -199,9 +203,9 @@ Network Canonical(const Network& network) {
   return canonical;
 }
 
-ExactRational ExactOf(const Node& node, const Network& network, const NetworkParts& parts,
+ExactRational ExactOf(const Node& node, const Network& network, const PartList& parts,
                       bool capacitors) {
-  if (node.letter >= 0) return ExactRational(parts[network.parts[node.letter]].value);
+  if (node.letter >= 0) return ExactRational(parts.values[network.parts[node.letter]]);
   std::vector<ExactRational> values;
   for (const Node& member : node.members)
     values.push_back(ExactOf(member, network, parts, capacitors));
@@ -216,21 +220,7 @@ std::uint64_t KeyOf(const Network& network) {
 }
 
 // The estimates are worked in double where every value, product and bound keeps far inside
-// its range, else in long double. kError bounds an estimate's relative error far above what
-// the few roundings of a four-part network can reach (under 20 units in the last place);
-// kRounding widens bounds worked from kError by more than their own roundings.
-template <class Real>
-struct Precision;
-template <>
-struct Precision<double> {
-  static constexpr double kError = 1e-13;
-  static constexpr double kRounding = 1e-15;
-};
-template <>
-struct Precision<long double> {
-  static constexpr long double kError = 1e-15L;
-  static constexpr long double kRounding = 1e-17L;
-};
+// its range, else in long double, within the one margin (margin.h).
 
 // The pair lists hold every two-part network of one connection, sorted by value.
 template <class Real>
@@ -240,16 +230,22 @@ struct PairEntry {
   std::uint16_t second;
 };
 
+// Thrown from deep in a sweep when a stop is requested, caught where the search began.
+struct Stopped {};
+
 // Four parts need two sorted lists of pairs: 3 million pairs each at most.
 constexpr std::size_t kMaxPairValues = 2449;
 
-// The nearest networks so far, worst on top, each network once.
+// The nearest networks so far, kept by the one keeper, each network once.
 template <class Real>
 class Ranking {
  public:
-  explicit Ranking(const NetworkRequest& request)
-      : request_(request), wanted_(static_cast<Real>(ToLongDouble(request.wanted))) {
-    heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
+  explicit Ranking(const NetworkSweepRequest& request)
+      : request_(request),
+        wanted_(static_cast<Real>(ToLongDouble(request.wanted))),
+        keeper_(request.count) {
+    exact_at_ = std::max<std::size_t>(4 * request.count, 256);
+    StandInForAFarWantedValue();
     SetWindow();
   }
 
@@ -281,26 +277,23 @@ class Ranking {
   }
 
   std::vector<Network> Take() {
-    std::sort_heap(heap_.begin(), heap_.end(),
-                   [this](const Entry& x, const Entry& y) { return Better(x, y); });
+    std::vector<Entry> entries = keeper_.Take(
+        [this](const Entry& x, const Entry& y) { return Before(x, y); }, [](const Entry&) {});
+    if (entries.size() > request_.count) entries.resize(request_.count);
     std::vector<Network> networks;
-    networks.reserve(heap_.size());
-    for (const Entry& entry : heap_) networks.push_back(entry.network);
+    networks.reserve(entries.size());
+    for (const Entry& entry : entries) networks.push_back(entry.network);
     return networks;
   }
 
  private:
   struct Entry {
     Real value;
-    Real distance;
     Network network;
     std::uint8_t part_count;
-    // The exact value, worked the first time a comparison needs it: among many equal values
-    // an entry meets the exact comparison again at each step of the heap.
-    mutable std::unique_ptr<ExactRational> exact;
+    // The exact value, worked the first time a comparison needs it (an index into exact_).
+    mutable std::int32_t exact;
   };
-
-  bool Full() const { return heap_.size() >= request_.count; }
 
   // Far above the estimates' error.
   Real Margin(Real value) const { return kError * (std::fabs(value) + std::fabs(wanted_)); }
@@ -310,8 +303,11 @@ class Ranking {
   }
 
   const ExactRational& Exact(const Entry& entry) const {
-    if (!entry.exact) entry.exact = std::make_unique<ExactRational>(Exact(entry.network));
-    return *entry.exact;
+    if (entry.exact < 0) {
+      exact_.push_back(Exact(entry.network));
+      entry.exact = static_cast<std::int32_t>(exact_.size() - 1);
+    }
+    return exact_[static_cast<std::size_t>(entry.exact)];
   }
 
   // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
@@ -321,8 +317,9 @@ class Ranking {
     return 0;
   }
 
-  // Nearer first, then fewer parts, the shape's order, the parts in pattern order.
-  bool Better(const Entry& x, const Entry& y) const {
+  // For entries whose distances' bounds overlap: nearer first, then fewer parts, the
+  // shape's order, the parts in pattern order.
+  bool Before(const Entry& x, const Entry& y) const {
     const int side = Side(x.value);
     if (side != 0 && side == Side(y.value)) {
       // On one side of the wanted value the nearer is the larger below it, the smaller above
@@ -331,8 +328,6 @@ class Ranking {
       if (std::fabs(x.value - y.value) > kError * (std::fabs(x.value) + std::fabs(y.value))) {
         return side < 0 ? x.value > y.value : x.value < y.value;
       }
-    } else if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
-      return x.distance < y.distance;
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
       const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
@@ -348,23 +343,25 @@ class Ranking {
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
-    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count), nullptr};
-    auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
-    if (Full()) {
-      if (!Better(entry, heap_.front())) return;
-      if (kSweeps[heap_.front().network.shape].repeats)
-        members_.erase(KeyOf(heap_.front().network));
-      std::pop_heap(heap_.begin(), heap_.end(), worse);
-      heap_.back() = std::move(entry);
-    } else {
-      heap_.push_back(std::move(entry));
-    }
-    std::push_heap(heap_.begin(), heap_.end(), worse);
+    const Real margin = Margin(value);
+    if (distance - margin > keeper_.Cut()) return;
+    const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
+    const bool moved =
+        keeper_.Offer(entry, distance - margin, distance + margin, true, [this](const Entry& e) {
+          if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
+        });
     if (repeats) members_.insert(key);
-    if (Full()) {
-      // The worst distance kept, with the margins of both estimates.
-      const Real cut =
-          heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
+    // Networks whose bounds all overlap the cut are thinned out on their exact values.
+    if (keeper_.size() >= exact_at_) {
+      const auto drop = [this](const Entry& e) {
+        if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
+      };
+      keeper_.KeepBest([this](const Entry& x, const Entry& y) { return Before(x, y); }, drop);
+      exact_at_ = std::max<std::size_t>(4 * request_.count, 256) + keeper_.size();
+    }
+    if (moved) {
+      // The cut, with the wanted value's own margin.
+      const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
       beyond_high_ = (wanted_ + cut) / (1 - kError);
       beyond_high_ += kRounding * std::fabs(beyond_high_);
       beyond_low_ = (wanted_ - cut) / (1 + kError);
@@ -376,7 +373,7 @@ class Ranking {
     for (int i = 0; i < part_count; ++i) {
       int uses = 0;
       for (int j = 0; j < part_count; ++j) uses += network.parts[j] == network.parts[i];
-      if (uses > request_.parts[network.parts[i]].count) return false;
+      if (static_cast<std::uint32_t>(uses) > request_.parts.held[network.parts[i]]) return false;
     }
     return true;
   }
@@ -403,6 +400,30 @@ class Ranking {
     window_ = true;
   }
 
+  // A wanted value beyond every network (far above the largest, or below the smallest) has
+  // an estimate whose margin can dwarf the differences between the networks. Every network
+  // then lies on one side of it, and the distances order as they do from a value just past
+  // them all: a power of ten above the largest network, or 0 below the smallest, stands in
+  // for it in the estimates; exact comparisons and the window keep the wanted value itself.
+  void StandInForAFarWantedValue() {
+    if (request_.parts.empty()) return;
+    const long double w = ToLongDouble(request_.wanted);
+    const long double parts = request_.max_parts;
+    const long double m = 4 * kError;
+    const long double highest = request_.parts.estimates.back() * parts * (1 + m);
+    const long double lowest = request_.parts.estimates.front() / parts * (1 - m);
+    const long double margin = std::fabs(w) * m;
+    if (!std::isfinite(highest) || !std::isfinite(w)) return;
+    if (highest < w - margin) {
+      const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest))) + 1;
+      const long double s = ToLongDouble(ExactDecimal::PowerOfTen(k));
+      const Real stand_in = static_cast<Real>(s);
+      if (std::isfinite(stand_in) && s < w - margin && s * (1 - m) > highest) wanted_ = stand_in;
+    } else if (w + margin < lowest) {
+      wanted_ = 0;
+    }
+  }
+
   // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
   int WindowSide(const Network& network, Real value) const {
     const Real margin = Margin(value) + kError * (std::fabs(low_) + std::fabs(high_));
@@ -415,12 +436,14 @@ class Ranking {
     return 0;
   }
 
-  static constexpr Real kError = Precision<Real>::kError;
-  static constexpr Real kRounding = Precision<Real>::kRounding;
+  static constexpr Real kError = brelune::Margin<Real>::kRelative;
+  static constexpr Real kRounding = brelune::Margin<Real>::kRounding;
 
-  const NetworkRequest& request_;
+  const NetworkSweepRequest& request_;
   Real wanted_;
-  std::vector<Entry> heap_;
+  BestKeeper<Real, Entry> keeper_;
+  std::size_t exact_at_ = 256;
+  mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
@@ -457,7 +480,7 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
-  Sweeper(const NetworkRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
+  Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
           const std::vector<PairEntry<Real>>* parallel_pairs)
       : request_(request),
@@ -573,7 +596,7 @@ class Sweeper {
               PartitionPoint(0, end, [&](std::size_t i) { return short_of(value(i, c_end - 1)); });
           const std::size_t i_end =
               PartitionPoint(i_first, end, [&](std::size_t i) { return !over(value(i, c_first)); });
-          const bool single = request_.parts[a].count < 2;  // C may not be B itself
+          const bool single = request_.parts.held[a] < 2;  // C may not be B itself
           if (i_end - i_first < c_end - c_first) {
             // Fewer A than C: each A meets its C by a walk along the C.
             std::size_t c_hint = c_end;
@@ -634,69 +657,36 @@ class Sweeper {
     }
   }
 
-  // Visits the outer values of [begin, end), whose networks grow with them, from where their
-  // largest network first reaches the wanted value: upward, then downward while the largest
-  // can still enter. The networks nearest the wanted value thus come first and the worst one
-  // kept soon lies near it, which keeps every later walk short even when the wanted value
-  // lies beyond all the networks. `visit` returns false to end its direction.
   template <class Largest, class Visit>
   void Outward(std::size_t begin, std::size_t end, Largest largest, Visit visit) {
-    const Real wanted = ranking_.wanted();
-    const std::size_t first =
-        PartitionPoint(begin, end, [&](std::size_t o) { return largest(o) < wanted; });
-    for (std::size_t o = first; o < end; ++o) {
-      if (!visit(o)) break;
-    }
-    for (std::size_t o = first; o-- > begin;) {
-      const Real most = largest(o);
-      if (most < wanted && ranking_.Beyond(most)) break;  // and every smaller one
-      if (!visit(o)) break;
-    }
+    brelune::Outward(ranking_, begin, end, largest, visit);
   }
 
-  // From where f crosses the wanted value, outward both ways until nothing can enter.
-  // True when the inner values from `begin` on all lie out of reach above the wanted value:
-  // every larger outer value is then out of reach too.
+  // From where f crosses the wanted value, outward both ways until nothing can enter (see
+  // WalkFrom); the inner values fill the network from its letter `at`.
   template <class F, class InnerValue, class InnerParts>
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
-    if (begin >= end) return false;
-    const Real wanted = ranking_.wanted();
-    auto value_at = [&](std::size_t i) { return f(inner_value(i)); };
-    auto below = [&](std::size_t i) { return value_at(i) < wanted; };
-    const std::size_t low = GallopFrom(begin, end, hint, below);
-    hint = low;
-    for (std::size_t i = low; i < end; ++i) {
-      const Real value = value_at(i);
-      if (ranking_.Beyond(value)) {
-        if (i == begin) return true;
-        break;
-      }
-      inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, true) == Ranking<Real>::Verdict::Stop) {
-        if (i == begin && value > wanted) return true;
-        break;
-      }
-    }
-    for (std::size_t i = low; i-- > begin;) {
-      const Real value = value_at(i);
-      if (ranking_.Beyond(value)) break;
-      inner_parts(i, network, at);
-      if (ranking_.Consider(network, part_count_, value, false) == Ranking<Real>::Verdict::Stop)
-        break;
-    }
-    return false;
+    return WalkFrom(
+        ranking_, begin, end, hint, [&](std::size_t i) { return f(inner_value(i)); },
+        [&](std::size_t i, Real value, bool upward) {
+          inner_parts(i, network, at);
+          return ranking_.Consider(network, part_count_, value, upward) ==
+                 Ranking<Real>::Verdict::Go;
+        });
   }
 
   // Every few thousand outer values, the share done: this shape's rank and how far along.
+  // A stop requested ends the search here.
   void Tick(std::size_t at, std::size_t of) const {
+    if (request_.stop.stop_requested()) throw Stopped{};
     if (request_.progress == nullptr || (at & 4095) != 0) return;
     const double within = static_cast<double>(at) / static_cast<double>(of);
     request_.progress(request_.progress_context,
                       (static_cast<double>(rank_) + within) / static_cast<double>(shapes_));
   }
 
-  const NetworkRequest& request_;
+  const NetworkSweepRequest& request_;
   Ranking<Real>& ranking_;
   std::span<const Real> values_;
   std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
@@ -748,13 +738,13 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
 }
 
 template <class Real>
-std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const NetworkParts& parts,
+std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartList& parts,
                                       bool adds) {
   std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
     for (std::size_t j = i; j < values.size(); ++j) {
-      if (i == j && parts[i].count < 2) continue;
+      if (i == j && parts.held[i] < 2) continue;
       list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
                       static_cast<std::uint16_t>(j)});
     }
@@ -771,7 +761,7 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const Networ
   return list;
 }
 
-bool Searched(const NetworkRequest& request, const NetworkShape& shape) {
+bool Searched(const NetworkSweepRequest& request, const NetworkShape& shape) {
   if (shape.parts > request.max_parts) return false;
   if (request.exactly && shape.parts != request.max_parts) return false;
   return shape.parts == 1 || (request.families & FamilyBit(shape.family)) != 0;
@@ -784,7 +774,7 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 namespace {
 
 template <class Real>
-std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const long double> wide) {
+std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<const long double> wide) {
   const std::vector<Real> values(wide.begin(), wide.end());
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
@@ -805,6 +795,7 @@ std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const lon
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
+    if (request.stop.stop_requested()) throw Stopped{};
     if (Searched(request, kShapes[s])) sweeper.Run(static_cast<int>(s), rank++, shapes);
   }
   return ranking.Take();
@@ -813,7 +804,7 @@ std::vector<Network> SearchIn(const NetworkRequest& request, std::span<const lon
 // Whether double holds every estimate of the search with room to spare: parts within
 // 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
 // wanted value and the tolerance's ends well below its top.
-bool FitsDouble(const NetworkRequest& request, std::span<const long double> values) {
+bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double> values) {
   for (const long double v : values) {
     if (!(v >= 1e-60L && v <= 1e60L)) return false;
   }
@@ -823,7 +814,7 @@ bool FitsDouble(const NetworkRequest& request, std::span<const long double> valu
 
 }  // namespace
 
-std::vector<Network> SearchNetworks(const NetworkRequest& request) {
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
   const std::size_t n = request.parts.size();
   if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
     const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
@@ -833,12 +824,16 @@ std::vector<Network> SearchNetworks(const NetworkRequest& request) {
   }
   std::vector<long double> values;
   values.reserve(n);
-  for (const NetworkPart& part : request.parts) values.push_back(ToLongDouble(part.value));
-  if (FitsDouble(request, values)) return SearchIn<double>(request, values);
-  return SearchIn<long double>(request, values);
+  for (const ExactDecimal& part : request.parts.values) values.push_back(ToLongDouble(part));
+  try {
+    if (FitsDouble(request, values)) return SearchIn<double>(request, values);
+    return SearchIn<long double>(request, values);
+  } catch (const Stopped&) {
+    return {};
+  }
 }
 
-ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors) {
+ExactRational NetworkValue(const Network& network, const PartList& parts, bool capacitors) {
   return ExactOf(Trees()[network.shape], network, parts, capacitors);
 }
 
@@ -859,12 +854,12 @@ struct Written {
   bool group;
 };
 
-Written Write(const Node& node, const Network& network, const NetworkParts& parts, bool capacitors,
+Written Write(const Node& node, const Network& network, const PartList& parts, bool capacitors,
               std::string (*write)(const ExactDecimal&, char), char separator) {
   if (node.letter >= 0) {
     const std::uint16_t index = network.parts[node.letter];
     return {
-        ExactRational(parts[index].value), write(parts[index].value, separator), {index}, 1, false};
+        ExactRational(parts.values[index]), write(parts.values[index], separator), {index}, 1, false};
   }
   std::vector<Written> members;
   for (const Node& member : node.members) {
@@ -889,7 +884,7 @@ Written Write(const Node& node, const Network& network, const NetworkParts& part
 
 }  // namespace
 
-std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
                         std::vector<std::uint16_t>* order) {
   Written written = Write(Trees()[network.shape], network, parts, capacitors, write, separator);

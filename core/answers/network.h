@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/answers/parts.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
 
@@ -43,20 +45,11 @@ struct NetworkShape {
 // one part, then two, three and four, series before parallel before the mixed ones.
 std::span<const NetworkShape> NetworkShapes();
 
-// A value the network may use, with how many of it there are.
-struct NetworkPart {
-  ExactDecimal value;            // > 0
-  int count = kMaxNetworkParts;  // 1..4; 4 or more means as many as a network needs
-};
-
-// The parts values a search may use: ascending, distinct, positive.
-using NetworkParts = std::vector<NetworkPart>;
-
 inline constexpr std::size_t kMaxNetworkValues = 16383;
 
-struct NetworkRequest {
+struct NetworkSweepRequest {
   ExactDecimal wanted;
-  NetworkParts parts;
+  PartList parts;  // ascending, distinct, positive, each with the count held
   int max_parts = 3;                 // 1..4
   bool exactly = false;              // only networks of max_parts parts
   unsigned families = kAllFamilies;  // a single part belongs to every family
@@ -72,6 +65,9 @@ struct NetworkRequest {
   // that it runs; none when null. It must not touch the request.
   void (*progress)(void* context, double done) = nullptr;
   void* progress_context = nullptr;
+  // Once a stop is requested, the search ends at its next look at the progress, with no
+  // networks.
+  std::stop_token stop;
 };
 
 // One network: its shape and the parts' indices into the request's parts, in the order of
@@ -87,10 +83,10 @@ struct Network {
 // parallel group) are taken in one order only. Never more of a value than its count.
 // Raises Error when the values are too many for the parts asked (more than
 // kMaxNetworkValues, or two-part lists that would not fit in memory).
-std::vector<Network> SearchNetworks(const NetworkRequest& request);
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request);
 
 // The exact value of a network of the request's parts.
-ExactRational NetworkValue(const Network& network, const NetworkParts& parts, bool capacitors);
+ExactRational NetworkValue(const Network& network, const PartList& parts, bool capacitors);
 
 // The band of a network whose parts may each lie `percent` off: every series-parallel
 // network grows with each part, so its ends are all parts low and all parts high.
@@ -103,7 +99,7 @@ NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent);
 // The network as text: each group's members ascending by value (single parts first on a
 // tie), every inner group in parentheses: "10k + (22k // 47k)", "(10k + 22k) // 47k".
 // `write` gives a part's text; `order` receives the parts' indices in the written order.
-std::string NetworkText(const Network& network, const NetworkParts& parts, bool capacitors,
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
                         std::vector<std::uint16_t>* order = nullptr);
 

@@ -6,6 +6,9 @@
 
 #include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
+#include "core/numbers/exact_rational.h"
+#include "core/text/exact_text.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -131,6 +134,13 @@ Stock ReadStock(std::istream& in, std::string_view path, char separator) {
   }
   std::erase_if(merged, [](const StockEntry& entry) { return entry.count == std::uint64_t{0}; });
   return merged;
+}
+
+int ShownPrefix(const ExactDecimal& value) {
+  // Chosen after rounding, as the answers write it: 999.995 shows as 1k.
+  const std::optional<PrefixEnding> ending =
+      PrefixAtEnd(FormatWithPrefixExact(ExactRational(value), '.'));
+  return ending ? PrefixIndex(ending->prefix) : PrefixIndex(Prefix::None);
 }
 
 }  // namespace brelune

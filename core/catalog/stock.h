@@ -37,4 +37,8 @@ inline constexpr std::size_t kMaxStockLineLength = 512;
 // nothing then; msg::CannotOpen(path) when reading fails part-way.
 Stock ReadStock(std::istream& in, std::string_view path, char separator);
 
+// The prefix a value shows under, as an index of PrefixIndex: p below 1n, M from 1M on,
+// otherwise the one whose thousand it lies in (4.7k under k, 100n under n).
+int ShownPrefix(const ExactDecimal& value);
+
 }  // namespace brelune

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/numbers/exact_decimal.h"
+#include "core/requests/defaults.h"
 #include "core/requests/exact_match.h"
 #include "core/scan/match.h"
 #include "core/scan/nearer_to.h"
@@ -13,7 +14,7 @@
 // The pairs nearest the wanted value, over the whole ranges rather than the first 1000 found.
 namespace brelune {
 
-inline constexpr std::size_t kMaxClosest = 1000000;
+inline constexpr std::size_t kMaxClosest = kMaxAnswerCount;
 
 struct ClosestResult {
   SearchOutcome outcome = SearchOutcome::NoMatch;
@@ -33,21 +34,5 @@ ClosestResult SearchClosest(const SearchRequest& request, std::size_t count);
 // served a search of the same size).
 ClosestResult SearchClosest(const SearchRequest& request, std::size_t count,
                             SearchWorkspace& workspace);
-
-struct ExactClosestResult {
-  SearchOutcome outcome = SearchOutcome::NoMatch;
-  std::vector<ExactMatch> matches;  // nearest first
-};
-
-// The same question answered exactly in decimals (RankPairsExactly) for the exact wanted
-// value `wanted` (the request's text is not read again): the `count` pairs nearest it by
-// exact distance, equal distances in loop order, among every pair, or with
-// `tolerance_percent` only those with |R - V| <= T % of |V|. With the request's
-// `distinct`, pairs repeating the exact values of an earlier one are left out. A fault
-// anywhere in the ranges (a candidate that does not convert, 0/0) is raised as the plain
-// loop over every pair raises its first one. Outcome NoMatch or Found.
-ExactClosestResult SearchClosestExact(const SearchRequest& request, const ExactDecimal& wanted,
-                                      std::size_t count,
-                                      const std::optional<ExactDecimal>& tolerance_percent);
 
 }  // namespace brelune

@@ -34,6 +34,7 @@ Section "Brelune"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateDirectory "$SMPROGRAMS\${APP}"
   CreateShortcut "$SMPROGRAMS\${APP}\${APP}.lnk" "$INSTDIR\brelune.exe"
+  CreateShortcut "$SMPROGRAMS\${APP}\${APP} atelier.lnk" "$INSTDIR\brelune.exe" "--atelier"
   CreateShortcut "$SMPROGRAMS\${APP}\Désinstaller ${APP}.lnk" "$INSTDIR\uninstall.exe"
   WriteRegStr HKCU "Software\${APP}" "InstallDir" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP}"
@@ -49,6 +50,7 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${APP}\${APP}.lnk"
+  Delete "$SMPROGRAMS\${APP}\${APP} atelier.lnk"
   Delete "$SMPROGRAMS\${APP}\Désinstaller ${APP}.lnk"
   RMDir "$SMPROGRAMS\${APP}"
   ; Only what the installer put there: a series of the user's own in liste\ stays.

@@ -193,7 +193,7 @@ TEST(ClosestPairs, CommandLineMistakes) {
        "l'option --deviation ne sert qu'avec search"},
       {{"nearest", "1k", "--series", "E12", "--tolerance", "5"},
        "l'option --tolerance ne sert qu'avec search"},
-      {{"search", "1k", "--series", "E12"}, "l'option --series ne sert qu'avec nearest"},
+      {{"search", "1k", "--series", "E12"}, "--series ne sert \u00E0 search qu'avec --range"},
       {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
       {{"series", "--format", "tsv"},
        "l'option --format ne sert qu'avec search, nearest, divider, feedback ou network"},

@@ -84,6 +84,33 @@ TEST(PairCommands, WorkedExamples) {
   });
 }
 
+// search over value ranges takes each side's series values within its range, as divider
+// does: the pairs a person checks by hand.
+TEST(PairCommands, SearchOverValueRanges) {
+  const std::string head = "Resultat\tVal A\tVal B\t-\u00C9cart-";
+  ExpectRuns({
+      // 10k // 30k, 12k // 20k and 15k // 15k are 7.5k exactly; 30k // 10k is left out.
+      {Tsv({"search", "7k5", "--operation", "parallel", "--range", "1k:1M", "--closest", "3",
+            "--distinct"}),
+       0, Lines({head, "7.5k\t10k\t30k\t0.00%", "7.5k\t12k\t20k\t0.00%", "7.5k\t15k\t15k\t0.00%"}),
+       ""},
+      // R from 1k to 1M, C from 1n to 10µ: 1 ms four times exactly, A ascending.
+      {Tsv({"search", "1m", "--a-range", "1k:1M", "--b-range", "1n:10u", "--series", "E12",
+            "--closest", "4"}),
+       0,
+       Lines({head, "1m\t1k\t1\u00B5\t0.00%", "1m\t10k\t100n\t0.00%", "1m\t100k\t10n\t0.00%",
+              "1m\t1M\t1n\t0.00%"}),
+       ""},
+  });
+  ExpectMistakes({
+      {{"search", "1m", "--range", "1k:1M"},
+       "--range, --a-range et --b-range demandent --closest N ou une tolérance de composant"},
+      {{"search", "1m", "--range", "1k:1M", "--closest", "1", "--a-units", "k"},
+       "--range, --a-range et --b-range remplacent --a-units"},
+      {{"search", "1m", "--a-range", "1M:1k", "--closest", "1"}, "plage incorrecte pour --a-range"},
+  });
+}
+
 TEST(PairCommands, JsonNamesTheColumns) {
   const auto run = RunCli({"feedback", "3.3", "--vref", "0.8", "--closest", "1", "--format", "json",
                            "--part-tolerance", "1"});

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/answers/network_parts.h"
+#include "core/answers/parts.h"
 #include "core/catalog/stock.h"
 #include "core/numbers/error.h"
 #include "core/text/exact_text.h"
@@ -58,10 +58,10 @@ struct Expected {
 };
 
 // Every network of every shape asked, each once, filtered and ranked on rationals.
-std::vector<Expected> BruteForce(const NetworkRequest& r) {
+std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
   const auto shapes = NetworkShapes();
   std::vector<Q> values;
-  for (const auto& p : r.parts) values.push_back(ToQ(p.value));
+  for (const auto& p : r.parts.values) values.push_back(ToQ(p));
   const Q wanted = ToQ(r.wanted);
   const int n = static_cast<int>(values.size());
   std::vector<Expected> all;
@@ -81,7 +81,7 @@ std::vector<Expected> BruteForce(const NetworkRequest& r) {
       }
       if (CanonicalOf(tree, parts) != parts) return;
       for (int i = 0; i < n; ++i) {
-        if (std::count(parts.begin(), parts.end(), i) > r.parts[i].count) return;
+        if (std::count(parts.begin(), parts.end(), i) > r.parts.held[i]) return;
       }
       const Q v = ValueOf(tree, parts, values, r.capacitors);
       if (r.tolerance) {
@@ -112,12 +112,19 @@ ExactDecimal Decimal(std::uint64_t digits, std::int64_t exponent) {
   return ExactDecimal(false, ExactNatural(digits), exponent);
 }
 
+template <std::size_t N>
+SeriesTable Table(const std::uint16_t (&values)[N]) {
+  SeriesTable table;
+  for (const std::uint16_t v : values) table.values[table.count++] = v;
+  return table;
+}
+
 // Random small requests: a few values (sometimes small whole numbers, so that many networks
 // tie, sometimes within a few millionths of each other, so that networks differ in their last
 // digits only), a wanted value near some network or on one, every option drawn.
-NetworkRequest RandomRequest(std::mt19937_64& rng) {
+NetworkSweepRequest RandomRequest(std::mt19937_64& rng) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-  NetworkRequest r;
+  NetworkSweepRequest r;
   const int kind = pick(0, 5);
   const bool small_integers = kind <= 1;
   const int n = pick(1, 6);
@@ -129,7 +136,10 @@ NetworkRequest RandomRequest(std::mt19937_64& rng) {
     if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
   }
   std::sort(values.begin(), values.end());
-  for (auto& v : values) r.parts.push_back({v, pick(0, 2) == 0 ? pick(1, 3) : kMaxNetworkParts});
+  for (auto& v : values) {
+    const auto held = pick(0, 2) == 0 ? static_cast<std::uint32_t>(pick(1, 3)) : kHeldWithoutLimit;
+    r.parts.Add(v, static_cast<std::uint32_t>(r.parts.size()), held);
+  }
   r.max_parts = pick(1, 4);
   r.exactly = pick(0, 3) == 0;
   r.families = static_cast<unsigned>(pick(1, 7));
@@ -169,8 +179,9 @@ TEST(Networks, TheShapeTable) {
 
 // Every value and the wanted one moved by the same power of ten: the same networks. Far
 // powers take the estimates out of double's range, into long double.
-NetworkRequest Scaled(NetworkRequest r, std::int64_t power) {
-  for (auto& part : r.parts) part.value = ScaledByPowerOfTen(part.value, power);
+NetworkSweepRequest Scaled(NetworkSweepRequest r, std::int64_t power) {
+  for (auto& part : r.parts.values) part = ScaledByPowerOfTen(part, power);
+  for (std::size_t k = 0; k < r.parts.size(); ++k) r.parts.estimates[k] = ToLongDouble(r.parts.values[k]);
   r.wanted = ScaledByPowerOfTen(r.wanted, power);
   return r;
 }
@@ -180,7 +191,7 @@ TEST(Networks, MatchTheRationalBruteForce) {
   const std::int64_t powers[] = {0, 0, 0, 0, 0, 0, 58, -62, 300, -300, 4000, -4000};
   for (int trial = 0; trial < 400; ++trial) {
     const std::int64_t power = powers[trial % std::size(powers)];
-    const NetworkRequest r = Scaled(RandomRequest(rng), power);
+    const NetworkSweepRequest r = Scaled(RandomRequest(rng), power);
     SCOPED_TRACE("trial " + std::to_string(trial) + ", scaled by 1e" + std::to_string(power));
     const auto expected = BruteForce(r);
     const auto got = SearchNetworks(r);
@@ -200,8 +211,8 @@ TEST(Networks, MatchTheRationalBruteForce) {
 
 // Each group's members ascending by value, groups in parentheses.
 TEST(Networks, WrittenWithGroupsAscendingAndInParentheses) {
-  NetworkParts parts;
-  for (const int v : {10, 22, 47}) parts.push_back({Decimal(v, 3), kMaxNetworkParts});
+  PartList parts;
+  for (const int v : {10, 22, 47}) parts.Add(Decimal(v, 3), static_cast<std::uint32_t>(parts.size()));
   auto text = [&](int shape, std::vector<std::uint16_t> p) {
     Network n;
     n.shape = static_cast<std::uint8_t>(shape);
@@ -217,7 +228,9 @@ TEST(Networks, WrittenWithGroupsAscendingAndInParentheses) {
 }
 
 TEST(Networks, CapacitorsSwapTheFormulas) {
-  NetworkParts parts = {{Decimal(1, -9), 4}, {Decimal(2, -9), 4}};
+  PartList parts;
+  parts.Add(Decimal(1, -9), 0);
+  parts.Add(Decimal(2, -9), 1);
   Network series;
   series.shape = 1;  // A + B
   series.parts = {0, 1, 0, 0};
@@ -234,8 +247,8 @@ TEST(Networks, BandAtTheCorners) {
 // The share done, told now and then, only grows and stays within 0 to 1.
 TEST(Networks, ProgressGrowsWithinZeroToOne) {
   const std::uint16_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
-  NetworkRequest r;
-  r.parts = SeriesParts(e12, Decimal(1, 0), Decimal(1, 6));
+  NetworkSweepRequest r;
+  r.parts = SeriesPartsBetween(Table(e12), {Decimal(1, 0), Decimal(1, 6)}, SeriesReach::EveryDecade);
   r.wanted = Decimal(314159, -2);
   r.max_parts = 4;
   std::vector<double> told;
@@ -250,13 +263,16 @@ TEST(Networks, ProgressGrowsWithinZeroToOne) {
   EXPECT_LE(told.back(), 1.0);
 }
 
-TEST(NetworkParts, SeriesValuesInEveryDecadeOfTheRange) {
+TEST(Parts, SeriesValuesInEveryDecadeOfTheRange) {
   const std::uint16_t e3[] = {100, 220, 470};
-  const NetworkParts parts = SeriesParts(e3, Decimal(22, 0), Decimal(1, 3));
+  const PartList parts =
+      SeriesPartsBetween(Table(e3), {Decimal(22, 0), Decimal(1, 3)}, SeriesReach::EveryDecade);
   std::vector<std::string> texts;
-  for (const auto& p : parts) texts.push_back(WriteExactValue(ExactRational(p.value)));
+  for (const auto& p : parts.values) texts.push_back(WriteExactValue(ExactRational(p)));
   EXPECT_EQ(texts, (std::vector<std::string>{"22", "47", "100", "220", "470", "1000"}));
-  EXPECT_THROW(SeriesParts(e3, Decimal(1, -20000), Decimal(1, 20000)), Error);
+  EXPECT_THROW(SeriesPartsBetween(Table(e3), {Decimal(1, -20000), Decimal(1, 20000)},
+                                  SeriesReach::EveryDecade, kMaxNetworkValues),
+               Error);
 }
 
 TEST(Stock, ReadsValuesCountsAndComments) {
@@ -340,8 +356,9 @@ TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
 }
 
 TEST(Stock, NeverMoreOfAValueThanItsCount) {
-  NetworkRequest r;
-  r.parts = {{Decimal(1, 3), 1}, {Decimal(2, 3), 2}};
+  NetworkSweepRequest r;
+  r.parts.Add(Decimal(1, 3), 0, 1);
+  r.parts.Add(Decimal(2, 3), 1, 2);
   r.wanted = Decimal(4, 3);
   r.max_parts = 4;
   r.count = 100;

@@ -1,7 +1,8 @@
 # Fails on an include that runs against the layers:
 #   core: numbers <- text <- catalog <- circuits <- scan | answers <- requests
 # (scan and answers never include each other), the core includes nothing of Qt, the
-# platform layer or a front end, and the front ends (cli, ui) never include each other.
+# platform layer or a front end, the front ends (cli, ui) never include each other, and
+# in ui the classic windows and the atelier include only what ui/common shares.
 # Usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(rank_numbers 0)
@@ -52,6 +53,29 @@ foreach(front cli ui)
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${other}/")
     foreach(line IN LISTS includes)
       list(APPEND faults "${file}: ${front} includes the other front end: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+
+# The classic windows and the atelier share only ui/common; the program's start joins them.
+foreach(window classic atelier)
+  if(window STREQUAL classic)
+    set(other atelier)
+  else()
+    set(other classic)
+  endif()
+  file(GLOB_RECURSE window_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/ui/${window}/*.h ${SOURCE_DIR}/ui/${window}/*.cpp)
+  foreach(file IN LISTS window_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"ui/${other}/")
+    foreach(line IN LISTS includes)
+      list(APPEND faults "${file}: ui/${window} includes ui/${other}: ${line}")
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE common_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/ui/common/*.h ${SOURCE_DIR}/ui/common/*.cpp)
+  foreach(file IN LISTS common_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"ui/${window}/")
+    foreach(line IN LISTS includes)
+      list(APPEND faults "${file}: ui/common includes ui/${window}: ${line}")
     endforeach()
   endforeach()
 endforeach()

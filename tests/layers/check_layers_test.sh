@@ -25,4 +25,7 @@ fails_on core/circuits/a.h '#include "platform/process.h"'
 fails_on core/loose.h '#include <vector>'
 fails_on cli/a.cpp '#include "ui/look.h"'
 fails_on ui/a.cpp '#include "cli/text.h"'
+fails_on ui/atelier/a.cpp '#include "ui/classic/look.h"'
+fails_on ui/classic/a.h '#include "ui/atelier/task_page.h"'
+fails_on ui/common/a.h '#include "ui/classic/main_window.h"'
 echo "layer check: passes here, refuses every wrong include tried"

@@ -13,6 +13,7 @@ grep -qx "E12.lst" <<<"$series"
 "$tmp/usr/bin/brelune-cli" --separator . candidates E12.lst | head -n 2 | tr '\n' ' ' | grep -qx "1 1.2 "
 if [ -e "$build/bin/brelune" ]; then test -x "$tmp/usr/bin/brelune"; fi
 test -f "$tmp/usr/share/applications/fr.brelune.Brelune.desktop"
+test -f "$tmp/usr/share/applications/fr.brelune.Brelune.Atelier.desktop"
 test -f "$tmp/usr/share/metainfo/fr.brelune.Brelune.metainfo.xml"
 test -f "$tmp/usr/share/icons/hicolor/32x32/apps/fr.brelune.Brelune.png"
 test -f "$tmp/usr/share/icons/hicolor/scalable/apps/fr.brelune.Brelune.svg"

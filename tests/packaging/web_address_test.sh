@@ -6,7 +6,7 @@ src="$1"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 address="https://www.example.org/brelune/?page=1"
 cmake -S "$src" -B "$tmp/ok" -G Ninja -DBRELUNE_WEB_ADDRESS="$address" >/dev/null
-grep -qxF "#define BRELUNE_WEB_ADDRESS \"$address\"" "$tmp/ok/generated/ui/web_address.h"
+grep -qxF "#define BRELUNE_WEB_ADDRESS \"$address\"" "$tmp/ok/generated/ui/common/web_address.h"
 grep -qF "<url type=\"homepage\">$address</url>" "$tmp/ok/generated/fr.brelune.Brelune.metainfo.xml"
 for bad in 'https://x.example/");' 'https://x.example/<a>' 'javascript:alert(1)' 'file:///etc/passwd' \
            'https://x.example/ a' 'https://x.example/&x'; do

@@ -1,6 +1,6 @@
 // The two kinds of box the program shows, built as the program builds them and handled
 // without a modal loop.
-#include "ui/dialogs.h"
+#include "ui/common/dialogs.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

@@ -8,8 +8,8 @@
 #include "core/numbers/error.h"
 #include "core/text/prefix.h"
 #include "tests/support/french_locale.h"
-#include "ui/selector_indexes.h"
-#include "ui/settings.h"
+#include "ui/classic/selector_indexes.h"
+#include "ui/common/settings.h"
 #include "window_fixture.h"
 
 using namespace brelune;

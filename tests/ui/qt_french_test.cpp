@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/translations.h"
+#include "ui/common/translations.h"
 
 using namespace brelune::ui;
 using namespace brelune::ui::test;

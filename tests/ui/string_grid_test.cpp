@@ -1,5 +1,5 @@
 // The results grid's current cell moves only with clicks and arrow keys, and stays marked.
-#include "ui/string_grid.h"
+#include "ui/classic/string_grid.h"
 
 #include <QTest>
 

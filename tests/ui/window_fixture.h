@@ -12,15 +12,15 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "ui/click_label.h"
-#include "ui/dialogs.h"
-#include "ui/drop_down_list.h"
-#include "ui/group_panel.h"
-#include "ui/main_window.h"
-#include "ui/results_window.h"
-#include "ui/spin_edit.h"
-#include "ui/string_grid.h"
-#include "ui/workspace.h"
+#include "ui/classic/click_label.h"
+#include "ui/classic/drop_down_list.h"
+#include "ui/classic/group_panel.h"
+#include "ui/classic/main_window.h"
+#include "ui/classic/results_window.h"
+#include "ui/classic/spin_edit.h"
+#include "ui/classic/string_grid.h"
+#include "ui/classic/workspace.h"
+#include "ui/common/dialogs.h"
 
 namespace brelune::ui::test {
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows program's window under Wine and Xvfb: it opens, "(ValA x ValB) / (ValA + ValB)"
-# = 10k is set up with the mouse and keys as a user would, the run shows the results
-# window, and both windows are captured with Windows' own title bars (Wine draws them).
+# The Windows program's windows under Wine and Xvfb: the main window opens,
+# "(ValA x ValB) / (ValA + ValB)" = 10k is set up with the mouse and keys as a user would,
+# the run shows the results window; then the atelier opens on its own (brelune.exe
+# --atelier), a value typed into it fills its table. Each is captured with Windows' own
+# title bars (Wine draws them).
 # Usage: window_check.sh STAGED_FOLDER SCREENSHOT_FOLDER   (WINE, WINEPREFIX from the caller)
 set -euo pipefail
 stage=$1 shots=$2
@@ -130,3 +132,41 @@ mkdir -p "$shots"
 mv -f "$work/main.png" "$shots/windows-main-window.png"
 mv -f "$work/results.png" "$shots/windows-results-window.png"
 echo "window_check: main window ${w}x${h}, results window ${rw}x${rh}; screenshots in $shots"
+
+# --- the atelier: opened on its own, a value typed, its table fills --------------------------
+# Its settings start with the pair's wanted value empty: the table stays empty until typed into.
+appdata=$("$wine" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+settings=$(sed 's|^C:|'"$WINEPREFIX"'/drive_c|; s|\\|/|g' <<<"$appdata")/Brelune
+mkdir -p "$settings"
+printf '[atelier]\r\ntask=0\r\npair\\wanted=\r\n' >"$settings/atelier.ini"
+LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" --atelier >"$work/atelier.log" 2>&1 &
+atelier_app=$!
+pids+=("$atelier_app")
+atelier=$(find_window 60 'atelier$')
+sleep 3
+read -r aw ah ax ay < <(geometry "$atelier")
+[ "$aw" -gt 600 ] && [ "$ah" -gt 400 ] || die "atelier window too small: ${aw}x${ah}"
+# A strip in the middle of the results table, under its header: one colour while it is empty,
+# the many of drawn text once rows stand there.
+strip_colours() {
+  import -window root -crop "60x$((ah / 5))+$((ax + aw * 7 / 10))+$((ay + ah / 5))" +repage \
+    -format %k info:
+}
+before=$(strip_colours)
+[ "$before" -le 3 ] || die "the atelier's table is not empty before typing ($before colours)"
+xdotool windowactivate --sync "$atelier" 2>/dev/null || xdotool windowfocus --sync "$atelier" || true
+sleep 0.5
+# The focus stands in the pair's wanted value.
+xdotool type --delay 80 '7k5'
+filled=""
+for _ in $(seq 1 50); do
+  sleep 0.2
+  after=$(strip_colours)
+  if [ "$after" -ge 8 ]; then filled=yes; break; fi
+done
+[ -n "$filled" ] || die "the atelier's table did not fill after typing 7k5 ($after colours); $(tail -n 5 "$work/atelier.log")"
+sleep 0.5
+shoot "$aw" "$ah" "$ax" "$ay" "$work/atelier.png"
+kill -0 "$atelier_app" 2>/dev/null || die "brelune.exe --atelier ended early"
+mv -f "$work/atelier.png" "$shots/windows-atelier.png"
+echo "window_check: atelier ${aw}x${ah}, its table filled after typing ($before then $after colours)"

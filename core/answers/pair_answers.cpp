@@ -1,0 +1,714 @@
+#include "core/answers/pair_answers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/answers/keeper.h"
+#include "core/answers/margin.h"
+#include "core/answers/walk.h"
+#include "core/numbers/error.h"
+#include "core/numbers/exact_compare.h"
+
+namespace brelune {
+namespace {
+
+bool Undefined(const OperationRow& row, const ExactDecimal& a, const ExactDecimal& b) {
+  const bool za = a.IsZero(), zb = b.IsZero();
+  return (za && zb && row.zeros_invalid) || (!za && zb && row.zero_b_divides) ||
+         (za && !zb && row.zero_a_divides);
+}
+
+ExactRational AbsoluteDifference(const ExactRational& x, const ExactRational& y) {
+  ExactRational d = x - y;
+  return d.Sign() < 0 ? -d : d;
+}
+
+// How far a sum lies from the geometric middle m of [low, high], on a ratio scale:
+// max(s^2 / m^2, m^2 / s^2) with m^2 = low x high; for low = 0, the sum itself.
+ExactRational FarFromMiddle(const ExactDecimal& sum, const ExactDecimal& square_of_middle) {
+  if (square_of_middle.IsZero()) return sum;
+  const ExactDecimal s2 = sum * sum;
+  // Both parts 0: no row has a value there that reaches this choice.
+  if (s2.IsZero()) return ExactRational(square_of_middle * ExactDecimal::PowerOfTen(60));
+  return s2 < square_of_middle ? *ExactRational::Quotient(square_of_middle, s2)
+                               : *ExactRational::Quotient(s2, square_of_middle);
+}
+
+// What makes pairs one answer, as small numbers.
+struct GroupKey {
+  std::int64_t w = 0, x = 0, y = 0, z = 0;
+  bool operator==(const GroupKey&) const = default;
+};
+struct GroupHash {
+  std::size_t operator()(const GroupKey& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.w) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(k.x) + 0x7F4A7C15u + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.y) + 0x2545F491u + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.z) + 0x4F1BBCDCu + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// Equal exact values numbered alike across both lists: both are ascending, so a merge meets
+// equal values together; estimates apart by more than their error (2^-60) tell values apart.
+void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t>& ids_a,
+                  std::vector<std::int32_t>& ids_b) {
+  ids_a.assign(a.size(), 0);
+  ids_b.assign(b.size(), 0);
+  const auto near = [](long double x, long double y) {
+    if (!std::isnormal(x) || !std::isnormal(y)) return true;
+    return std::fabs(x - y) <= std::max(std::fabs(x), std::fabs(y)) * 0x1p-60L;
+  };
+  const ExactDecimal* last = nullptr;
+  long double last_estimate = 0;
+  std::int32_t id = -1;
+  const auto number = [&](const ExactDecimal& v, long double e) {
+    if (last == nullptr || !near(e, last_estimate) || !(v == *last)) ++id;
+    last = &v;
+    last_estimate = e;
+    return id;
+  };
+  if (&a == &b) {
+    for (std::size_t i = 0; i < a.size(); ++i) ids_a[i] = number(a.values[i], a.estimates[i]);
+    ids_b = ids_a;
+    return;
+  }
+  std::size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    bool take_a;
+    if (i >= a.size()) {
+      take_a = false;
+    } else if (j >= b.size()) {
+      take_a = true;
+    } else if (!near(a.estimates[i], b.estimates[j])) {
+      take_a = a.estimates[i] < b.estimates[j];
+    } else {
+      take_a = !(b.values[j] < a.values[i]);
+    }
+    if (take_a) {
+      ids_a[i] = number(a.values[i], a.estimates[i]);
+      ++i;
+    } else {
+      ids_b[j] = number(b.values[j], b.estimates[j]);
+      ++j;
+    }
+  }
+}
+
+// What the estimates are worked from, prepared once: the wanted value in the combination's
+// terms (r = wanted / scale), or a stand-in for it, and the tolerance's window on |f - r|.
+struct Prepared {
+  ExactRational scale;
+  ExactRational r;       // the wanted combination, or its stand-in
+  int side = 0;          // with a stand-in: -1 every pair lies below the wanted value, +1 above
+  bool empty = false;    // no pair can lie within the tolerance
+  bool use_double = false;
+  // The window's half width on |f - r|, exactly (none without a tolerance).
+  std::optional<ExactRational> room;
+};
+
+// The estimates of a list of parts in Real, NaN where a part's value cannot be estimated
+// within the margin (beyond the safe range) so that its pairs are settled exactly.
+template <class Real>
+std::vector<Real> EstimatesOf(const PartList& parts) {
+  std::vector<Real> out(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const long double e = parts.estimates[k];
+    const bool fits = std::is_same_v<Real, double> ? FitsDouble(e) : Tame(e);
+    out[k] = fits ? static_cast<Real>(e) : std::numeric_limits<Real>::quiet_NaN();
+  }
+  return out;
+}
+
+// The pair's combination in Real, for each row of the table.
+template <class Real, class F>
+void WithFormula(Operation operation, F&& f) {
+  switch (operation) {
+    case Operation::Product:
+      f([](Real x, Real y) { return x * y; });
+      break;
+    case Operation::ProductOverSum:
+      f([](Real x, Real y) { return (x * y) / (x + y); });
+      break;
+    case Operation::Ratio:
+      f([](Real x, Real y) { return y / (x + y); });
+      break;
+    case Operation::Gain:
+      f([](Real x, Real y) { return 1 + x / y; });
+      break;
+    default:
+      f([](Real x, Real y) { return x + y; });
+      break;
+  }
+}
+
+template <class Real>
+class PairRanker {
+ public:
+  PairRanker(const PartList& a, const PartList& b, const PairPolicy& policy,
+             const Prepared& prepared, std::stop_token stop)
+      : a_(a),
+        b_(b),
+        p_(policy),
+        row_(*policy.row),
+        prepared_(prepared),
+        stop_(std::move(stop)),
+        keeper_(policy.count),
+        guaranteed_(policy.guaranteed && policy.band && policy.tolerance) {
+    ea_ = EstimatesOf<Real>(a);
+    eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
+    NumberValues(a, b, ids_a_, ids_b_);
+    const long double r = ToLongDouble(prepared.r);
+    if (prepared.r.IsZero()) {
+      r_ = 0;
+    } else if (std::fabs(r) >= kTameLow && std::fabs(r) <= kTameHigh) {
+      r_ = static_cast<Real>(r);
+    } else if (std::fabs(r) < kTameLow) {
+      // A wanted value too small to estimate relatively: 0, missing by kTameLow at most
+      // (long double only: double takes no such value).
+      r_ = 0;
+      slack_ = static_cast<Real>(2 * kTameLow);
+    } else {
+      exact_only_ = true;  // beyond extended's range, with no stand-in: every pair exactly
+    }
+    if (prepared.room) {
+      const long double w = ToLongDouble(*prepared.room);
+      if (!std::isfinite(w)) {
+        within_low_ = 0;
+        within_high_ = kInf;
+      } else {
+        within_low_ = std::max<Real>(0, static_cast<Real>(w) * (1 - 4 * kM) - 4 * slack_);
+        within_high_ = static_cast<Real>(w) * (1 + 4 * kM) + 4 * slack_;
+        if (!(within_low_ >= std::numeric_limits<Real>::min())) within_low_ = 0;
+      }
+    }
+    if (guaranteed_ || p_.band) {
+      // The corners' factors from their exact decimals: each within a rounding or two.
+      const auto factor = [](const ExactDecimal& percent, int sign) {
+        const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+        const ExactDecimal f = sign < 0 ? hundred - percent : hundred + percent;
+        return static_cast<Real>(ToLongDouble(ScaledByPowerOfTen(f, -2)));
+      };
+      const BandTolerances& t = *p_.band;
+      const bool rise_a = row_.in_a == Trend::Rising, rise_b = row_.in_b == Trend::Rising;
+      a_low_ = factor(t.a, rise_a ? -1 : 1);
+      a_high_ = factor(t.a, rise_a ? 1 : -1);
+      b_low_ = factor(t.b, rise_b ? -1 : 1);
+      b_high_ = factor(t.b, rise_b ? 1 : -1);
+      s_low_ = factor(t.source, -1);
+      s_high_ = factor(t.source, 1);
+    }
+    if (p_.total) {
+      total_low_ = static_cast<Real>(ToLongDouble(p_.total->low));
+      total_high_ = static_cast<Real>(ToLongDouble(p_.total->high));
+      // Ends beyond Real's range are met exactly.
+      if (!std::isfinite(total_low_) || !std::isfinite(total_high_) ||
+          (total_low_ != 0 && std::fabs(total_low_) < std::numeric_limits<Real>::min())) {
+        total_exact_ = true;
+      }
+    }
+    SetBeyond();
+  }
+
+  Real wanted() const { return r_; }
+  bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
+
+  std::vector<PairAnswer> Run() {
+    WithFormula<Real>(row_.operation, [&](auto f) { Sweep(f); });
+    if (stopped_) return {};
+    return Finish();
+  }
+
+ private:
+  static constexpr Real kInf = std::numeric_limits<Real>::infinity();
+  static constexpr Real kM = Margin<Real>::kRelative;
+  static constexpr Real kR = Margin<Real>::kRounding;
+
+  struct Candidate {
+    std::uint32_t i, j;
+    std::int32_t exact = -1;  // index into exact_
+    std::int32_t band = -1;   // index into bands_ and worst_
+    signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
+  };
+
+  bool Walkable(std::size_t i, const std::vector<Real>& e) const { return e[i] > 0; }
+
+  template <class F>
+  void Sweep(F f) {
+    // The parts whose estimates the walk can trust: positive and within the safe range; the
+    // pairs with any other part (0, far beyond) are visited one by one.
+    std::vector<std::uint32_t> rows, cols;
+    if (!exact_only_) {
+      for (std::uint32_t i = 0; i < a_.size(); ++i)
+        if (Walkable(i, ea_)) rows.push_back(i);
+      for (std::uint32_t j = 0; j < b_.size(); ++j)
+        if (Walkable(j, eb_)) cols.push_back(j);
+    }
+    // Each list in the order the combination grows.
+    if (row_.in_a == Trend::Falling) std::reverse(rows.begin(), rows.end());
+    if (row_.in_b == Trend::Falling) std::reverse(cols.begin(), cols.end());
+    std::vector<Real> col_est(cols.size()), row_est(rows.size());
+    for (std::size_t k = 0; k < cols.size(); ++k) col_est[k] = eb_[cols[k]];
+    for (std::size_t k = 0; k < rows.size(); ++k) row_est[k] = ea_[rows[k]];
+
+    // The others, one by one: every pair with a part the walk leaves out.
+    std::vector<char> walked_a(a_.size(), 0), walked_b(b_.size(), 0);
+    for (const std::uint32_t i : rows) walked_a[i] = 1;
+    for (const std::uint32_t j : cols) walked_b[j] = 1;
+    std::vector<std::uint32_t> other_b;
+    for (std::uint32_t j = 0; j < b_.size(); ++j)
+      if (!walked_b[j]) other_b.push_back(j);
+    std::size_t visited = 0;
+    const auto visit = [&](std::uint32_t i, std::uint32_t j) {
+      if ((++visited & 1023) == 0 && stop_.stop_requested()) stopped_ = true;
+      if (Undefined(row_, a_.values[i], b_.values[j])) return;
+      if (p_.total && !WithinTotal(i, j)) return;
+      const Real x = ea_[i], y = eb_[j];
+      std::optional<Real> estimate;
+      if (x == x && y == y && !exact_only_) {
+        const Real v = f(x, y);
+        if (std::isfinite(v)) estimate = v;
+      }
+      Offer(i, j, estimate);
+    };
+    for (std::uint32_t i = 0; i < a_.size() && !stopped_; ++i) {
+      if (walked_a[i]) {
+        for (const std::uint32_t j : other_b) visit(i, j);
+      } else {
+        for (std::uint32_t j = 0; j < b_.size() && !stopped_; ++j) visit(i, j);
+      }
+    }
+    if (stopped_ || rows.empty() || cols.empty()) return;
+
+    std::size_t hint = cols.size();
+    const auto walk_row = [&](std::size_t o, std::size_t begin, std::size_t end) {
+      const Real x = row_est[o];
+      const std::uint32_t i = rows[o];
+      return WalkFrom(
+          *this, begin, end, hint, [&](std::size_t k) { return f(x, col_est[k]); },
+          [&](std::size_t k, Real value, bool) {
+            Offer(i, cols[k], value);
+            return true;
+          });
+    };
+    if (!p_.total) {
+      const Real last = col_est.back();
+      Outward(
+          *this, 0, rows.size(), [&](std::size_t o) { return f(row_est[o], last); },
+          [&](std::size_t o) {
+            if (stop_.stop_requested()) stopped_ = true;
+            if (stopped_) return false;
+            return !walk_row(o, 0, cols.size());
+          });
+      return;
+    }
+    // A + B within the total: each row's B from low - A to high - A, one run of the columns.
+    for (std::size_t o = 0; o < rows.size(); ++o) {
+      if (stop_.stop_requested()) {
+        stopped_ = true;
+        return;
+      }
+      const auto [first, last] = TotalRun(rows[o], cols);
+      walk_row(o, first, last);
+    }
+  }
+
+  bool WithinTotal(std::size_t i, std::size_t j) const {
+    const ExactDecimal sum = a_.values[i] + b_.values[j];
+    return !(sum < p_.total->low) && !(p_.total->high < sum);
+  }
+
+  // The run of `cols` (ordered as the combination grows) whose B gives a sum A + B within
+  // the total: the estimates place its ends, exactly checked where they lie within their
+  // error of an edge.
+  std::pair<std::size_t, std::size_t> TotalRun(std::uint32_t i,
+                                               const std::vector<std::uint32_t>& cols) const {
+    const bool reversed = row_.in_b == Trend::Falling;
+    const std::size_t n = cols.size();
+    // B ascending along k when not reversed.
+    const auto b_at = [&](std::size_t k) { return cols[reversed ? n - 1 - k : k]; };
+    // The estimates decide unless the sum lies within their error of an edge.
+    const Real x = ea_[i];
+    const auto sum_below = [&](std::size_t k) {  // A + B < low, along ascending B
+      const Real sum = x + eb_[b_at(k)];
+      if (!total_exact_ && std::fabs(sum - total_low_) > kM * (sum + std::fabs(total_low_)))
+        return sum < total_low_;
+      return a_.values[i] + b_.values[b_at(k)] < p_.total->low;
+    };
+    const auto sum_not_above = [&](std::size_t k) {  // A + B <= high
+      const Real sum = x + eb_[b_at(k)];
+      if (!total_exact_ && std::fabs(sum - total_high_) > kM * (sum + std::fabs(total_high_)))
+        return sum <= total_high_;
+      return !(p_.total->high < a_.values[i] + b_.values[b_at(k)]);
+    };
+    const std::size_t first = PartitionPoint(0, n, sum_below);
+    const std::size_t last = PartitionPoint(first, n, sum_not_above);
+    if (!reversed) return {first, last};
+    return {n - last, n - first};
+  }
+
+  // The window on the distance, and the cut on the key: beyond them on either side of the
+  // wanted value, no pair can enter.
+  void SetBeyond() {
+    const Real d = std::min(keeper_.Cut(), within_high_);
+    if (!(d < kInf)) {
+      beyond_low_ = -kInf;
+      beyond_high_ = kInf;
+      return;
+    }
+    const Real spread = kM * std::fabs(r_) + slack_;
+    beyond_high_ = (r_ + d + spread) / (1 - kM);
+    beyond_high_ += kR * std::fabs(beyond_high_);
+    beyond_low_ = (r_ - d - spread) / (1 + kM);
+    beyond_low_ -= kR * std::fabs(beyond_low_);
+  }
+
+  const ExactRational& ExactOf(Candidate& c) {
+    if (c.exact < 0) {
+      ExactRational combination = *row_.exact(a_.values[c.i], b_.values[c.j]);
+      exact_.push_back(scale_one_ ? std::move(combination) : prepared_.scale * combination);
+      c.exact = static_cast<std::int32_t>(exact_.size() - 1);
+    }
+    return exact_[static_cast<std::size_t>(c.exact)];
+  }
+
+  const ToleranceBand& BandOf(Candidate& c) {
+    if (c.band < 0) {
+      const BandTolerances& t = *p_.band;
+      ToleranceBand parts = *PairBand(row_, a_.values[c.i], b_.values[c.j], t.a, t.b);
+      if (!scale_one_ || !t.source.IsZero()) parts = ScaledBand(parts, p_.scale, t.source);
+      bands_.push_back(std::move(parts));
+      worst_.emplace_back();
+      c.band = static_cast<std::int32_t>(bands_.size() - 1);
+    }
+    return bands_[static_cast<std::size_t>(c.band)];
+  }
+
+  const ExactRational& WorstOf(Candidate& c) {
+    const ToleranceBand& band = BandOf(c);
+    std::optional<ExactRational>& worst = worst_[static_cast<std::size_t>(c.band)];
+    if (!worst) worst = WorstDistance(band, p_.wanted);
+    return *worst;
+  }
+
+  bool Within(const ExactRational& value) const {
+    return WithinTolerance(value, p_.wanted, *p_.tolerance);
+  }
+
+  // Offers a pair whose combination's estimate is `estimate` (none when it cannot be told).
+  void Offer(std::uint32_t i, std::uint32_t j, std::optional<Real> estimate) {
+    // A pair of one value needs two of it.
+    if ((a_.held[i] < 2 || b_.held[j] < 2) && ids_a_[i] == ids_b_[j]) return;
+    Real low = 0, high = kInf;
+    Candidate c{i, j};
+    Real v = 0;
+    const bool known = estimate.has_value();
+    if (known) {
+      v = *estimate;
+      const Real d = std::fabs(v - r_);
+      const Real error = kM * (std::fabs(v) + std::fabs(r_)) + slack_;
+      low = d - error;
+      high = d + error;
+      if (prepared_.side != 0) {
+        c.side = static_cast<signed char>(prepared_.side);
+      } else if (low > 0) {
+        c.side = static_cast<signed char>(v > r_ ? 1 : -1);
+      }
+    } else {
+      c.side = static_cast<signed char>(prepared_.side);
+    }
+    if (p_.tolerance) {
+      if (low > within_high_) return;
+      if (!(high <= within_low_) && !Within(ExactOf(c))) return;
+    }
+    if (guaranteed_) {
+      low = 0;
+      high = kInf;
+      bool sure = false;
+      if (known) {
+        const Real x = ea_[i], y = eb_[j];
+        Real lo = 0, hi = 0;
+        WithFormula<Real>(row_.operation, [&](auto f) {
+          lo = f(x * a_low_, y * b_low_) * s_low_;
+          hi = f(x * a_high_, y * b_high_) * s_high_;
+        });
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+          const Real error = kM * (std::fabs(lo) + std::fabs(hi) + 2 * std::fabs(r_)) + slack_;
+          const Real worst = std::max(std::fabs(lo - r_), std::fabs(hi - r_));
+          low = worst - error;
+          high = worst + error;
+          if (low > within_high_) return;
+          sure = high <= within_low_;
+        }
+      }
+      if (low > keeper_.Cut()) return;
+      if (!sure) {
+        const ToleranceBand& band = BandOf(c);
+        if (!Within(band.lowest) || !Within(band.highest)) return;
+      }
+    }
+    if (low > keeper_.Cut()) return;
+    bool opens = true;
+    if (p_.grouping != Grouping::EveryPair) opens = groups_.insert(KeyOf(i, j)).second;
+    if (keeper_.Offer(c, low, high, opens, [](const Candidate&) {})) SetBeyond();
+  }
+
+  // The numbers that make a pair's group (see Grouping).
+  GroupKey KeyOf(std::uint32_t i, std::uint32_t j) {
+    if (p_.grouping == Grouping::Distinct) {
+      std::int64_t x = ids_a_[i], y = ids_b_[j];
+      if (row_.symmetric && y < x) std::swap(x, y);
+      return {x, y, 0, 0};
+    }
+    const auto [da, ea] = DigitsOf(a_.values[i]);
+    const auto [db, eb] = DigitsOf(b_.values[j]);
+    return {da, db, ea - eb, 1};
+  }
+
+  // A value's digits without trailing zeros, numbered, and its power of ten.
+  std::pair<std::int64_t, std::int64_t> DigitsOf(const ExactDecimal& value) {
+    const ExactDecimal n = Normalized(value);
+    const auto [it, added] =
+        digit_ids_.emplace(n.significand.ToDecimal(), static_cast<std::int64_t>(digit_ids_.size()));
+    return {it->second, n.exponent};
+  }
+
+  std::vector<PairAnswer> Finish() {
+    const auto tie = [this](const Candidate& x, const Candidate& y) {
+      return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
+    };
+    std::vector<Candidate> order = keeper_.Take(
+        [&](const Candidate& cx, const Candidate& cy) {
+          Candidate& x = const_cast<Candidate&>(cx);
+          Candidate& y = const_cast<Candidate&>(cy);
+          if (guaranteed_) {
+            if (const auto c = WorstOf(x) <=> WorstOf(y); c != 0) return c < 0;
+          } else if (x.side != 0 && x.side == y.side) {
+            // On one side of the wanted value the distances compare as the values do, without
+            // working out output - wanted (long when the wanted value lies far).
+            const auto c = ExactOf(x) <=> ExactOf(y);
+            if (c != 0) return x.side < 0 ? c > 0 : c < 0;
+          } else {
+            const auto c = CompareDistance(ExactOf(x), ExactOf(y), p_.wanted);
+            if (c != 0) return c < 0;
+          }
+          return tie(x, y);
+        },
+        [](const Candidate&) {});
+    // The exact values were worked into `exact_` by the comparisons above, which held
+    // references to the candidates of the keeper; the copies here carry the same indexes.
+    std::vector<std::vector<Candidate>> groups;
+    if (p_.grouping == Grouping::EveryPair) {
+      for (const Candidate& c : order) {
+        if (groups.size() >= p_.count) break;
+        groups.push_back({c});
+      }
+    } else {
+      std::unordered_map<GroupKey, std::size_t, GroupHash> slot_of;
+      for (const Candidate& c : order) {
+        const GroupKey key = KeyOf(c.i, c.j);
+        const auto found = slot_of.find(key);
+        if (found != slot_of.end()) {
+          groups[found->second].push_back(c);
+        } else if (groups.size() < p_.count) {
+          slot_of.emplace(key, groups.size());
+          groups.push_back({c});
+        }
+      }
+    }
+    const ExactDecimal square_of_middle = p_.middle_of.low * p_.middle_of.high;
+    std::vector<PairAnswer> answers;
+    answers.reserve(groups.size());
+    for (auto& group : groups) {
+      Candidate* shown = &group.front();
+      if (p_.grouping == Grouping::Decades && group.size() > 1) {
+        std::optional<ExactRational> best;
+        for (Candidate& c : group) {
+          ExactRational far =
+              FarFromMiddle(a_.values[c.i] + b_.values[c.j], square_of_middle);
+          if (!best || far < *best || (far == *best && tie(c, *shown))) {
+            shown = &c;
+            best = std::move(far);
+          }
+        }
+      }
+      PairAnswer answer{shown->i, shown->j, ExactOf(*shown), std::nullopt};
+      if (p_.band) answer.band = BandOf(*shown);
+      answers.push_back(std::move(answer));
+    }
+    return answers;
+  }
+
+  const PartList& a_;
+  const PartList& b_;
+  const PairPolicy& p_;
+  const OperationRow& row_;
+  const Prepared& prepared_;
+  std::stop_token stop_;
+  BestKeeper<Real, Candidate> keeper_;
+  bool guaranteed_;
+  bool scale_one_ = false;
+  bool stopped_ = false;
+  bool exact_only_ = false;  // no estimate can be trusted: every pair settled exactly
+  std::vector<Real> ea_, eb_;
+  std::vector<std::int32_t> ids_a_, ids_b_;
+  Real r_ = 0;
+  Real slack_ = 0;  // what the wanted value's estimate may miss by, absolutely
+  Real within_low_ = kInf, within_high_ = kInf;
+  Real beyond_low_ = -kInf, beyond_high_ = kInf;
+  Real total_low_ = 0, total_high_ = 0;
+  bool total_exact_ = false;
+  Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
+  std::unordered_set<GroupKey, GroupHash> groups_;
+  std::map<std::string, std::int64_t> digit_ids_;
+  std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
+  std::deque<ToleranceBand> bands_;
+  std::deque<std::optional<ExactRational>> worst_;
+
+ public:
+  void SetScaleOne(bool one) { scale_one_ = one; }
+};
+
+// A wanted value far beyond every combination (1e4000 against pairs of resistors), or below
+// 0 where the pairs are 0 or more, has an estimate whose error can dwarf the differences
+// between the pairs, so no estimate could tell them apart. Every pair then lies on the same
+// side of it, and its distance is the same constant away from that to another value past
+// every combination: such a value, exact in decimals, stands in for it in the estimates
+// (the exact comparisons keep the wanted value itself), and the window moves by the distance
+// between the two.
+Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
+  Prepared out;
+  out.scale = ExactRational(p.scale);
+  out.r = *Divide(ExactRational(p.wanted), out.scale);
+  const auto window = [&](const ExactRational& r, const ExactRational& distance) {
+    if (!p.tolerance) return;
+    // |f - r| <= t |r| with the stand-in: |f - s| <= t |r| - |s - r|.
+    const ExactRational t = *Divide(ExactRational(*p.tolerance), ExactRational(ExactDecimal::FromInteger(100)));
+    const ExactRational half = t * (r.Sign() < 0 ? -r : r);
+    out.room = half - distance;
+    if (out.room->Sign() < 0) out.empty = true;
+  };
+  const long double r = ToLongDouble(out.r);
+  long double a_low = std::numeric_limits<long double>::infinity(), a_high = 0;
+  long double b_low = a_low, b_high = 0;
+  bool tame = std::isfinite(r);
+  for (const long double e : a.estimates) {
+    tame = tame && Tame(e) && e >= 0;
+    a_low = std::min(a_low, e);
+    a_high = std::max(a_high, e);
+  }
+  for (const long double e : b.estimates) {
+    tame = tame && Tame(e) && e >= 0;
+    b_low = std::min(b_low, e);
+    b_high = std::max(b_high, e);
+  }
+  if (tame && !a.empty() && !b.empty()) {
+    const OperationRow& row = *p.row;
+    const bool rises_a = row.in_a == Trend::Rising, rises_b = row.in_b == Trend::Rising;
+    const long double m = Margin<long double>::kRelative;
+    const long double highest =
+        row.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + m);
+    const long double margin = std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
+    if (std::isfinite(highest)) {
+      std::optional<ExactDecimal> stand_in;
+      if (r + margin < 0) {
+        stand_in = ExactDecimal();  // 0: every combination (0 or more) lies at or above it
+        out.side = 1;
+      } else if (highest < r - margin) {
+        // A power of ten above every combination, with room: exact in decimals.
+        // Only the combinations' own size matters: a stand-in of their size keeps the
+        // estimates' margins at their size.
+        const auto k =
+            highest > 0 ? static_cast<std::int64_t>(std::ceil(std::log10(4 * highest))) + 1 : 0;
+        const ExactDecimal s = ExactDecimal::PowerOfTen(k);
+        const long double v = ToLongDouble(s);
+        if (std::isfinite(v) && v < r - margin && v - v * m > highest) {
+          stand_in = s;
+          out.side = -1;
+        }
+      }
+      if (stand_in) {
+        const ExactRational s(*stand_in);
+        window(out.r, AbsoluteDifference(out.r, s));
+        out.r = s;
+        return out;
+      }
+    }
+  }
+  window(out.r, ExactRational());
+  return out;
+}
+
+bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p,
+                       const Prepared& prepared) {
+  for (const long double e : a.estimates)
+    if (!FitsDouble(e)) return false;
+  for (const long double e : b.estimates)
+    if (!FitsDouble(e)) return false;
+  const long double s = ToLongDouble(p.scale);
+  if (!(s >= kDoubleLow && s <= kDoubleHigh)) return false;
+  const long double r = std::fabs(ToLongDouble(prepared.r));
+  if (!(r == 0 || (r >= 1e-100L && r <= 1e100L))) return false;
+  if (prepared.room) {
+    const long double w = std::fabs(ToLongDouble(*prepared.room));
+    if (!(w == 0 || (w >= 1e-200L && w <= 1e200L))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
+                                  std::stop_token stop) {
+  if (policy.count == 0 || a.empty() || b.empty()) return {};
+  if (policy.tolerance && policy.tolerance->Sign() < 0) return {};
+  if (policy.first_fault) RaiseFirstFault(*policy.row, a, b);
+  const Prepared prepared = Prepare(a, b, policy);
+  if (prepared.empty) return {};
+  const bool one = policy.scale == ExactDecimal::FromInteger(1);
+  if (FitsDoubleRequest(a, b, policy, prepared)) {
+    PairRanker<double> ranker(a, b, policy, prepared, stop);
+    ranker.SetScaleOne(one);
+    return ranker.Run();
+  }
+  PairRanker<long double> ranker(a, b, policy, prepared, stop);
+  ranker.SetScaleOne(one);
+  return ranker.Run();
+}
+
+void RaiseFirstFault(const OperationRow& row, const PartList& a, const PartList& b,
+                     std::uint32_t a_places) {
+  // Only a part of 0 can make a denominator of the row's formula vanish for parts of 0 or
+  // more; they lead the ascending lists.
+  std::optional<std::tuple<std::uint32_t, std::uint32_t, bool>> first;
+  const auto meet = [&](std::size_t i, std::size_t j) {
+    if (a.loop[i] >= a_places || !Undefined(row, a.values[i], b.values[j])) return;
+    const std::tuple<std::uint32_t, std::uint32_t, bool> at{
+        a.loop[i], b.loop[j], a.values[i].IsZero() && b.values[j].IsZero()};
+    if (!first || std::tie(std::get<0>(at), std::get<1>(at)) <
+                      std::tie(std::get<0>(*first), std::get<1>(*first))) {
+      first = at;
+    }
+  };
+  for (std::size_t i = 0; i < a.size() && a.values[i].IsZero(); ++i) {
+    for (std::size_t j = 0; j < b.size(); ++j) meet(i, j);
+  }
+  for (std::size_t j = 0; j < b.size() && b.values[j].IsZero(); ++j) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!a.values[i].IsZero()) meet(i, j);
+    }
+  }
+  if (first) {
+    throw Error(std::string(std::get<2>(*first) ? msg::kInvalidOperation : msg::kZeroDivide));
+  }
+}
+
+}  // namespace brelune

@@ -1,0 +1,194 @@
+#include "core/answers/parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <tuple>
+
+#include "core/numbers/error.h"
+
+namespace brelune {
+namespace {
+
+// The power of ten of a positive value's leading digit.
+std::int64_t Magnitude(const ExactDecimal& value) {
+  return value.exponent + static_cast<std::int64_t>(value.significand.ToDecimal().size()) - 1;
+}
+
+[[noreturn]] void TooMany(std::size_t at_most) {
+  throw Error("Trop de valeurs dans la plage (plus de " + std::to_string(at_most) +
+              ") ; resserrez --range");
+}
+
+// Whether two estimates may belong to values in either order: ToLongDouble errs by a few
+// units in the last place (2^-64), far below 2^-60; zeros, subnormals and infinities give
+// no relative bound and are always near.
+bool Near(long double x, long double y) {
+  if (!std::isnormal(x) || !std::isnormal(y)) return true;
+  return std::fabs(x - y) <= std::max(std::fabs(x), std::fabs(y)) * 0x1p-60L;
+}
+
+}  // namespace
+
+void PartList::Add(ExactDecimal value, std::uint32_t place, std::uint32_t count) {
+  estimates.push_back(ToLongDouble(value));
+  values.push_back(std::move(value));
+  loop.push_back(place);
+  held.push_back(count);
+}
+
+bool PartList::operator==(const PartList& other) const {
+  return values == other.values && loop == other.loop && held == other.held;
+}
+
+PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
+  std::vector<long double> estimates(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) estimates[k] = ToLongDouble(values[k]);
+  std::vector<std::uint32_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0u);
+  // By estimate, then each run of estimates too near to tell exactly; equal values keep
+  // their loop order.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
+  const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
+    const auto c = values[x] <=> values[y];
+    return c != 0 ? c < 0 : x < y;
+  };
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first + 1;
+    while (last < order.size() && Near(estimates[order[last - 1]], estimates[order[last]])) ++last;
+    if (last - first > 1) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(first),
+                order.begin() + static_cast<std::ptrdiff_t>(last), exactly);
+    }
+    first = last;
+  }
+  PartList parts;
+  parts.values.reserve(values.size());
+  parts.estimates.reserve(values.size());
+  parts.loop.reserve(values.size());
+  parts.held.assign(values.size(), kHeldWithoutLimit);
+  for (const std::uint32_t k : order) {
+    parts.values.push_back(values[k]);
+    parts.estimates.push_back(estimates[k]);
+    parts.loop.push_back(k);
+  }
+  return parts;
+}
+
+PartList SeriesPartsBetween(const SeriesTable& table, const ValueRange& range, SeriesReach reach,
+                            std::optional<std::size_t> at_most) {
+  PartList parts;
+  const ExactDecimal& low = range.low;
+  const ExactDecimal& high = range.high;
+  const bool every = reach == SeriesReach::EveryDecade;
+  if (high < low || high.Sign() <= 0 || (every && low.Sign() <= 0)) {
+    // Only a 0 can lie in a range that reaches no positive value.
+    if (!every && !(high < low) && high.Sign() == 0 && low.Sign() <= 0 &&
+        std::find(table.values.begin(), table.values.begin() + table.count, 0) !=
+            table.values.begin() + table.count) {
+      parts.Add(ExactDecimal(), 0);
+    }
+    return parts;
+  }
+  const std::int64_t top = Magnitude(high);
+  const std::int64_t bottom = low.Sign() > 0 ? Magnitude(low) : top - 40;
+  if (at_most) {
+    std::size_t nonzero = 0;
+    for (std::size_t n = 0; n < table.count; ++n) nonzero += table.values[n] != 0;
+    const std::int64_t span = top - bottom + 1;
+    if (span > static_cast<std::int64_t>(*at_most) ||
+        static_cast<std::size_t>(span) * nonzero > 4 * *at_most) {
+      TooMany(*at_most);
+    }
+  }
+  // Each value as its digits without trailing zeros times a power of ten, so that equal values
+  // have one form: v x 10^k runs over the same values as v's digits do.
+  // Ordered exactly by the power of ten of the leading digit, then the digits as five.
+  struct Item {
+    std::int64_t magnitude;
+    std::uint32_t scaled;
+    std::uint32_t digits;
+    std::int64_t exponent;
+  };
+  std::vector<std::uint32_t> digits;
+  bool zero = false;
+  for (std::size_t n = 0; n < table.count; ++n) {
+    std::uint32_t d = table.values[n];
+    if (d == 0) {
+      zero = true;
+      continue;
+    }
+    while (d % 10 == 0) d /= 10;
+    digits.push_back(d);
+  }
+  std::sort(digits.begin(), digits.end());
+  digits.erase(std::unique(digits.begin(), digits.end()), digits.end());
+  struct Run {
+    std::uint32_t digits;
+    std::int64_t size;         // the power of ten of the leading digit
+    std::int64_t first, last;  // the powers of ten within the range
+  };
+  std::vector<Run> runs;
+  std::size_t total = 0;
+  for (const std::uint32_t d : digits) {
+    const ExactDecimal value = ExactDecimal::FromInteger(d);
+    const std::int64_t size = Magnitude(value);
+    std::int64_t last = top - size;  // d x 10^last has the magnitude of high
+    if (high < ScaledByPowerOfTen(value, last)) --last;
+    std::int64_t first = bottom - size;
+    if (low.Sign() > 0) {
+      if (ScaledByPowerOfTen(value, first) < low) ++first;
+    }
+    if (!every) first = std::max(first, top - 40 - size);
+    if (first > last) continue;
+    runs.push_back({d, size, first, last});
+    total += static_cast<std::size_t>(last - first + 1);
+  }
+  if (at_most && total > *at_most) TooMany(*at_most);
+  std::vector<Item> items;
+  items.reserve(total);
+  for (const Run& run : runs) {
+    std::uint32_t scaled = run.digits;
+    for (std::int64_t k = run.size; k < 4; ++k) scaled *= 10;
+    for (std::int64_t k = run.first; k <= run.last; ++k)
+      items.push_back({k + run.size, scaled, run.digits, k});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+    return std::tie(x.magnitude, x.scaled) < std::tie(y.magnitude, y.scaled);
+  });
+  const std::size_t size = items.size() + (zero && low.Sign() <= 0 ? 1 : 0);
+  parts.values.reserve(size);
+  parts.estimates.reserve(size);
+  parts.loop.reserve(size);
+  parts.held.reserve(size);
+  if (zero && low.Sign() <= 0) parts.Add(ExactDecimal(), 0);
+  for (const Item& item : items) {
+    parts.Add(ScaledByPowerOfTen(ExactDecimal::FromInteger(item.digits), item.exponent),
+              static_cast<std::uint32_t>(parts.size()));
+  }
+  return parts;
+}
+
+PartList StockPartsBetween(const Stock& stock, const std::optional<ValueRange>& range,
+                           const std::optional<std::pair<int, int>>& shown) {
+  PartList parts;
+  for (const StockEntry& entry : stock) {
+    if (range && (entry.value < range->low || range->high < entry.value)) continue;
+    if (shown) {
+      const int prefix = ShownPrefix(entry.value);
+      if (prefix < shown->first || prefix > shown->second) continue;
+    }
+    const std::uint32_t held =
+        entry.count ? static_cast<std::uint32_t>(*entry.count) : kHeldWithoutLimit;
+    parts.Add(entry.value, static_cast<std::uint32_t>(parts.size()), held);
+  }
+  return parts;
+}
+
+void CheckPartCount(const PartList& parts, std::size_t at_most) {
+  if (parts.size() > at_most) TooMany(at_most);
+}
+
+}  // namespace brelune

@@ -1,0 +1,350 @@
+#include "core/requests/requests.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "core/answers/pair_answers.h"
+#include "core/answers/parts.h"
+#include "core/numbers/error.h"
+#include "core/requests/nearest.h"
+#include "core/text/exact_number.h"
+#include "core/text/prefix.h"
+
+namespace brelune {
+
+static_assert(kDefaultBandRowCount == kResultCapacity,
+              "a search with a band and no count gives what the windows' store holds");
+
+// Builds an AnswerList from what the engines give.
+struct AnswerListBuilder {
+  static AnswerList Stopped() {
+    AnswerList list;
+    list.stopped = true;
+    return list;
+  }
+  static void Add(AnswerList& list, AnswerRecord record) {
+    list.records_.push_back(std::move(record));
+  }
+  static void SetWanted(AnswerList& list, const ExactDecimal& wanted) { list.wanted_ = wanted; }
+  static void SetNetworks(AnswerList& list, std::vector<Network> networks, PartList parts,
+                          bool capacitors, std::optional<ExactDecimal> part_tolerance) {
+    list.networks_ = std::move(networks);
+    list.network_parts_ = std::move(parts);
+    list.capacitors_ = capacitors;
+    list.part_tolerance_ = std::move(part_tolerance);
+  }
+};
+
+namespace {
+
+std::optional<ExactRational> DeviationOf(const ExactRational& value, const ExactDecimal& wanted) {
+  if (wanted.IsZero()) return std::nullopt;
+  return Divide(value - ExactRational(wanted), ExactRational(Abs(wanted)));
+}
+
+// A side's parts, and for a classic window's side its values in loop order up to the first
+// text that does not convert, and that fault's message.
+struct Side {
+  PartList parts;
+  std::vector<ExactDecimal> loop_values;  // in loop order
+  std::optional<std::string> fault;
+  std::optional<ValueRange> range;  // the source's range, when it has one
+};
+
+// The classic window's side: each prefix, each candidate; each text read once into `read`,
+// which both sides share when they read one list. A text outside the list reads as empty.
+Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>& read) {
+  Side out;
+  const SideRange& side = source.side;
+  const bool units_run = side.unit_low >= 0 && side.unit_low < kPrefixCount &&
+                         side.unit_high >= 0 && side.unit_high < kPrefixCount;
+  if (!units_run) return out;
+  const std::size_t listed = side.candidates == nullptr ? 0 : side.candidates->size();
+  read.resize(listed);
+  if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
+    // Grown once: the values are large enough for every doubling to touch fresh pages.
+    out.loop_values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
+                       static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
+  }
+  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
+    const std::int64_t exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
+    for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
+      const auto index = static_cast<std::size_t>(k);
+      try {
+        if (k < 0 || index >= listed) {
+          CandidateValue("", Prefix::None, source.separator);  // raises, as the search does
+        } else if (!read[index]) {
+          read[index] = CandidateValue((*side.candidates)[index], Prefix::None, source.separator);
+        }
+      } catch (const Error& error) {
+        out.fault = error.what();
+        out.parts = PartsInLoopOrder(out.loop_values);
+        return out;
+      }
+      out.loop_values.push_back(ScaledByPowerOfTen(*read[index], exponent));
+    }
+  }
+  out.parts = PartsInLoopOrder(out.loop_values);
+  return out;
+}
+
+Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>& read) {
+  if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
+  Side out;
+  if (const auto* series = std::get_if<FromSeries>(&source)) {
+    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FortyDecades);
+    out.range = series->range;
+  } else {
+    const auto& stock = std::get<FromStock>(source);
+    out.parts = StockPartsBetween(stock.stock, stock.range, stock.shown);
+    out.range = stock.range;
+  }
+  // Series and stocks loop over their values ascending.
+  out.loop_values = out.parts.values;
+  return out;
+}
+
+bool SameSource(const PartsSource& x, const PartsSource& y) {
+  if (x.index() != y.index()) return false;
+  if (const auto* s = std::get_if<FromSeries>(&x)) {
+    const auto& t = std::get<FromSeries>(y);
+    return s->range == t.range && s->table.count == t.table.count &&
+           std::equal(s->table.values.begin(), s->table.values.begin() + s->table.count,
+                      t.table.values.begin());
+  }
+  if (const auto* s = std::get_if<FromStock>(&x)) {
+    const auto& t = std::get<FromStock>(y);
+    if (!(s->range == t.range) || s->shown != t.shown || s->stock.size() != t.stock.size())
+      return false;
+    for (std::size_t k = 0; k < s->stock.size(); ++k) {
+      if (!(s->stock[k].value == t.stock[k].value) || s->stock[k].count != t.stock[k].count)
+        return false;
+    }
+    return true;
+  }
+  const auto& s = std::get<FromList>(x).side;
+  const auto& t = std::get<FromList>(y).side;
+  return s.candidates == t.candidates && s.unit_low == t.unit_low && s.unit_high == t.unit_high &&
+         s.candidate_low == t.candidate_low && s.candidate_high == t.candidate_high &&
+         std::get<FromList>(x).separator == std::get<FromList>(y).separator;
+}
+
+}  // namespace
+
+ValueRange DefaultResistorRange() {
+  return {ExactDecimal::PowerOfTen(kDefaultResistorLowExponent),
+          ExactDecimal::PowerOfTen(kDefaultResistorHighExponent)};
+}
+
+ValueRange DefaultCapacitorRange() {
+  return {ExactDecimal::PowerOfTen(kDefaultCapacitorLowExponent),
+          ExactDecimal::PowerOfTen(kDefaultCapacitorHighExponent)};
+}
+
+std::size_t AnswerList::size() const { return records_.size() + networks_.size(); }
+
+AnswerRecord AnswerList::Record(std::size_t k) const {
+  if (networks_.empty()) return records_[k];
+  const Network& network = networks_[k];
+  AnswerRecord record;
+  record.shape.network = network.shape;
+  const int parts = NetworkShapes()[network.shape].parts;
+  for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_.values[network.parts[i]]);
+  record.value = NetworkValue(network, network_parts_, capacitors_);
+  record.deviation = DeviationOf(record.value, wanted_);
+  if (part_tolerance_) {
+    NetworkBand band = BandOf(record.value, *part_tolerance_);
+    record.band = ToleranceBand{std::move(band.low), std::move(band.high)};
+  }
+  return record;
+}
+
+AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchProgress*) {
+  AnswerList list;
+  AnswerListBuilder::SetWanted(list, request.wanted);
+  std::vector<std::optional<ExactDecimal>> read_a;
+  std::vector<std::optional<ExactDecimal>> read_b;
+  const Side a = SideOf(request.a, read_a);
+  // The same range of one list on both sides: one list of values, seen from both.
+  const bool same = SameSource(request.a, request.b) && !a.fault;
+  Side own_b;
+  if (!same) {
+    const bool shared = std::holds_alternative<FromList>(request.a) &&
+                        std::holds_alternative<FromList>(request.b) &&
+                        std::get<FromList>(request.a).side.candidates ==
+                            std::get<FromList>(request.b).side.candidates;
+    own_b = SideOf(request.b, shared ? read_a : read_b);
+  }
+  const Side& b = same ? a : own_b;
+  const OperationRow& row = RowOf(request.operation);
+  // Faults as the plain loop meets them: B's values are read with A's first row, A's own
+  // fault once the rows before it are done; a 0/0 met earlier comes first.
+  if (a.loop_values.empty()) {
+    if (a.fault) throw Error(*a.fault);
+    return list;
+  }
+  if (b.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts, 1);
+    throw Error(*b.fault);
+  }
+  if (a.fault) {
+    if (request.count > 0) RaiseFirstFault(row, a.parts, b.parts);
+    throw Error(*a.fault);
+  }
+  PairPolicy policy;
+  policy.row = &row;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.grouping = request.distinct ? Grouping::Distinct : Grouping::EveryPair;
+  if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.first_fault = true;
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  for (PairAnswer& answer : answers) {
+    AnswerRecord record;
+    record.shape.row = &row;
+    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
+    record.value = std::move(answer.value);
+    record.deviation = DeviationOf(record.value, request.wanted);
+    record.band = std::move(answer.band);
+    AnswerListBuilder::Add(list, std::move(record));
+  }
+  return list;
+}
+
+AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, SearchProgress*) {
+  AnswerList list;
+  AnswerListBuilder::SetWanted(list, request.wanted);
+  const OperationRow& row = request.circuit == Circuit::Divider ? kRatioRow : kGainRow;
+  std::vector<std::optional<ExactDecimal>> read_a;
+  std::vector<std::optional<ExactDecimal>> read_b;
+  const Side a = SideOf(request.a, read_a);
+  if (a.fault) throw Error(*a.fault);
+  // One series over one range on both sides: its values are built once.
+  const bool same = SameSource(request.a, request.b);
+  Side own_b;
+  if (!same) own_b = SideOf(request.b, read_b);
+  if (own_b.fault) throw Error(*own_b.fault);
+  const Side& b = same ? a : own_b;
+
+  const auto ends = [](const Side& side) {
+    if (side.range) return *side.range;
+    if (side.parts.empty()) return ValueRange{};
+    return ValueRange{side.parts.values.front(), side.parts.values.back()};
+  };
+  PairPolicy policy;
+  policy.row = &row;
+  policy.scale = request.source;
+  policy.wanted = request.wanted;
+  policy.count = request.count;
+  policy.tolerance = request.tolerance;
+  policy.total = request.total;
+  policy.band = request.band;
+  policy.guaranteed = request.guaranteed && request.band && request.tolerance;
+  policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
+  const ValueRange range_a = ends(a), range_b = ends(b);
+  policy.middle_of = request.total ? *request.total
+                                   : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
+  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  for (PairAnswer& answer : answers) {
+    AnswerRecord record;
+    record.shape.row = &row;
+    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
+    record.value = std::move(answer.value);
+    record.deviation = DeviationOf(record.value, request.wanted);
+    record.band = std::move(answer.band);
+    AnswerListBuilder::Add(list, std::move(record));
+  }
+  return list;
+}
+
+namespace {
+
+void StoreProgress(void* context, double done) {
+  auto* progress = static_cast<SearchProgress*>(context);
+  double before = progress->done.load(std::memory_order_relaxed);
+  while (done > before &&
+         !progress->done.compare_exchange_weak(before, done, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop,
+                       SearchProgress* progress) {
+  NetworkSweepRequest sweep;
+  sweep.wanted = request.wanted;
+  if (const auto* series = std::get_if<FromSeries>(&request.parts)) {
+    sweep.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::EveryDecade,
+                                     kMaxNetworkValues);
+  } else {
+    std::vector<std::optional<ExactDecimal>> read;
+    Side side = SideOf(request.parts, read);
+    if (side.fault) throw Error(*side.fault);
+    // Each value once, above 0.
+    for (std::size_t k = 0; k < side.parts.size(); ++k) {
+      if (side.parts.values[k].Sign() <= 0) continue;
+      if (!sweep.parts.empty() && sweep.parts.values.back() == side.parts.values[k]) continue;
+      sweep.parts.Add(side.parts.values[k], static_cast<std::uint32_t>(sweep.parts.size()),
+                      side.parts.held[k]);
+    }
+    CheckPartCount(sweep.parts, kMaxNetworkValues);
+  }
+  sweep.max_parts = request.max_parts;
+  sweep.exactly = request.exactly;
+  sweep.families = request.families;
+  sweep.capacitors = request.capacitors;
+  sweep.count = request.count;
+  sweep.tolerance = request.tolerance;
+  sweep.part_tolerance = request.part_tolerance;
+  sweep.guaranteed = request.guaranteed;
+  sweep.stop = stop;
+  if (progress) {
+    sweep.progress = &StoreProgress;
+    sweep.progress_context = progress;
+  }
+  std::vector<Network> networks = SearchNetworks(sweep);
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  if (progress) StoreProgress(progress, 1);
+  AnswerList list;
+  AnswerListBuilder::SetWanted(list, request.wanted);
+  AnswerListBuilder::SetNetworks(list, std::move(networks), std::move(sweep.parts),
+                                 request.capacitors, request.part_tolerance);
+  return list;
+}
+
+AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop, SearchProgress*) {
+  AnswerList list;
+  AnswerListBuilder::SetWanted(list, request.wanted);
+  std::optional<ExactDecimal> below, above;
+  if (const auto* side = std::get_if<FromList>(&request.values)) {
+    ExactNearestValues found = FindNearestExact(request.wanted, side->separator, side->side);
+    below = std::move(found.below);
+    above = std::move(found.above);
+  } else {
+    std::vector<std::optional<ExactDecimal>> read;
+    for (const ExactDecimal& x : SideOf(request.values, read).parts.values) {
+      if (x <= request.wanted && (!below || x > *below)) below = x;
+      if (x >= request.wanted && (!above || x < *above)) above = x;
+    }
+  }
+  if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+  std::vector<ExactDecimal> values;
+  if (below) values.push_back(*below);
+  if (above && (!below || !(*above == *below))) values.push_back(*above);
+  for (ExactDecimal& value : values) {
+    AnswerRecord record;
+    record.value = value;
+    record.deviation = DeviationOf(record.value, request.wanted);
+    record.parts = {std::move(value)};
+    AnswerListBuilder::Add(list, std::move(record));
+  }
+  return list;
+}
+
+}  // namespace brelune

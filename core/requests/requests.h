@@ -1,0 +1,188 @@
+#pragma once
+
+// Requests built in the core: every exact question a front end asks (a pair nearest a value,
+// a divider, a feedback pair, a network, the nearest values of a series) is one value,
+// filled from the front end's fields or arguments, answered by one call, and answered by
+// records that carry everything a front end shows.
+//
+// Units: values are in base units (ohms, farads, volts) as exact decimals, the way they
+// were typed (4k7 is exactly 4700); tolerances are percents. A request is a plain value
+// and the calls keep no state between them: a window may fill one from its fields and call
+// it from a worker thread, and stop it through the stop token when the user types on.
+//
+// An empty answer list means that no answer meets the request (nothing within the
+// tolerance, no part in a range), or, with `stopped` set, that the search was stopped.
+// Faults are brelune::Error with the French message the user sees: a candidate text that
+// does not convert, 0/0 or x/0 met as the windows' loop meets them (pair requests over a
+// window's side), too many values for a network. Nothing is written anywhere.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <variant>
+#include <vector>
+
+#include "core/answers/network.h"
+#include "core/answers/parts.h"
+#include "core/answers/pair_answers.h"
+#include "core/catalog/series.h"
+#include "core/catalog/stock.h"
+#include "core/circuits/operation.h"
+#include "core/circuits/tolerance_band.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/numbers/exact_rational.h"
+#include "core/requests/defaults.h"
+#include "core/scan/search.h"
+
+namespace brelune {
+
+// The default ranges as values.
+ValueRange DefaultResistorRange();   // 1 to 10M
+ValueRange DefaultCapacitorRange();  // 1p to 10m
+
+// Where a side's parts come from.
+// A series file's values times every power of ten that brings them within the range.
+struct FromSeries {
+  SeriesTable table;
+  ValueRange range;
+};
+// A stock's values within the range, each with the count held; with `shown`, only the values
+// shown under one of the prefixes shown->first to shown->second (indexes as PrefixIndex:
+// 100n under n, 4.7k under k).
+struct FromStock {
+  Stock stock;
+  std::optional<ValueRange> range;
+  std::optional<std::pair<int, int>> shown;
+};
+// The classic window's side: prefixes times a range of candidate texts, in its loop order,
+// each text read as the window reads it (a text that does not convert is a fault, raised as
+// the window's loop meets it). The list the side points to must outlive the call.
+struct FromList {
+  SideRange side;
+  char separator = '.';
+};
+using PartsSource = std::variant<FromSeries, FromStock, FromList>;
+
+// search --closest, with a band or not: the `count` pairs (A, B) whose combination under
+// `operation` lies nearest the wanted value, nearest first, equal distances in loop order
+// (A outer). With `tolerance`, only pairs within it; with `distinct`, a pair repeating the
+// two values of one met before (either order for a symmetric operation) is left out; a pair
+// of one value a stock holds once is left out. With `band`, each answer carries its band;
+// with `guaranteed` (needs `tolerance` and `band`), only pairs whose whole band lies within
+// the tolerance, ranked by the band's farther end.
+struct PairRequest {
+  Operation operation = Operation::Product;
+  ExactDecimal wanted;
+  PartsSource a = FromList{};
+  PartsSource b = FromList{};
+  std::size_t count = kDefaultAnswerCount;  // 1 to kMaxAnswerCount
+  std::optional<ExactDecimal> tolerance;
+  bool distinct = false;
+  std::optional<BandTolerances> band;  // `source` unused
+  bool guaranteed = false;
+};
+
+// divider and feedback: the pairs R1 (side A), R2 (side B) whose output source x ratio
+// (divider: R2 / (R1 + R2)) or source x gain (feedback: 1 + R1 / R2) lies nearest the wanted
+// output, nearest first, equal distances in loop order. One ratio per power of ten unless
+// `every_decade`: the pair shown is the one whose R1 + R2 lies nearest the geometric middle
+// of `total`, or else of the sides' ranges summed.
+enum class Circuit { Divider, Feedback };
+struct CircuitRequest {
+  Circuit circuit = Circuit::Divider;
+  ExactDecimal wanted;  // > 0
+  ExactDecimal source;  // > 0: the divider's input, the regulator's reference
+  PartsSource a = FromSeries{};
+  PartsSource b = FromSeries{};
+  std::size_t count = kDefaultAnswerCount;
+  std::optional<ExactDecimal> tolerance;
+  std::optional<ValueRange> total;  // R1 + R2 within it
+  std::optional<BandTolerances> band;
+  bool guaranteed = false;  // needs `tolerance` and `band`
+  bool every_decade = false;
+};
+
+// network: the `count` series-parallel networks of 1 to max_parts parts nearest the wanted
+// value (see SearchNetworks for the order), over one source's parts (a series or a stock;
+// never more of a value than the stock holds).
+struct NetworkRequest {
+  ExactDecimal wanted;
+  PartsSource parts = FromSeries{};  // FromSeries or FromStock
+  int max_parts = kDefaultNetworkParts;  // 1 to 4
+  bool exactly = false;                   // only networks of max_parts parts
+  unsigned families = kAllFamilies;       // bits of ShapeFamily
+  bool capacitors = false;                // parallel adds, series is the product over sum
+  std::size_t count = kDefaultAnswerCount;
+  std::optional<ExactDecimal> tolerance;
+  std::optional<ExactDecimal> part_tolerance;  // each answer gets its band
+  bool guaranteed = false;                     // needs both
+};
+
+// nearest: the largest value at or below the wanted one and the smallest at or above it,
+// one record when they are the same value.
+struct NearestRequest {
+  ExactDecimal wanted;
+  PartsSource values = FromList{};
+};
+
+// What an answer's parts make: two parts under an operation row (A, then B), or a network of
+// NetworkShapes()[network] (nearest's values are networks of one part).
+struct AnswerShape {
+  const OperationRow* row = nullptr;  // a pair's row; null for a network
+  std::uint8_t network = 0;
+};
+
+// One answer: its parts in the shape's order, its exact value, its exact deviation from the
+// wanted value ((value - wanted) / |wanted|, none for a wanted value of 0), and its band when
+// the request asked for one. A divider's or feedback pair's value is its output voltage.
+struct AnswerRecord {
+  AnswerShape shape;
+  std::vector<ExactDecimal> parts;
+  ExactRational value;
+  std::optional<ExactRational> deviation;
+  std::optional<ToleranceBand> band;
+};
+
+// The answers, nearest first (nearest: below, then above). Networks keep only their parts'
+// places until a record is asked for, so that a million of them stay small.
+class AnswerList {
+ public:
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // Record k, worked out now (k below size()).
+  AnswerRecord Record(std::size_t k) const;
+  // The search was stopped before it ended: the list is empty.
+  bool stopped = false;
+
+ private:
+  friend struct AnswerListBuilder;
+  ExactDecimal wanted_;
+  std::vector<AnswerRecord> records_;
+  // Networks.
+  std::vector<Network> networks_;
+  PartList network_parts_;
+  bool capacitors_ = false;
+  std::optional<ExactDecimal> part_tolerance_;
+};
+
+// The share of a search done, 0 to 1, only ever growing; the search stores it now and then,
+// the caller reads it whenever it likes (from any thread).
+struct SearchProgress {
+  std::atomic<double> done{0};
+};
+
+// One call per request. `stop` ends the search early (the list then comes back empty with
+// `stopped`); `progress`, when given, is kept up to date.
+AnswerList FindAnswers(const PairRequest& request, std::stop_token stop = {},
+                       SearchProgress* progress = nullptr);
+AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop = {},
+                       SearchProgress* progress = nullptr);
+// Raises Error when the parts are too many for the network asked.
+AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop = {},
+                       SearchProgress* progress = nullptr);
+AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop = {},
+                       SearchProgress* progress = nullptr);
+
+}  // namespace brelune

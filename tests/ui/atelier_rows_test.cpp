@@ -1,0 +1,213 @@
+// Each task of the atelier against the command line: the page's fields, searched in the
+// window, give the rows that its own "Copier la commande" command gives from a terminal.
+#include <QTest>
+#include <functional>
+
+#include "atelier_fixture.h"
+#include "ui/atelier/stock_source.h"
+#include "ui/atelier/task_form.h"
+
+using namespace brelune::ui::atelier;
+using namespace brelune::ui::atelier::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The window's rows in the command line's columns: a network's band shows its deviations
+// too, and the nearest values are one row per series there, one row per value on the
+// command line.
+Rows AsCommandLineRows(Task task, const Rows& shown) {
+  Rows rows;
+  for (const auto& row : shown) {
+    if (task == Task::Network) {
+      std::vector<std::string> cells(row.begin(), row.begin() + 3);
+      if (row.size() > 3) cells.insert(cells.end(), {row[3], row[5]});
+      rows.push_back(cells);
+    } else if (task != Task::Nearest) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+struct Case {
+  const char* name;
+  Task task;
+  std::function<void(TaskFields&)> change;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"pair as it opens", Task::Pair, [](TaskFields&) {}},
+      {"pair RC over two ranges with 5 % parts", Task::Pair,
+       [](TaskFields& f) {
+         f.circuit = PairCircuit::Product;
+         f.wanted = "1m";
+         f.series = "E12";
+         f.range_a = {"1k", "1M"};
+         f.range_b = {"1n", "10u"};
+         f.part_tolerance = "5";
+         f.count = 6;
+       }},
+      {"capacitors in series", Task::Pair,
+       [](TaskFields& f) {
+         f.circuit = PairCircuit::Series;
+         f.capacitors = true;
+         f.wanted = "50nF";
+         f.series = "E6";
+         f.range_a = f.range_b = {"1n", "1u"};
+         f.tolerance = "5";
+       }},
+      {"ratio, guaranteed", Task::Pair,
+       [](TaskFields& f) {
+         f.circuit = PairCircuit::Ratio;
+         f.wanted = "0.275";
+         f.series = "E96";
+         f.tolerance = "2";
+         f.part_tolerance = "1";
+         f.guaranteed = true;
+       }},
+      {"gain 23", Task::Pair,
+       [](TaskFields& f) {
+         f.circuit = PairCircuit::Gain;
+         f.wanted = "23";
+         f.count = 20;
+       }},
+      {"divider as it opens", Task::Divider, [](TaskFields&) {}},
+      {"divider 24 V to 3 V for an ADC, 20k to 50k, guaranteed", Task::Divider,
+       [](TaskFields& f) {
+         f.wanted = "3";
+         f.source = "24V";
+         f.series = "E96";
+         f.total = {"20k", "50k"};
+         f.tolerance = "1.5";
+         f.part_tolerance = "0.5";
+         f.guaranteed = true;
+       }},
+      {"regulator as it opens", Task::Feedback, [](TaskFields&) {}},
+      {"regulator with a 1V25 reference, E24", Task::Feedback,
+       [](TaskFields& f) {
+         f.source = "1V25";
+         f.wanted = "5";
+         f.series = "E24";
+         f.part_tolerance.clear();
+         f.source_tolerance = "2";
+       }},
+      {"network as it opens", Task::Network, [](TaskFields&) {}},
+      {"four mixed capacitors with a band", Task::Network,
+       [](TaskFields& f) {
+         f.wanted = "3.3u";
+         f.capacitors = true;
+         f.series = "E12";
+         f.range_a = {"1n", "1u"};
+         f.parts = 4;
+         f.exactly = true;
+         f.series_shapes = false;
+         f.parallel_shapes = false;
+         f.part_tolerance = "10";
+       }},
+      {"nearest in every series", Task::Nearest, [](TaskFields&) {}},
+      {"nearest of a negative value", Task::Nearest, [](TaskFields& f) { f.wanted = "-5k"; }},
+      {"pair from the drawer", Task::Pair,
+       [](TaskFields& f) {
+         f.stock = true;
+         f.series.clear();
+         f.wanted = "3k3";
+         f.circuit = PairCircuit::Series;
+         f.range_a = f.range_b = {"1", "1M"};
+       }},
+      {"network from the drawer", Task::Network,
+       [](TaskFields& f) {
+         f.stock = true;
+         f.series.clear();
+         f.parts = 4;
+       }},
+      {"nearest in the drawer", Task::Nearest, [](TaskFields& f) { f.stock = true; }},
+  };
+  return cases;
+}
+
+}  // namespace
+
+class AtelierRowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QuietOffscreenWarnings(); }
+
+  void sameRowsAsTheCommandLine_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < Cases().size(); ++i) {
+      QTest::newRow(Cases()[i].name) << static_cast<int>(i);
+    }
+  }
+
+  void sameRowsAsTheCommandLine() {
+    QFETCH(int, index);
+    const Case& c = Cases()[static_cast<std::size_t>(index)];
+    Atelier atelier;
+    // A drawer with counts, a value held once and one listed twice.
+    atelier.window->StockFile()->SetDrawerRows(
+        {{"4k7", "3"}, {"10k", "2"}, {"22k", ""}, {"1k", "4"}, {"2.2k", "1"}, {"1k", "1"}});
+    TaskPage* page = atelier.Page(c.task);
+    TaskFields fields = DefaultFields(c.task);
+    c.change(fields);
+    page->form()->SetFields(fields);
+    QCOMPARE(page->form()->Fields(), fields);
+    page->SearchNow();
+    QVERIFY(WaitForAnswer(page));
+    const Rows shown = ShownRows(page);
+    QVERIFY(!shown.empty());
+
+    const auto commands = PageCommands(page);
+    Rows from_cli;
+    for (const auto& command : commands) {
+      int status = -1;
+      const Rows rows = CliRows(command, &status);
+      QCOMPARE(status, 0);
+      from_cli.insert(from_cli.end(), rows.begin(), rows.end());
+    }
+    if (c.task == Task::Nearest) {
+      // One command per series; each row of the window holds its below and above values.
+      QCOMPARE(commands.size(), shown.size());
+      Rows expected;
+      for (const auto& row : shown) {
+        if (!row[1].empty()) expected.push_back({row[1], row[2]});
+        if (!row[3].empty() && row[3] != row[1]) expected.push_back({row[3], row[4]});
+      }
+      QCOMPARE(from_cli, expected);
+      return;
+    }
+    QCOMPARE(commands.size(), std::size_t{1});
+    // The command line marks the ordering column "-Écart-"; the cells are the same.
+    QCOMPARE(from_cli, AsCommandLineRows(c.task, shown));
+  }
+
+  // With a decimal comma the fields read "3,3" and the rows write commas; the command says
+  // --separator , and gives the same rows.
+  void aDecimalComma() {
+    Atelier atelier(QString(), ',');
+    TaskPage* page = atelier.Page(Task::Divider);
+    TaskFields fields = DefaultFields(Task::Divider);
+    fields.wanted = "3,3";
+    fields.source = "12";
+    fields.tolerance = "0,5";
+    fields.part_tolerance = "0,5";
+    page->form()->SetFields(fields);
+    QVERIFY(page->form()->Valid());
+    page->SearchNow();
+    QVERIFY(WaitForAnswer(page));
+    const Rows shown = ShownRows(page);
+    QVERIFY(!shown.empty());
+    QCOMPARE(shown.front()[0], std::string("3,3"));
+    const auto commands = PageCommands(page);
+    QCOMPARE(commands.front().front(), std::string("--separator"));
+    int status = -1;
+    QCOMPARE(CliRows(commands.front(), &status), shown);
+    QCOMPARE(status, 0);
+  }
+};
+
+QTEST_MAIN(AtelierRowsTest)
+#include "atelier_rows_test.moc"

@@ -1,0 +1,233 @@
+#include "ui/atelier/atelier_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+
+#include "ui/atelier/atelier_dialogs.h"
+#include "ui/atelier/stock_page.h"
+#include "ui/atelier/stock_source.h"
+#include "ui/atelier/task_form.h"
+#include "ui/atelier/task_page.h"
+#include "ui/atelier/task_search.h"
+#include "ui/common/app_icon.h"
+
+namespace brelune::ui::atelier {
+namespace {
+
+constexpr char kGroup[] = "atelier";
+
+QString PageGroup(Task task) {
+  static constexpr const char* kNames[] = {"pair", "divider", "feedback", "network", "nearest"};
+  return QString::fromLatin1(kNames[static_cast<int>(task)]);
+}
+
+}  // namespace
+
+AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
+    : QMainWindow(parent), setup_(setup) {
+  setObjectName(QStringLiteral("atelier"));
+  setWindowTitle(QStringLiteral("Brelune — atelier"));
+  setWindowIcon(AppIcon());
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  stock_ = new StockSource(setup.drawer_path, setup.separator, this);
+  PageContext context;
+  context.folder = setup.folder;
+  context.stock = stock_;
+  context.dialogs = setup.dialogs;
+  context.separator = setup.separator;
+  try {
+    for (const std::string& name : SeriesInOrder(*setup.folder)) {
+      context.series << QString::fromStdString(SeriesDisplayName(name));
+    }
+  } catch (const std::exception&) {
+    // No series folder: the searches say so; "mon stock" still works.
+  }
+
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("tasks"));
+  list_->setAccessibleName(QStringLiteral("tâches"));
+  stack_ = new QStackedWidget(this);
+  for (int t = 0; t < kTaskCount; ++t) {
+    const auto task = static_cast<Task>(t);
+    auto* page = new TaskPage(task, context, stack_);
+    pages_[static_cast<std::size_t>(t)] = page;
+    stack_->addWidget(page);
+    list_->addItem(TaskTitle(task));
+    connect(page, &TaskPage::status, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 6000); });
+  }
+  stock_page_ = new StockPage(*stock_, *setup.dialogs, setup.separator, stack_);
+  stack_->addWidget(stock_page_);
+  list_->addItem(QStringLiteral("Mon stock"));
+  connect(stock_page_, &StockPage::status, this,
+          [this](const QString& text) { statusBar()->showMessage(text, 6000); });
+  for (int i = 0; i < list_->count(); ++i) {
+    list_->item(i)->setToolTip(QStringLiteral("Ctrl+%1").arg(i + 1));
+  }
+  // As wide as its longest entry, no wider.
+  list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  list_->setFixedWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 24);
+  list_->setSpacing(2);
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0) return;
+    stack_->setCurrentIndex(row);
+  });
+
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(list_);
+  layout->addWidget(stack_, 1);
+  setCentralWidget(central);
+  BuildMenus();
+  statusBar();
+
+  LoadSettings();
+  for (TaskPage* page : pages_) page->SearchNow();
+  // Typing starts in the task's first field.
+  if (TaskPage* page = CurrentPage()) {
+    if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+AtelierWindow::~AtelierWindow() = default;
+
+void AtelierWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+  QAction* open = file->addAction(QStringLiteral("&Ouvrir un fichier de stock…"));
+  open->setShortcut(QKeySequence::Open);
+  connect(open, &QAction::triggered, this, [this] {
+    ShowEntry(kStockEntry);
+    stock_page_->OpenFile();
+  });
+  QAction* export_rows = file->addAction(QStringLiteral("&Exporter les résultats…"));
+  export_rows->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(export_rows, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) page->ExportRows();
+  });
+  file->addSeparator();
+  QAction* close = file->addAction(QStringLiteral("&Fermer"));
+  close->setShortcut(QKeySequence::Close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("É&dition"));
+  QAction* copy = edit->addAction(QStringLiteral("&Copier les résultats"));
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(copy, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) page->CopyRows();
+  });
+  QAction* command = edit->addAction(QStringLiteral("Copier la co&mmande"));
+  command->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  connect(command, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) page->CopyCommand();
+  });
+  edit->addSeparator();
+  QAction* search = edit->addAction(QStringLiteral("Chercher &maintenant"));
+  search->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(search, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) page->SearchNow();
+  });
+  QAction* stop = edit->addAction(QStringLiteral("&Arrêter la recherche"));
+  stop->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(stop, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage(); page != nullptr && page->runner().Running()) {
+      page->StopSearch();
+    }
+  });
+
+  QMenu* tasks = menuBar()->addMenu(QStringLiteral("&Tâche"));
+  for (int i = 0; i < list_->count(); ++i) {
+    QAction* go = tasks->addAction(list_->item(i)->text());
+    go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    connect(go, &QAction::triggered, this, [this, i] { ShowEntry(i); });
+  }
+  tasks->addSeparator();
+  QAction* form = tasks->addAction(QStringLiteral("Aller au &formulaire"));
+  form->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(form, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) {
+      if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::ShortcutFocusReason);
+    }
+  });
+  QAction* results = tasks->addAction(QStringLiteral("Aller aux &résultats"));
+  results->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  connect(results, &QAction::triggered, this, [this] {
+    if (TaskPage* page = CurrentPage()) page->view()->setFocus(Qt::ShortcutFocusReason);
+  });
+}
+
+int AtelierWindow::Current() const { return stack_->currentIndex(); }
+
+void AtelierWindow::ShowEntry(int entry) {
+  if (entry < 0 || entry >= list_->count()) return;
+  list_->setCurrentRow(entry);
+  if (TaskPage* page = CurrentPage()) {
+    if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::ShortcutFocusReason);
+  } else {
+    stock_page_->view()->setFocus(Qt::ShortcutFocusReason);
+  }
+}
+
+TaskPage* AtelierWindow::CurrentPage() const {
+  const int index = stack_->currentIndex();
+  return index >= 0 && index < kTaskCount ? pages_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void AtelierWindow::LoadSettings() {
+  QSettings& settings = *setup_.settings;
+  settings.beginGroup(QString::fromLatin1(kGroup));
+  for (TaskPage* page : pages_) {
+    settings.beginGroup(PageGroup(page->task()));
+    page->Load(settings);
+    settings.endGroup();
+  }
+  const QString opened = settings.value(QStringLiteral("stock_file")).toString();
+  if (!opened.isEmpty()) stock_->Open(opened);
+  const int entry = settings.value(QStringLiteral("task"), 0).toInt();
+  list_->setCurrentRow(entry >= 0 && entry < list_->count() ? entry : 0);
+  const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+  settings.endGroup();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    // Sized for its content at first: the form beside a table of nine columns, within the
+    // screen.
+    const int room = fontMetrics().averageCharWidth() * 125;
+    QSize wanted(list_->width() + pages_[0]->form()->sizeHint().width() + room,
+                 std::max(sizeHint().height(), fontMetrics().height() * 40));
+    if (const QScreen* screen = this->screen()) {
+      wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.92);
+    }
+    resize(wanted);
+  }
+}
+
+void AtelierWindow::SaveSettings() const {
+  QSettings& settings = *setup_.settings;
+  settings.beginGroup(QString::fromLatin1(kGroup));
+  for (TaskPage* page : pages_) {
+    settings.beginGroup(PageGroup(page->task()));
+    page->Save(settings);
+    settings.endGroup();
+  }
+  settings.setValue(QStringLiteral("stock_file"),
+                    stock_->UsesDrawer() ? QString() : stock_->Path());
+  settings.setValue(QStringLiteral("task"), list_->currentRow());
+  settings.setValue(QStringLiteral("geometry"), saveGeometry());
+  settings.endGroup();
+  settings.sync();
+}
+
+void AtelierWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace brelune::ui::atelier

@@ -1,0 +1,35 @@
+#pragma once
+
+// The rows a search gives, ready to show: each cell's text as the command line writes it and,
+// for values and deviations, the number behind it (to sort by and for spreadsheets).
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace brelune::ui::atelier {
+
+enum class CellKind {
+  Text,       // a network, a series name: sorted as text
+  Value,      // a value in base units (ohms, farads, volts)
+  Deviation,  // a deviation in percent, sorted by its size
+};
+
+struct ResultColumn {
+  std::string title;  // as the command line's header writes it
+  CellKind kind = CellKind::Value;
+};
+
+struct ResultCell {
+  std::string text;     // "4.7k", "+0.83%", "10k + (22k // 47k)"; empty for none
+  double number = NAN;  // the value or the deviation in percent; NaN for text or none
+};
+
+struct ResultTable {
+  std::vector<ResultColumn> columns;
+  std::vector<std::vector<ResultCell>> rows;  // each as many cells as columns, in the core's order
+  // Why the table is empty when it is: "Aucun résultat", a refused value.
+  std::string empty_reason;
+};
+
+}  // namespace brelune::ui::atelier

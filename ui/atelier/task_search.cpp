@@ -1,0 +1,378 @@
+#include "ui/atelier/task_search.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "core/answers/network.h"
+#include "core/catalog/engineering_value.h"
+#include "core/catalog/stock.h"
+#include "core/circuits/operation.h"
+#include "core/numbers/error.h"
+#include "core/requests/defaults.h"
+#include "core/requests/requests.h"
+#include "core/text/exact_number.h"
+#include "core/text/exact_text.h"
+#include "core/text/prefix.h"
+
+namespace brelune::ui::atelier {
+namespace {
+
+std::optional<ExactDecimal> Percent(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  if (auto value = ReadExactNumber(text, '.')) return value;
+  return ReadExactNumber(text, ',');
+}
+
+// A field the page checks already; a text that still cannot be read ends the search with
+// the reason instead of a wrong answer.
+class Unreadable : public std::exception {
+ public:
+  explicit Unreadable(std::string reason) : reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+ExactDecimal Value(const std::string& text, const SearchSetting& setting) {
+  if (auto value = ReadEngineeringValue(text, setting.separator)) return *value;
+  throw Unreadable("« " + text + " » n'est pas une valeur");
+}
+
+ValueRange RangeOf(const RangeTexts& texts, const SearchSetting& setting,
+                   const ValueRange& fallback) {
+  if (texts.low.empty() && texts.high.empty()) return fallback;
+  return {Value(texts.low, setting), Value(texts.high, setting)};
+}
+
+ResultCell ValueCell(const ExactRational& value, char separator) {
+  return {FormatWithPrefixExact(value, separator), static_cast<double>(ToLongDouble(value))};
+}
+
+// The deviation as the command line writes it ("+0.83%", "-" for a wanted value of 0), with
+// its number in percent.
+ResultCell DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
+  std::string text = FormatDeviationExact(value, wanted, separator);
+  if (text == "-") return {text, NAN};
+  text += '%';
+  const auto ratio = Divide(value - ExactRational(wanted), ExactRational(Abs(wanted)));
+  const double number = ratio ? static_cast<double>(ToLongDouble(*ratio)) * 100 : NAN;
+  return {text, number};
+}
+
+void AddBandColumns(std::vector<ResultColumn>& columns) {
+  columns.push_back({"Min", CellKind::Value});
+  columns.push_back({"Écart min", CellKind::Deviation});
+  columns.push_back({"Max", CellKind::Value});
+  columns.push_back({"Écart max", CellKind::Deviation});
+}
+
+void AddBandCells(std::vector<ResultCell>& cells, const ToleranceBand& band,
+                  const ExactDecimal& wanted, char separator) {
+  cells.push_back(ValueCell(band.lowest, separator));
+  cells.push_back(DeviationCell(band.lowest, wanted, separator));
+  cells.push_back(ValueCell(band.highest, separator));
+  cells.push_back(DeviationCell(band.highest, wanted, separator));
+}
+
+Stock StockOf(const SearchSetting& setting) {
+  std::istringstream in(setting.stock_text);
+  return ReadStock(in, setting.stock_name, setting.separator);
+}
+
+SeriesTable TableOf(const SearchSetting& setting, const std::string& series) {
+  return LoadSerie(*setting.folder, series + ".lst", setting.separator).table;
+}
+
+// The parts of a side: the series' values or the stock's within the range.
+PartsSource Source(const TaskFields& fields, const ValueRange& range,
+                   const std::optional<Stock>& stock, const std::optional<SeriesTable>& table) {
+  if (fields.stock) return FromStock{*stock, range, std::nullopt};
+  return FromSeries{*table, range};
+}
+
+std::optional<BandTolerances> Band(const TaskFields& fields) {
+  const auto part = Percent(fields.part_tolerance);
+  const auto source =
+      fields.task == Task::Feedback ? Percent(fields.source_tolerance) : std::nullopt;
+  if (!part && !source) return std::nullopt;
+  return BandTolerances{part.value_or(ExactDecimal()), part.value_or(ExactDecimal()),
+                        source.value_or(ExactDecimal())};
+}
+
+std::size_t Count(const TaskFields& fields) {
+  return static_cast<std::size_t>(std::clamp<int>(fields.count, 1, 1000000));
+}
+
+// The rows of a pair, a divider or a regulator: the combination (or output), the two parts,
+// the deviation, R1 + R2 for a circuit, and the band.
+ResultTable PairRows(const AnswerList& answers, const ExactDecimal& wanted, bool circuit, bool band,
+                     char separator) {
+  ResultTable table;
+  table.columns = {{circuit ? "Vout" : "Résultat", CellKind::Value},
+                   {circuit ? "R1" : "A", CellKind::Value},
+                   {circuit ? "R2" : "B", CellKind::Value},
+                   {"Écart", CellKind::Deviation}};
+  if (circuit) table.columns.push_back({"R1+R2", CellKind::Value});
+  if (band) AddBandColumns(table.columns);
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const AnswerRecord record = answers.Record(k);
+    std::vector<ResultCell> cells;
+    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(ValueCell(record.parts[0], separator));
+    cells.push_back(ValueCell(record.parts[1], separator));
+    cells.push_back(DeviationCell(record.value, wanted, separator));
+    if (circuit) cells.push_back(ValueCell(record.parts[0] + record.parts[1], separator));
+    if (record.band) AddBandCells(cells, *record.band, wanted, separator);
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                    SearchProgress& progress) {
+  const ValueRange fallback = fields.capacitors ? DefaultCapacitorRange() : DefaultResistorRange();
+  const ValueRange range_a = RangeOf(fields.range_a, setting, fallback);
+  const ValueRange range_b = RangeOf(fields.range_b, setting, range_a);
+  std::optional<Stock> stock;
+  std::optional<SeriesTable> table;
+  if (fields.stock) {
+    stock = StockOf(setting);
+  } else {
+    table = TableOf(setting, fields.series);
+  }
+  PairRequest request;
+  request.operation = PairOperation(fields.circuit, fields.capacitors);
+  request.wanted = Value(fields.wanted, setting);
+  request.a = Source(fields, range_a, stock, table);
+  request.b = Source(fields, range_b, stock, table);
+  request.count = Count(fields);
+  request.tolerance = Percent(fields.tolerance);
+  // A pair met in the other order, or twice, is one answer.
+  request.distinct = true;
+  request.band = Band(fields);
+  request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
+  return PairRows(answers, request.wanted, false, request.band.has_value(), setting.separator);
+}
+
+ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                       SearchProgress& progress) {
+  const ValueRange range = RangeOf(fields.range_a, setting, DefaultResistorRange());
+  std::optional<Stock> stock;
+  std::optional<SeriesTable> table;
+  if (fields.stock) {
+    stock = StockOf(setting);
+  } else {
+    table = TableOf(setting, fields.series);
+  }
+  CircuitRequest request;
+  request.circuit = fields.task == Task::Divider ? Circuit::Divider : Circuit::Feedback;
+  request.wanted = Value(fields.wanted, setting);
+  request.source = Value(fields.source, setting);
+  request.a = Source(fields, range, stock, table);
+  request.b = Source(fields, range, stock, table);
+  request.count = Count(fields);
+  request.tolerance = Percent(fields.tolerance);
+  if (!(fields.total.low.empty() && fields.total.high.empty())) {
+    request.total = RangeOf(fields.total, setting, DefaultResistorRange());
+  }
+  request.band = Band(fields);
+  request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
+  return PairRows(answers, request.wanted, true, request.band.has_value(), setting.separator);
+}
+
+std::string PartText(const ExactDecimal& value, char separator) {
+  return FormatWithPrefixExact(ExactRational(value), separator);
+}
+
+ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                       SearchProgress& progress) {
+  const char separator = setting.separator;
+  NetworkRequest request;
+  request.wanted = Value(fields.wanted, setting);
+  const ValueRange range =
+      RangeOf(fields.range_a, setting,
+              fields.capacitors ? DefaultCapacitorRange() : DefaultResistorRange());
+  if (fields.stock) {
+    request.parts = FromStock{StockOf(setting), range, std::nullopt};
+  } else {
+    request.parts = FromSeries{TableOf(setting, fields.series), range};
+  }
+  request.max_parts = std::clamp(fields.parts, 2, kMaxNetworkParts);
+  request.exactly = fields.exactly;
+  request.families = NetworkFamilies(fields);
+  request.capacitors = fields.capacitors;
+  request.count = Count(fields);
+  request.tolerance = Percent(fields.tolerance);
+  request.part_tolerance = Percent(fields.part_tolerance);
+  request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
+  const AnswerList answers = FindAnswers(request, stop, &progress);
+  if (answers.stopped) throw SearchStopped();
+
+  ResultTable table;
+  table.columns = {
+      {"Réseau", CellKind::Text}, {"Valeur", CellKind::Value}, {"Écart", CellKind::Deviation}};
+  if (request.part_tolerance) AddBandColumns(table.columns);
+  PartList parts;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    if (stop.stop_requested()) throw SearchStopped();
+    const AnswerRecord record = answers.Record(k);
+    // The record's parts in the shape's order, written as the command line writes them.
+    Network network;
+    network.shape = record.shape.network;
+    parts = PartList();
+    for (std::size_t i = 0; i < record.parts.size(); ++i) {
+      parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
+      network.parts[i] = static_cast<std::uint16_t>(i);
+    }
+    std::vector<ResultCell> cells;
+    cells.push_back({NetworkText(network, parts, request.capacitors, &PartText, separator), NAN});
+    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(DeviationCell(record.value, request.wanted, separator));
+    if (record.band) AddBandCells(cells, *record.band, request.wanted, separator);
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+// The values below and above in each series (or the stock), each with its deviation, as
+// nearest gives them: every prefix of a series, the stock's values as they are.
+ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting,
+                       std::stop_token stop) {
+  const char separator = setting.separator;
+  NearestRequest request;
+  request.wanted = Value(fields.wanted, setting);
+  ResultTable table;
+  table.columns = {{"Série", CellKind::Text},
+                   {"En dessous", CellKind::Value},
+                   {"Écart", CellKind::Deviation},
+                   {"Au-dessus", CellKind::Value},
+                   {"Écart", CellKind::Deviation}};
+  const auto add = [&](const std::string& name) {
+    const AnswerList found = FindAnswers(request, stop);
+    if (found.stopped) throw SearchStopped();
+    std::optional<ExactDecimal> below, above;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      ExactDecimal value = found.Record(k).parts[0];
+      // One record for an exact hit: it is both.
+      if (!(value > request.wanted)) below = value;
+      if (!(value < request.wanted)) above = std::move(value);
+    }
+    std::vector<ResultCell> cells = {{name, NAN}};
+    for (const auto& value : {below, above}) {
+      if (value) {
+        cells.push_back(ValueCell(*value, separator));
+        cells.push_back(DeviationCell(*value, request.wanted, separator));
+      } else {
+        cells.push_back({"", NAN});
+        cells.push_back({"", NAN});
+      }
+    }
+    table.rows.push_back(std::move(cells));
+  };
+  if (fields.stock) {
+    request.values = FromStock{StockOf(setting), std::nullopt, std::nullopt};
+    add("mon stock");
+    return table;
+  }
+  for (const std::string& name : SeriesInOrder(*setting.folder)) {
+    const CandidateList list = LoadSerie(*setting.folder, name, separator).candidates;
+    // Every prefix, p to M, over the whole list.
+    request.values = FromList{SideRange{0, kPrefixCount - 1, list.empty() ? -1 : 0,
+                                        static_cast<int>(list.size()) - 1, &list},
+                              separator};
+    add(SeriesDisplayName(name));
+  }
+  return table;
+}
+
+// The number in a series name ("E24" gives 24), or nothing.
+std::optional<int> SeriesNumber(std::string_view name) {
+  if (name.size() < 2 || (name[0] != 'E' && name[0] != 'e')) return std::nullopt;
+  int number = 0;
+  for (const char c : name.substr(1)) {
+    if (c < '0' || c > '9' || number > 100000) return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+Operation PairOperation(PairCircuit circuit, bool capacitors) {
+  switch (circuit) {
+    case PairCircuit::Product:
+      return Operation::Product;
+    case PairCircuit::Parallel:
+      return capacitors ? Operation::Sum : Operation::ProductOverSum;
+    case PairCircuit::Series:
+      return capacitors ? Operation::ProductOverSum : Operation::Sum;
+    case PairCircuit::Ratio:
+      return Operation::Ratio;
+    case PairCircuit::Gain:
+      return Operation::Gain;
+  }
+  return Operation::Product;
+}
+
+unsigned NetworkFamilies(const TaskFields& fields) {
+  const unsigned families = (fields.series_shapes ? FamilyBit(ShapeFamily::Series) : 0u) |
+                            (fields.parallel_shapes ? FamilyBit(ShapeFamily::Parallel) : 0u) |
+                            (fields.mixed_shapes ? FamilyBit(ShapeFamily::Mixed) : 0u);
+  return families == 0 ? kAllFamilies : families;
+}
+
+std::string SeriesDisplayName(std::string_view file_name) {
+  constexpr std::string_view kSuffix = ".lst";
+  if (file_name.size() > kSuffix.size() && file_name.ends_with(kSuffix)) {
+    file_name.remove_suffix(kSuffix.size());
+  }
+  return std::string(file_name);
+}
+
+std::vector<std::string> SeriesInOrder(const SeriesFolder& folder) {
+  std::vector<std::string> names = DiscoverSeries(folder);
+  std::stable_sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
+    const auto nx = SeriesNumber(SeriesDisplayName(x));
+    const auto ny = SeriesNumber(SeriesDisplayName(y));
+    if (nx && ny) return *nx < *ny;
+    return nx.has_value() && !ny.has_value();
+  });
+  return names;
+}
+
+ResultTable RunTask(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
+                    SearchProgress& progress) {
+  ResultTable table;
+  try {
+    switch (fields.task) {
+      case Task::Pair:
+        table = RunPair(fields, setting, stop, progress);
+        break;
+      case Task::Divider:
+      case Task::Feedback:
+        table = RunCircuit(fields, setting, stop, progress);
+        break;
+      case Task::Network:
+        table = RunNetwork(fields, setting, stop, progress);
+        break;
+      case Task::Nearest:
+        table = RunNearest(fields, setting, stop);
+        break;
+    }
+  } catch (const Unreadable& unreadable) {
+    table = ResultTable{};
+    table.empty_reason = unreadable.reason();
+    return table;
+  }
+  if (table.rows.empty()) table.empty_reason = "Aucun résultat";
+  return table;
+}
+
+}  // namespace brelune::ui::atelier
