@@ -68,8 +68,8 @@ l'ordre écrit), value, deviation, value_exact, et low_exact, high_exact avec
 Fichier de stock (--stock) : une valeur par ligne comme on l'écrit (4k7, 4.7k, 100n,
 2R2), suivie ou non, après une espace, du nombre de pièces ; sans nombre, autant qu'il
 faut ; 0, aucune ; une valeur donnée deux fois additionne ses nombres. # commence un
-commentaire ; les lignes vides sont sautées. Une ligne incorrecte arrête tout avec le
-nom du fichier et le numéro de la ligne (code 2).
+commentaire ; les lignes vides sont sautées. Une ligne incorrecte ou de plus de 512
+octets arrête tout avec le nom du fichier et le numéro de la ligne (code 2).
 
 Fichiers de série :
   Un fichier NOM.lst par série : un entier de 0 à 65535 par ligne, en général la valeur

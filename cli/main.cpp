@@ -1,5 +1,6 @@
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ int Run(const std::vector<std::string>& args, const cli::StandardOutputBuffer& b
     return cli::kExitUsage;
   } catch (const Error& e) {
     return Failed(cli::Printable(WithFullStop(e.what())), options, buffer, out, err);
+  } catch (const std::bad_alloc&) {
+    // The request's memory is free again once unwound: enough to say so.
+    return Failed(WithFullStop(std::string(msg::kOutOfMemory)), options, buffer, out, err);
   } catch (const std::exception& e) {
     // Only resource exhaustion gets here; say so rather than abort.
     return Failed(cli::Printable(e.what()), options, buffer, out, err);

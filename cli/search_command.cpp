@@ -219,23 +219,20 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
            "plus proches).\n";
   }
 
-  if (options.deviation) {
-    // The rows the window finds, written and ordered on their exact values.
-    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
-    std::vector<ExactMatch> rows;
-    rows.reserve(store->Rows().size());
-    for (const Match& match : store->Rows()) rows.push_back(ExactOf(match, options.operation));
-    SortExactBy(rows, ResultColumn::Resultat);
-    const OrderingColumn sort_column =
-        PressHeaders<ExactMatch>(rows, ResultColumn::Resultat, options.sort_columns, SortExactRows);
-    WriteExactMatches(out, options.format, rows, sort_column, setting.separator, wanted, tally);
-    return kExitFound;
-  }
-
   // Ordered by the combination first, as the window shows a new calculation.
   SortBy(*store, ResultColumn::Resultat);
   const OrderingColumn sort_column = PressHeaders<Match>(store->Rows(), ResultColumn::Resultat,
                                                          options.sort_columns, SortWindowRows);
+  if (options.deviation) {
+    // The window's rows in the window's order, written from their exact values: the column
+    // is added, the 80-bit order kept (pairs equal exactly may differ in 80 bits).
+    const ExactDecimal wanted = ExactWanted(options, request.wanted, setting.separator);
+    std::vector<ExactMatch> rows;
+    rows.reserve(store->Rows().size());
+    for (const Match& match : store->Rows()) rows.push_back(ExactOf(match, options.operation));
+    WriteExactMatches(out, options.format, rows, sort_column, setting.separator, wanted, tally);
+    return kExitFound;
+  }
   WriteMatches(out, options.format, store->Rows(), options.operation, sort_column,
                setting.separator, tally);
   return kExitFound;

@@ -1,8 +1,6 @@
 #include "cli/stock_sides.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "cli/command_support.h"
 #include "core/catalog/wanted_value.h"
@@ -10,6 +8,7 @@
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
 #include "core/text/read_number.h"
+#include "platform/platform.h"
 
 namespace brelune::cli {
 namespace {
@@ -23,14 +22,11 @@ std::string Text(const ExactDecimal& value, char separator) {
 }  // namespace
 
 Stock LoadStock(const std::string& path, char separator) {
-  std::error_code error;
-  // A folder opens on some systems and then reads as nothing.
   // The path is UTF-8: through the platform, so that a Windows name with accents opens.
-  const std::filesystem::path file = platform::PathFromUtf8(path);
-  if (std::filesystem::is_directory(file, error)) throw Error(msg::CannotOpen(path));
-  std::ifstream in(file, std::ios::binary);
+  // Only a plain file, as for a series: a folder, a FIFO or a device (/dev/zero) is refused.
+  const auto in = platform::OpenPlainFile(platform::PathFromUtf8(path));
   if (!in) throw Error(msg::CannotOpen(path));
-  return ReadStock(in, path, separator);
+  return ReadStock(*in, path, separator);
 }
 
 std::vector<ExactDecimal> StockShown(const Stock& stock, const SideOptions& side) {

@@ -1,6 +1,6 @@
 // Stock files on arbitrary bytes: a stock ascending, each value once, positive, with no
-// count of 0, or the message of the first bad line; and a small network search on what was
-// read never uses more of a value than its count.
+// count of 0, or the message of the first bad line, short and without raw control bytes;
+// and a small network search on what was read never uses more of a value than its count.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     stock = ReadStock(in, "f.txt", separator);
   } catch (const Error& e) {
-    if (std::string(e.what()).rfind("Fichier de stock f.txt, ligne ", 0) != 0) std::abort();
+    const std::string message = e.what();
+    if (message.rfind("Fichier de stock f.txt, ligne ", 0) != 0) std::abort();
+    // A line's bytes show escaped, and the line is short: the message is whole and small.
+    for (const char c : message) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+    }
+    if (message.size() > 4 * kMaxStockLineLength + 200) std::abort();
     return 0;
   }
   for (std::size_t i = 0; i < stock.size(); ++i) {

@@ -88,8 +88,11 @@ std::unique_ptr<std::istream> DiskSeriesFolder::Open(std::string_view name) cons
       name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
     return nullptr;
   }
-  const std::string path = PathOf(name);
-  // Non-blocking so that a FIFO named like a series cannot hang the program on open.
+  return OpenPlainFile(PathOf(name));
+}
+
+std::unique_ptr<std::istream> OpenPlainFile(const std::filesystem::path& path) {
+  // Non-blocking so that a FIFO cannot hang the program on open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};

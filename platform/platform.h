@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class DiskSeriesFolder : public SeriesFolder {
  private:
   std::filesystem::path folder_;
 };
+
+// A file opened for reading when it is a plain file on disk; null when it is missing,
+// unreadable, a folder, a FIFO or a device. Opening never blocks (a FIFO without a writer).
+std::unique_ptr<std::istream> OpenPlainFile(const std::filesystem::path& path);
 
 // The user's decimal symbol from LC_ALL, LC_NUMERIC or LANG (in that order), read without
 // touching the process's C locale; "." when unknown or longer than one byte.

@@ -6,6 +6,8 @@
 
 #include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
+#include "core/numbers/exact_rational.h"
+#include "core/text/exact_text.h"
 #include "core/text/prefix.h"
 
 namespace brelune {
@@ -35,6 +37,44 @@ std::optional<std::uint64_t> ReadCount(std::string_view word) {
   return count;
 }
 
+// A line's text as a message quotes it: control bytes as \xHH, so that a NUL neither ends the
+// message nor reaches a terminal.
+std::string Cited(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line without its LF, read byte by byte so that a line past the limit is refused
+// within a few bytes beyond it, however long it is. The CR of a CR LF does not count.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  char c = 0;
+  while (in.get(c)) {
+    any = true;
+    if (c == '\n') return LineRead::kLine;
+    const bool full = line.size() >= kMaxStockLineLength;
+    if (full && !(line.size() == kMaxStockLineLength && c == '\r')) return LineRead::kTooLong;
+    line += c;
+  }
+  return any ? LineRead::kLine : LineRead::kEnd;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::optional<std::uint64_t> Added(std::optional<std::uint64_t> x, std::optional<std::uint64_t> y) {
   if (!x || !y) return std::nullopt;
   return *x + *y;
@@ -50,9 +90,14 @@ Stock ReadStock(std::istream& in, std::string_view path, char separator) {
     throw Error("Fichier de stock " + std::string(path) + ", ligne " + std::to_string(number) +
                 " : " + what);
   };
-  while (std::getline(in, line)) {
+  for (LineRead read; (read = ReadLine(in, line)) != LineRead::kEnd;) {
+    if (in.bad()) break;
     ++number;
+    if (read == LineRead::kTooLong) {
+      fail("la ligne dépasse " + std::to_string(kMaxStockLineLength) + " octets");
+    }
     std::string_view text = line;
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     text = Trimmed(text.substr(0, text.find('#')));
     if (text.empty()) continue;
     std::optional<std::uint64_t> count;
@@ -66,10 +111,14 @@ Stock ReadStock(std::istream& in, std::string_view path, char separator) {
       }
       text = Trimmed(text.substr(0, space));
     }
-    std::optional<ExactDecimal> value = ReadEngineeringValue(text, separator);
-    if (!value && separator != '.') value = ReadEngineeringValue(text, '.');
-    if (!value) fail("« " + std::string(text) + " » n'est pas une valeur (4k7, 4.7k, 100n)");
-    if (value->Sign() <= 0) fail("« " + std::string(text) + " » n'est pas une valeur positive");
+    // The value readers stop at a NUL as at the end of the text: "4\0" "7" must not read as 4.
+    std::optional<ExactDecimal> value;
+    if (text.find('\0') == std::string_view::npos) {
+      value = ReadEngineeringValue(text, separator);
+      if (!value && separator != '.') value = ReadEngineeringValue(text, '.');
+    }
+    if (!value) fail("« " + Cited(text) + " » n'est pas une valeur (4k7, 4.7k, 100n)");
+    if (value->Sign() <= 0) fail("« " + Cited(text) + " » n'est pas une valeur positive");
     stock.push_back({std::move(*value), count});
   }
   if (in.bad()) throw Error(msg::CannotOpen(path));
@@ -88,13 +137,10 @@ Stock ReadStock(std::istream& in, std::string_view path, char separator) {
 }
 
 int ShownPrefix(const ExactDecimal& value) {
-  int index = 0;
-  while (index + 1 < kPrefixCount &&
-         value >=
-             ExactDecimal::PowerOfTen(kPrefixes[static_cast<std::size_t>(index + 1)].exponent)) {
-    ++index;
-  }
-  return index;
+  // Chosen after rounding, as the answers write it: 999.995 shows as 1k.
+  const std::optional<PrefixEnding> ending =
+      PrefixAtEnd(FormatWithPrefixExact(ExactRational(value), '.'));
+  return ending ? PrefixIndex(ending->prefix) : PrefixIndex(Prefix::None);
 }
 
 }  // namespace brelune

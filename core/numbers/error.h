@@ -18,6 +18,8 @@ inline constexpr std::string_view kInvalidOperation = "Opération en virgule flo
 inline constexpr std::string_view kZeroDivide = "Division par zéro en virgule flottante";
 inline constexpr std::string_view kOverflow = "Débordement en virgule flottante";
 inline constexpr std::string_view kRangeCheck = "Erreur de vérification d'étendue";
+// What the front ends say when memory runs out (std::bad_alloc), rather than its English name.
+inline constexpr std::string_view kOutOfMemory = "Mémoire insuffisante";
 
 // "'<text>' n'est pas une valeur entière correcte"
 std::string NotAnInteger(std::string_view text);

@@ -95,9 +95,13 @@ std::unique_ptr<std::istream> DiskSeriesFolder::Open(std::string_view name) cons
       name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) {
     return nullptr;
   }
-  const std::wstring path = windows::Wide(PathOf(name));
+  return OpenPlainFile(PathFromUtf8(PathOf(name)));
+}
+
+std::unique_ptr<std::istream> OpenPlainFile(const std::filesystem::path& path) {
   if (path.empty()) return nullptr;
-  // A folder does not open without backup semantics; a device ("NUL.lst", "CON") is no disk file.
+  // A folder does not open without backup semantics; a device ("NUL.lst", "CON") or a pipe
+  // is no disk file.
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;

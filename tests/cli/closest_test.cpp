@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli_process.h"
+#include "support/temp_folder.h"
 
 namespace brelune::testing_cli {
 namespace {
@@ -45,6 +47,30 @@ TEST(ClosestPairs, NearestFirstThenAsHeaderPressesOrderThem) {
     EXPECT_EQ(run.out, Lines(c.lines));
     EXPECT_EQ(run.err, "");
   }
+}
+
+using DeviationColumn = testing_support::TempFolder;
+
+// --deviation adds the column to the plain search's rows, in the plain search's order: the
+// six pairs of 235.4 are equal exactly but not in 80 bits, whose order they keep.
+TEST_F(DeviationColumn, KeepsThePlainRowsAndOrder) {
+  const std::string folder = (root_ / "liste").string();
+  std::filesystem::create_directory(folder);
+  Write("liste/S.lst", "100\n107\n220\n");
+  const std::vector<std::string> rows = {"235.4\t1.07\t220", "235.4\t2.2\t107", "235.4\t107\t2.2",
+                                         "235.4\t220\t1.07", "235.4\t10.7\t22", "235.4\t22\t10.7"};
+  std::vector<std::string> plain = {"-Resultat-\tVal A\tVal B"};
+  std::vector<std::string> deviation = {"-Resultat-\tVal A\tVal B\t\u00C9cart"};
+  for (const std::string& row : rows) {
+    plain.push_back(row);
+    deviation.push_back(row + "\t0.00%");
+  }
+  const std::vector<std::string> args = {
+      "--liste",   folder, "search", "235.4", "--tolerance", "1",   "--a",      "S.lst",
+      "--a-units", "1:k",  "--b",    "S.lst", "--b-units",   "1:k", "--format", "tsv"};
+  std::vector<std::string> with_column = args;
+  with_column.push_back("--deviation");
+  ExpectRuns({{args, 0, Lines(plain), ""}, {with_column, 0, Lines(deviation), ""}});
 }
 
 TEST(ClosestPairs, TableAndJsonCarryTheDeviation) {

@@ -158,6 +158,36 @@ TEST(JsonEnding, EveryEndingWithoutRowsWritesOneObject) {
   });
 }
 
+using OutOfMemory = testing_support::TempFolder;
+
+// Memory running out ends the request as any error does: in French, exit 2, and with json
+// its one object. The stock of a million values needs about 200 MB; the address space is
+// bounded to 64 MiB.
+TEST_F(OutOfMemory, IsSaidInFrench) {
+  std::string values;
+  for (int v = 1; v <= 1000000; ++v) values += std::to_string(v) + "\n";
+  const std::string big = Write("tiroir.txt", values);
+  const std::string small = Write("petit.txt", "4k7\n");
+  auto limited = [&](const std::string& stock, const std::vector<std::string>& more) {
+    std::vector<std::string> args = {
+        "-c", "ulimit -v 65536; exec \"$0\" \"$@\"", BRELUNE_CLI, "nearest", "1k", "--stock",
+        stock};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunProgram("/bin/bash", args, {"LC_ALL=C"});
+  };
+  // A sanitizer's shadow memory alone is far beyond the bound.
+  if (limited(small, {}).status != 0) GTEST_SKIP() << "this build does not start within 64 MiB";
+  const std::string message = "M\u00E9moire insuffisante.";
+  const CliRun table = limited(big, {});
+  EXPECT_EQ(table.status, 2);
+  EXPECT_EQ(table.out, "");
+  EXPECT_EQ(table.err, message + "\n");
+  const CliRun json = limited(big, {"--format", "json"});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.out, OutcomeJson("error", message));
+  EXPECT_EQ(json.err, message + "\n");
+}
+
 using HostileNames = testing_support::TempFolder;
 
 // A file name may hold any byte but the slash: the listing escapes it as messages do.

@@ -287,6 +287,21 @@ TEST(Stock, ReadsValuesCountsAndComments) {
   EXPECT_EQ(seen, (std::vector<std::string>{"0.0000001 *", "22 *", "4700 5", "10000 1"}));
 }
 
+// A byte-order mark opening the file is skipped; the longest line holds 512 bytes besides
+// its break, CR LF included.
+TEST(Stock, SkipsAByteOrderMarkAndTakesLinesUpToTheLimit) {
+  const std::string longest = "22 #" + std::string(kMaxStockLineLength - 4, 'x');
+  ASSERT_EQ(longest.size(), kMaxStockLineLength);
+  std::istringstream in(
+      "\xEF\xBB\xBF"
+      "4k7 2\r\n" +
+      longest + "\r\n" + longest + "\n" + longest);
+  const Stock stock = ReadStock(in, "s.txt", '.');
+  ASSERT_EQ(stock.size(), 2u);
+  EXPECT_EQ(WriteExactValue(ExactRational(stock[0].value)), "22");
+  EXPECT_EQ(stock[1].count, std::uint64_t{2});
+}
+
 TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
   struct Case {
     std::string text;
@@ -308,6 +323,26 @@ TEST(Stock, BadLinesNameTheFileTheLineAndTheFault) {
       {"-4k7\n", "Fichier de stock s.txt, ligne 1 : « -4k7 » n'est pas une valeur positive"},
       {"4k7 x 2\n",
        "Fichier de stock s.txt, ligne 1 : « 4k7 x » n'est pas une valeur (4k7, 4.7k, 100n)"},
+      // A NUL is no end of the value, and shows; so do the other control bytes.
+      {std::string("4\0"
+                   "7\n",
+                   4),
+       "Fichier de stock s.txt, ligne 1 : « 4\\x007 » n'est pas une valeur (4k7, 4.7k, 100n)"},
+      {"4k7\x1B[2J\x7F 3\n",
+       "Fichier de stock s.txt, ligne 1 : « 4k7\\x1B[2J\\x7F » n'est pas une valeur (4k7, 4.7k, "
+       "100n)"},
+      // Past the longest line, whatever follows: no break at all, or a comment.
+      {"1k\n" + std::string(kMaxStockLineLength + 1, '1'),
+       "Fichier de stock s.txt, ligne 2 : la ligne dépasse 512 octets"},
+      {"1k #" + std::string(kMaxStockLineLength - 4, ' ') + "x\r\n",
+       "Fichier de stock s.txt, ligne 1 : la ligne dépasse 512 octets"},
+      {std::string(100000, '\0'), "Fichier de stock s.txt, ligne 1 : la ligne dépasse 512 octets"},
+      // The mark opens the file only.
+      {"4k7\n\xEF\xBB\xBF"
+       "10k\n",
+       "Fichier de stock s.txt, ligne 2 : « \xEF\xBB\xBF"
+       "10k » n'est pas une valeur (4k7, 4.7k, "
+       "100n)"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

@@ -74,6 +74,11 @@ TEST_F(AccentedFolder, OpensOnlyPlainFilesOfTheFolder) {
                            "C:E3.lst", "E3.lst:stream", "NUL", "CON", "nul.lst"}) {
     EXPECT_EQ(folder.Open(name), nullptr) << name;
   }
+  // Any path, as --stock gives it: the folder itself and a device do not open either.
+  EXPECT_NE(OpenPlainFile(root_ / "E3.lst"), nullptr);
+  for (const fs::path& path : {root_, root_ / "x.lst", fs::path(L"NUL"), fs::path()}) {
+    EXPECT_EQ(OpenPlainFile(path), nullptr) << Utf8Of(path);
+  }
 }
 
 TEST_F(AccentedFolder, AFolderThatCannotBeListedRaises) {

@@ -1,0 +1,71 @@
+// The yield of a selected answer: 20,000 draws and their histogram, the worst case worked
+// exactly beside them, for a pair and for a four-part network under each spread; and the
+// schematic's layout. Selecting a row should redraw everything within 30 ms.
+//   build/bin/search_bench --benchmark_filter='Yield|SchematicLayout'
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/catalog/engineering_value.h"
+#include "core/circuits/schematic.h"
+#include "core/circuits/yield.h"
+
+namespace brelune {
+namespace {
+
+ExactDecimal D(const char* text) { return *ReadEngineeringValue(text, '.'); }
+
+YieldRequest Network(YieldSpread spread) {
+  YieldRequest r;
+  r.task = "réseau";
+  r.pattern = "A + (B // (C + D))";
+  r.parts = {{D("2.2k"), D("5")}, {D("4.7k"), D("5")}, {D("1.5k"), D("5")}, {D("680"), D("5")}};
+  r.wanted = D("3.7k");
+  r.tolerance = D("3");
+  r.spread = spread;
+  return r;
+}
+
+YieldRequest Regulator(YieldSpread spread) {
+  YieldRequest r;
+  r.task = "régulateur";
+  r.row = &kGainRow;
+  r.parts = {{D("12.4k"), D("1")}, {D("3.92k"), D("1")}};
+  r.scale = YieldPart{D("0.8"), D("1")};
+  r.wanted = D("3.3");
+  r.tolerance = D("2");
+  r.spread = spread;
+  return r;
+}
+
+void Run(benchmark::State& state, const YieldRequest& request) {
+  for (auto _ : state) {
+    YieldResult result = RunYield(request);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations() * request.draws);
+}
+
+void YieldNetworkUniform(benchmark::State& s) { Run(s, Network(YieldSpread::Uniform)); }
+void YieldNetworkNormal(benchmark::State& s) { Run(s, Network(YieldSpread::Normal)); }
+void YieldRegulatorUniform(benchmark::State& s) { Run(s, Regulator(YieldSpread::Uniform)); }
+void YieldRegulatorNormal(benchmark::State& s) { Run(s, Regulator(YieldSpread::Normal)); }
+BENCHMARK(YieldNetworkUniform)->Unit(benchmark::kMillisecond);
+BENCHMARK(YieldNetworkNormal)->Unit(benchmark::kMillisecond);
+BENCHMARK(YieldRegulatorUniform)->Unit(benchmark::kMillisecond);
+BENCHMARK(YieldRegulatorNormal)->Unit(benchmark::kMillisecond);
+
+void SchematicLayoutFourParts(benchmark::State& state) {
+  const std::vector<SchematicText> parts = {
+      {"R1", "2.2k"}, {"R2", "4.7k"}, {"R3", "1.5k"}, {"R4", "680"}};
+  for (auto _ : state) {
+    Schematic s = NetworkSchematic("A // (B + (C // D))", false, parts);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(SchematicLayoutFourParts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brelune

@@ -1,0 +1,295 @@
+#include "ui/pictures/tolerance_chart.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace brelune::ui::pictures {
+namespace {
+
+constexpr double kPad = 6;
+constexpr double kMinTextPixels = 7;  // below, rows show no text
+
+QString TextOr(const std::string& text, double value, char separator) {
+  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
+}
+
+QString WantedCaption(const ToleranceChartData& d) {
+  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
+  if (!d.tolerance_text.empty()) {
+    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
+  }
+  return text;
+}
+
+QFont Sized(QFont font, double pixels, bool bold = false) {
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  font.setBold(bold);
+  return font;
+}
+
+double BasePixels(const QFont& font) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  return QFontMetricsF(font).height() / 1.2;
+}
+
+}  // namespace
+
+double ToleranceChartGeometry::X(double value) const {
+  if (!(high > low)) return plot.center().x();
+  return plot.left() + (value - low) / (high - low) * plot.width();
+}
+
+ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, const QRectF& area,
+                                            const QFont& font) {
+  ToleranceChartGeometry g;
+  const double base = BasePixels(font);
+  g.font_pixels = base;
+  const double line = QFontMetricsF(Sized(font, base)).height();
+  const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
+  g.header = QRectF(inner.left(), inner.top(), inner.width(), 2 * line);
+  g.legend = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
+
+  // The axis: every band and the tolerance band, with room on both sides.
+  double low = std::min(data.band_low, data.band_high);
+  double high = std::max(data.band_low, data.band_high);
+  for (const ToleranceRow& r : data.rows) {
+    low = std::min({low, r.lowest, r.nominal});
+    high = std::max({high, r.highest, r.nominal});
+  }
+  if (!(high > low)) {
+    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
+    low -= half;
+    high += half;
+  }
+  const double margin = (high - low) * 0.06;
+  g.low = low - margin;
+  g.high = high + margin;
+
+  const std::size_t n = data.rows.size();
+  const double rows_top = g.header.bottom() + line * 0.3;
+  const double rows_bottom = g.legend.top() - line * 0.5;
+  const double available = std::max(0.0, rows_bottom - rows_top);
+  // As many rows as given fit; past a few hundred they merge into hairlines.
+  g.row_height = n == 0 ? 0 : std::min(available / static_cast<double>(n), 2.0 * line);
+  // Text as large as the rows allow, down to a legible size, then none.
+  const double row_pixels = std::min(base, g.row_height / 1.3);
+  g.labels_shown = row_pixels >= kMinTextPixels;
+  g.font_pixels = g.labels_shown ? row_pixels : base;
+
+  double label_width = 0;
+  if (g.labels_shown) {
+    const QFontMetricsF metrics(Sized(font, row_pixels));
+    for (const ToleranceRow& r : data.rows) {
+      label_width =
+          std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+    }
+    label_width = std::min(label_width + kPad, inner.width() * 0.45);
+  }
+  g.plot = QRectF(inner.left() + label_width + kPad, rows_top,
+                  std::max(1.0, inner.width() - label_width - 2 * kPad),
+                  g.row_height * static_cast<double>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const ToleranceRow& r = data.rows[i];
+    const double top = rows_top + g.row_height * static_cast<double>(i);
+    g.rows.emplace_back(inner.left(), top, inner.width(), g.row_height);
+    g.labels.emplace_back(inner.left(), top, label_width, g.row_height);
+    const double bar_height = std::max(std::min(1.0, g.row_height), g.row_height * 0.5);
+    double left = g.X(r.lowest), right = g.X(r.highest);
+    if (right - left < 2) {  // a band of no width still shows
+      const double middle = (left + right) / 2;
+      left = middle - 1;
+      right = middle + 1;
+    }
+    g.bars.emplace_back(left, top + (g.row_height - bar_height) / 2, right - left, bar_height);
+  }
+  return g;
+}
+
+void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRectF& area,
+                         const QPalette& palette, const QFont& font) {
+  const ToleranceChartGeometry g = LayoutToleranceChart(data, area, font);
+  const PictureColors c = ColorsOf(palette);
+  const double base = BasePixels(font);
+  p.save();
+  p.setClipRect(area);
+
+  if (data.selected >= 0 && static_cast<std::size_t>(data.selected) < g.rows.size()) {
+    p.fillRect(g.rows[static_cast<std::size_t>(data.selected)], c.highlight);
+  }
+
+  // The band, its edges and the wanted value, over the rows and up into the header.
+  const double band_left = g.X(data.band_low), band_right = g.X(data.band_high);
+  const double top = g.header.top() + g.header.height() / 2, bottom = g.plot.bottom();
+  p.fillRect(QRectF(QPointF(band_left, g.plot.top()), QPointF(band_right, bottom)), c.band);
+  QPen edge(c.within, 1);
+  p.setPen(edge);
+  p.drawLine(QPointF(band_left, top + g.header.height() / 2), QPointF(band_left, bottom));
+  p.drawLine(QPointF(band_right, top + g.header.height() / 2), QPointF(band_right, bottom));
+  QPen wanted(c.ink, 1.2, Qt::DashLine);
+  p.setPen(wanted);
+  const double wanted_x = g.X(data.wanted);
+  p.drawLine(QPointF(wanted_x, top), QPointF(wanted_x, bottom));
+
+  // Header: the wanted value on its line, the band's ends below it, kept inside the chart.
+  const QFont text_font = Sized(font, base);
+  const QFontMetricsF metrics(text_font);
+  const auto place = [&](const QString& text, double x, int align, double y, bool bold) {
+    const QFont f = Sized(font, base, bold);
+    p.setFont(f);
+    const double w = QFontMetricsF(f).horizontalAdvance(text);
+    double left = align < 0 ? x - w : align > 0 ? x : x - w / 2;
+    left = std::clamp(left, g.header.left(), std::max(g.header.left(), g.header.right() - w));
+    p.drawText(QRectF(left, y, w + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+  };
+  p.setPen(c.ink);
+  place(WantedCaption(data), wanted_x, 0, g.header.top(), true);
+  place(TextOr(data.band_low_text, data.band_low, data.separator), band_left - 3, -1,
+        g.header.top() + metrics.height(), false);
+  place(TextOr(data.band_high_text, data.band_high, data.separator), band_right + 3, +1,
+        g.header.top() + metrics.height(), false);
+
+  // The bars: solid within; light with solid ends where they leave the band.
+  for (std::size_t i = 0; i < data.rows.size(); ++i) {
+    const ToleranceRow& r = data.rows[i];
+    const QRectF bar = g.bars[i];
+    if (r.within) {
+      p.fillRect(bar, c.within);
+    } else {
+      QColor light = c.beyond;
+      light.setAlphaF(0.35f);
+      p.fillRect(bar, light);
+      const QRectF outside_low(QPointF(bar.left(), bar.top()),
+                               QPointF(std::min(bar.right(), band_left), bar.bottom()));
+      const QRectF outside_high(QPointF(std::max(bar.left(), band_right), bar.top()),
+                                QPointF(bar.right(), bar.bottom()));
+      if (outside_low.width() > 0) p.fillRect(outside_low, c.beyond);
+      if (outside_high.width() > 0) p.fillRect(outside_high, c.beyond);
+      p.setPen(QPen(c.beyond, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    // The nominal value: a mark across the bar.
+    const double x = g.X(r.nominal);
+    const double reach = std::max(bar.height() * 0.85, 2.0);
+    p.setPen(QPen(c.ink, std::max(1.5, g.row_height * 0.08)));
+    p.drawLine(QPointF(x, bar.center().y() - reach), QPointF(x, bar.center().y() + reach));
+    if (g.labels_shown) {
+      const QFont f = Sized(font, g.font_pixels);
+      p.setFont(f);
+      p.setPen(c.ink);
+      const QString text = QFontMetricsF(f).elidedText(QString::fromStdString(r.label),
+                                                       Qt::ElideRight, g.labels[i].width() - kPad);
+      p.drawText(g.labels[i], Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+  }
+
+  // The legend.
+  p.setFont(text_font);
+  double x = g.legend.left();
+  const double swatch = metrics.height() * 0.6;
+  const auto key = [&](const QColor& fill, const QColor& outline, const QString& text) {
+    const QRectF box(x, g.legend.center().y() - swatch / 2, swatch * 1.6, swatch);
+    p.fillRect(box, fill);
+    if (outline.isValid()) {
+      p.setPen(QPen(outline, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    p.setPen(c.ink);
+    const double w = metrics.horizontalAdvance(text);
+    p.drawText(QRectF(box.right() + 5, g.legend.top(), w + 1, g.legend.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text);
+    x = box.right() + 5 + w + metrics.height();
+  };
+  key(c.within, QColor(), QStringLiteral("toute la plage dans la tolérance"));
+  QColor light = c.beyond;
+  light.setAlphaF(0.35f);
+  key(light, c.beyond, QStringLiteral("en sort"));
+  p.restore();
+}
+
+QString RowDescription(const ToleranceChartData& d, const ToleranceRow& r) {
+  return QString::fromStdString(r.label) + QStringLiteral(" : de ") +
+         TextOr(r.lowest_text, r.lowest, d.separator) + QStringLiteral(" à ") +
+         TextOr(r.highest_text, r.highest, d.separator) + QStringLiteral(", nominal ") +
+         TextOr(r.nominal_text, r.nominal, d.separator) +
+         (r.within ? QStringLiteral(", dans la tolérance.") : QStringLiteral(", en sort."));
+}
+
+QString ToleranceChartDescription(const ToleranceChartData& d) {
+  QString text = QStringLiteral("Voulu ") + WantedCaption(d) + QStringLiteral(" (de ") +
+                 TextOr(d.band_low_text, d.band_low, d.separator) + QStringLiteral(" à ") +
+                 TextOr(d.band_high_text, d.band_high, d.separator) + QStringLiteral(").");
+  for (const ToleranceRow& r : d.rows) text += QLatin1Char(' ') + RowDescription(d, r);
+  return text;
+}
+
+ToleranceChart::ToleranceChart(QWidget* parent) : PictureWidget(parent) {
+  setAccessibleName(QStringLiteral("Tolérances des réponses"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void ToleranceChart::SetData(ToleranceChartData data) {
+  data_ = std::move(data);
+  Changed();
+}
+
+void ToleranceChart::SetSelected(int row) {
+  data_.selected = row;
+  update();
+}
+
+QString ToleranceChart::Description() const { return ToleranceChartDescription(data_); }
+
+QSize ToleranceChart::sizeHint() const {
+  const double line = QFontMetricsF(font()).height();
+  const double rows = static_cast<double>(std::max<std::size_t>(data_.rows.size(), 3));
+  return QSize(480, static_cast<int>(std::ceil(line * (4.5 + 1.6 * std::min(rows, 12.0)))));
+}
+
+QSize ToleranceChart::minimumSizeHint() const {
+  const double line = QFontMetricsF(font()).height();
+  return QSize(200, static_cast<int>(std::ceil(line * 6)));
+}
+
+void ToleranceChart::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
+  PaintToleranceChart(painter, data_, area, palette, font());
+}
+
+int ToleranceChart::RowAt(QPointF point) const {
+  const ToleranceChartGeometry g = LayoutToleranceChart(data_, QRectF(rect()), font());
+  for (std::size_t i = 0; i < g.rows.size(); ++i) {
+    if (g.rows[i].contains(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ToleranceChart::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int row = RowAt(help->pos());
+    if (row >= 0) {
+      QToolTip::showText(help->globalPos(),
+                         RowDescription(data_, data_.rows[static_cast<std::size_t>(row)]), this);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return PictureWidget::event(event);
+}
+
+void ToleranceChart::mousePressEvent(QMouseEvent* event) {
+  const int row = RowAt(event->position());
+  if (event->button() == Qt::LeftButton && row >= 0) emit RowClicked(row);
+  PictureWidget::mousePressEvent(event);
+}
+
+QString ToleranceChart::FileName() const { return QStringLiteral("tolérances.png"); }
+
+}  // namespace brelune::ui::pictures

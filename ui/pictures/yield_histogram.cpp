@@ -1,0 +1,249 @@
+#include "ui/pictures/yield_histogram.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace brelune::ui::pictures {
+namespace {
+
+constexpr double kPad = 6;
+
+QString TextOr(const std::string& text, double value, char separator) {
+  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
+}
+
+QFont Sized(QFont font, double pixels, bool bold = false) {
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  font.setBold(bold);
+  return font;
+}
+
+double BasePixels(const QFont& font) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  return QFontMetricsF(font).height() / 1.2;
+}
+
+QString BandCaption(const YieldHistogramData& d) {
+  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
+  if (!d.tolerance_text.empty()) {
+    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
+  }
+  return text;
+}
+
+QString ShareCaption(const YieldHistogramData& d) {
+  return QString::fromStdString(ShareText(d.inside, d.draws, d.separator)) +
+         QStringLiteral(" dans la tolérance");
+}
+
+QString DrawsCaption(const YieldHistogramData& d) {
+  QString text = QString::fromStdString(CountText(d.draws)) + QStringLiteral(" tirages");
+  if (!d.spread_text.empty()) text += QStringLiteral(", ") + QString::fromStdString(d.spread_text);
+  return text;
+}
+
+// Two texts on one line, the first ending at (or starting from) x1, the second starting at
+// (or ending at) x2: outward when they fit there, else inward, kept within the line.
+void PlacePair(QPainter& p, const QRectF& line, const QFont& font, const QString& first, double x1,
+               const QString& second, double x2, bool outward_first) {
+  const QFontMetricsF m(font);
+  const double w1 = m.horizontalAdvance(first), w2 = m.horizontalAdvance(second);
+  const auto clamp = [&](double left, double w) {
+    return std::clamp(left, line.left(), std::max(line.left(), line.right() - w));
+  };
+  double l1 = clamp(outward_first ? x1 - w1 : x1, w1);
+  double l2 = clamp(outward_first ? x2 : x2 - w2, w2);
+  if (l1 + w1 + 6 > l2) {  // the other way round
+    l1 = clamp(outward_first ? x1 : x1 - w1, w1);
+    l2 = clamp(outward_first ? x2 - w2 : x2, w2);
+  }
+  if (l1 + w1 + 6 > l2) {  // still together: side by side about their middle
+    const double middle = (x1 + x2) / 2;
+    l1 = clamp(middle - w1 - 4, w1);
+    l2 = clamp(middle + 4, w2);
+  }
+  p.setFont(font);
+  p.drawText(QRectF(l1, line.top(), w1 + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             first);
+  p.drawText(QRectF(l2, line.top(), w2 + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             second);
+}
+
+}  // namespace
+
+double YieldHistogramGeometry::X(double value) const {
+  if (!(high > low)) return plot.center().x();
+  return plot.left() + (value - low) / (high - low) * plot.width();
+}
+
+YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
+                                            const QFont& font) {
+  YieldHistogramGeometry g;
+  const double base = BasePixels(font);
+  const double line = QFontMetricsF(Sized(font, base)).height();
+  const double title = QFontMetricsF(Sized(font, base * 1.2, true)).height();
+  const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
+  g.title = QRectF(inner.left(), inner.top(), inner.width(), title);
+  g.band_line = QRectF(inner.left(), g.title.bottom() + line * 0.2, inner.width(), line);
+  g.ends_line = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
+  g.plot = QRectF(QPointF(inner.left() + kPad, g.band_line.bottom() + line * 0.2),
+                  QPointF(inner.right() - kPad, g.ends_line.top() - line * 0.4));
+
+  double low = std::min({data.lowest, data.band_low, data.nominal});
+  double high = std::max({data.highest, data.band_high, data.nominal});
+  if (!(high > low)) {
+    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
+    low -= half;
+    high += half;
+  }
+  const double margin = (high - low) * 0.05;
+  g.low = low - margin;
+  g.high = high + margin;
+  return g;
+}
+
+void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRectF& area,
+                         const QPalette& palette, const QFont& font) {
+  const YieldHistogramGeometry g = LayoutYieldHistogram(data, area, font);
+  const PictureColors c = ColorsOf(palette);
+  const double base = BasePixels(font);
+  p.save();
+  p.setClipRect(area);
+
+  // The title: the share within the band, then the draws.
+  const QFont title_font = Sized(font, base * 1.2, true);
+  const QFont text_font = Sized(font, base);
+  const QString share = ShareCaption(data);
+  p.setPen(c.ink);
+  p.setFont(title_font);
+  const double share_width = QFontMetricsF(title_font).horizontalAdvance(share);
+  p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter, share);
+  p.setFont(text_font);
+  p.setPen(c.faint);
+  const QRectF draws_box = g.title.adjusted(share_width + base, 0, 0, 0);
+  p.drawText(
+      draws_box, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, draws_box.width()));
+
+  // The band, shaded over the plot, its ends written above it.
+  const double band_left = g.X(data.band_low), band_right = g.X(data.band_high);
+  p.fillRect(QRectF(QPointF(band_left, g.plot.top()), QPointF(band_right, g.plot.bottom())),
+             c.band);
+
+  // The bars, within the band in one colour and beyond it in the other.
+  const double bins = static_cast<double>(data.bins.size());
+  const int tallest = data.bins.empty() ? 0 : *std::max_element(data.bins.begin(), data.bins.end());
+  if (tallest > 0) {
+    const double width = data.highest - data.lowest;
+    const QRectF inside(QPointF(band_left, g.plot.top()), QPointF(band_right, g.plot.bottom()));
+    for (std::size_t i = 0; i < data.bins.size(); ++i) {
+      if (data.bins[i] == 0) continue;
+      double left = g.X(data.lowest + width * static_cast<double>(i) / bins);
+      double right = g.X(data.lowest + width * static_cast<double>(i + 1) / bins);
+      if (!(width > 0)) {  // one value: a single thin bar
+        left = g.X(data.lowest) - 1.5;
+        right = left + 3;
+      }
+      const double height = g.plot.height() * data.bins[i] / tallest;
+      const QRectF bar(QPointF(left, g.plot.bottom() - height), QPointF(right, g.plot.bottom()));
+      p.fillRect(bar, c.beyond);
+      p.fillRect(bar.intersected(inside), c.within);
+      // A hairline of the background between bars keeps them apart at any size.
+      if (bar.width() > 4) {
+        p.fillRect(QRectF(bar.right() - 0.5, bar.top(), 1, bar.height()), c.background);
+      }
+    }
+  }
+
+  // The baseline, the band's edges, the wanted value and the nominal one.
+  p.setPen(QPen(c.faint, 1));
+  p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
+  p.setPen(QPen(c.within, 1));
+  p.drawLine(QPointF(band_left, g.band_line.center().y()), QPointF(band_left, g.plot.bottom()));
+  p.drawLine(QPointF(band_right, g.band_line.center().y()), QPointF(band_right, g.plot.bottom()));
+  p.setPen(QPen(c.ink, 1.2, Qt::DashLine));
+  const double wanted_x = g.X(data.wanted);
+  p.drawLine(QPointF(wanted_x, g.plot.top()), QPointF(wanted_x, g.plot.bottom()));
+  const double mark = std::max(4.0, base * 0.45);
+  const double nominal_x = g.X(data.nominal);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c.ink);
+  p.drawPolygon(QPolygonF({QPointF(nominal_x, g.plot.bottom()),
+                           QPointF(nominal_x - mark / 2, g.plot.bottom() + mark),
+                           QPointF(nominal_x + mark / 2, g.plot.bottom() + mark)}));
+
+  // The exact worst case: solid lines at its ends, their values below.
+  const double low_x = g.X(data.lowest), high_x = g.X(data.highest);
+  p.setPen(QPen(c.ink, 1.6));
+  p.drawLine(QPointF(low_x, g.plot.top()), QPointF(low_x, g.ends_line.top()));
+  p.drawLine(QPointF(high_x, g.plot.top()), QPointF(high_x, g.ends_line.top()));
+
+  p.setPen(c.ink);
+  // The wanted value and its tolerance between the band's ends, where there is room.
+  const QString band_caption = BandCaption(data);
+  const double caption_width = QFontMetricsF(text_font).horizontalAdvance(band_caption);
+  if (caption_width + 8 < band_right - band_left) {
+    p.setFont(text_font);
+    const double left =
+        std::clamp(wanted_x - caption_width / 2, band_left + 4, band_right - 4 - caption_width);
+    p.drawText(QRectF(left, g.band_line.top(), caption_width + 1, g.band_line.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, band_caption);
+  }
+  PlacePair(p, g.band_line, text_font, TextOr(data.band_low_text, data.band_low, data.separator),
+            band_left - 3, TextOr(data.band_high_text, data.band_high, data.separator),
+            band_right + 3, true);
+  PlacePair(p, g.ends_line, text_font,
+            QStringLiteral("pire cas ") + TextOr(data.lowest_text, data.lowest, data.separator),
+            low_x + 3, TextOr(data.highest_text, data.highest, data.separator), high_x - 3, false);
+  p.restore();
+}
+
+QString YieldHistogramDescription(const YieldHistogramData& d) {
+  QString text = QString::fromStdString(ShareText(d.inside, d.draws, d.separator)) +
+                 QStringLiteral(" des ") + QString::fromStdString(CountText(d.draws)) +
+                 QStringLiteral(" tirages");
+  if (!d.spread_text.empty()) {
+    text += QStringLiteral(" (") + QString::fromStdString(d.spread_text) + QLatin1Char(')');
+  }
+  text += QStringLiteral(" dans la tolérance ") + BandCaption(d) + QStringLiteral(" (de ") +
+          TextOr(d.band_low_text, d.band_low, d.separator) + QStringLiteral(" à ") +
+          TextOr(d.band_high_text, d.band_high, d.separator) +
+          QStringLiteral("). Pire cas exact de ") + TextOr(d.lowest_text, d.lowest, d.separator) +
+          QStringLiteral(" à ") + TextOr(d.highest_text, d.highest, d.separator) +
+          QStringLiteral(", nominal ") + QString::fromStdString(ValueText(d.nominal, d.separator)) +
+          QLatin1Char('.');
+  return text;
+}
+
+YieldHistogram::YieldHistogram(QWidget* parent) : PictureWidget(parent) {
+  setAccessibleName(QStringLiteral("Rendement"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void YieldHistogram::SetData(YieldHistogramData data) {
+  data_ = std::move(data);
+  Changed();
+}
+
+QString YieldHistogram::Description() const { return YieldHistogramDescription(data_); }
+
+QSize YieldHistogram::sizeHint() const {
+  const double line = QFontMetricsF(font()).height();
+  return QSize(420, static_cast<int>(std::ceil(line * 12)));
+}
+
+QSize YieldHistogram::minimumSizeHint() const {
+  const double line = QFontMetricsF(font()).height();
+  return QSize(200, static_cast<int>(std::ceil(line * 6)));
+}
+
+void YieldHistogram::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
+  PaintYieldHistogram(painter, data_, area, palette, font());
+}
+
+QString YieldHistogram::FileName() const { return QStringLiteral("rendement.png"); }
+
+}  // namespace brelune::ui::pictures

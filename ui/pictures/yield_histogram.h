@@ -1,0 +1,57 @@
+#pragma once
+
+// The yield of the selected answer: the histogram of its draws, bins within the band in
+// one colour and beyond it in the other, the exact worst-case ends as solid lines, the band
+// shaded with its ends written, the wanted value dashed, and the share within the band.
+
+#include <QFont>
+#include <QRectF>
+
+#include "ui/pictures/picture_data.h"
+#include "ui/pictures/picture_widget.h"
+
+namespace brelune::ui::pictures {
+
+struct YieldHistogramGeometry {
+  QRectF title;
+  QRectF band_line;  // the band's ends written above the plot
+  QRectF plot;       // the bars stand on its bottom edge
+  QRectF ends_line;  // the worst case's ends written below
+  double low = 0;    // the values at the plot's left and right edges
+  double high = 1;
+
+  double X(double value) const;
+};
+
+YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
+                                            const QFont& font);
+
+void PaintYieldHistogram(QPainter& painter, const YieldHistogramData& data, const QRectF& area,
+                         const QPalette& palette, const QFont& font);
+
+// "97,3 % des 20 000 tirages (loi uniforme) dans la tolérance 10k ± 1 % (de 9.9k à
+// 10.1k). Pire cas exact de 9.8k à 10.2k, nominal 10k."
+QString YieldHistogramDescription(const YieldHistogramData& data);
+
+class YieldHistogram : public PictureWidget {
+  Q_OBJECT
+
+ public:
+  explicit YieldHistogram(QWidget* parent = nullptr);
+
+  void SetData(YieldHistogramData data);
+  const YieldHistogramData& data() const { return data_; }
+
+  QString Description() const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const override;
+  QString FileName() const override;
+
+ private:
+  YieldHistogramData data_;
+};
+
+}  // namespace brelune::ui::pictures
