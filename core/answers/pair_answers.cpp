@@ -599,7 +599,9 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   const long double r = ToLongDouble(out.r);
   long double a_low = std::numeric_limits<long double>::infinity(), a_high = 0;
   long double b_low = a_low, b_high = 0;
-  bool tame = std::isfinite(r);
+  // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
+  // every combination lies on one side of it, far.
+  bool tame = !std::isnan(r);
   for (const long double e : a.estimates) {
     tame = tame && Tame(e) && e >= 0;
     a_low = std::min(a_low, e);
@@ -616,7 +618,8 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
     const long double m = Margin<long double>::kRelative;
     const long double highest =
         row.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + m);
-    const long double margin = std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
+    const long double margin =
+        std::isinf(r) ? 0 : std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
     if (std::isfinite(highest)) {
       std::optional<ExactDecimal> stand_in;
       if (r + margin < 0) {
