@@ -50,16 +50,26 @@ class BestKeeper {
     return moved;
   }
 
+  // When each item is a group of its own: keeps only the K best, ordered by the bounds where
+  // they tell and by `before` where they do not (see Take). For answers whose bounds all
+  // overlap (a thousand networks within a unit in the last place of the wanted value),
+  // which the bounds alone cannot thin out.
+  template <class Before, class Dropped>
+  void KeepBest(Before before, Dropped dropped) {
+    Prune(dropped);
+    if (entries_.size() <= count_) return;
+    const auto nth = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
+    std::nth_element(entries_.begin(), nth, entries_.end(), Order(before));
+    for (auto it = nth; it != entries_.end(); ++it) dropped(it->item);
+    entries_.erase(nth, entries_.end());
+  }
+
   // The items that may still be among the best, ordered: by the bounds where they tell,
   // else by `before` (the exact key, then the tie order; a strict total order).
   template <class Before, class Dropped>
   std::vector<Item> Take(Before before, Dropped dropped) {
     Prune(dropped);
-    std::sort(entries_.begin(), entries_.end(), [&](const Entry& x, const Entry& y) {
-      if (x.high < y.low) return true;
-      if (y.high < x.low) return false;
-      return before(x.item, y.item);
-    });
+    std::sort(entries_.begin(), entries_.end(), Order(before));
     std::vector<Item> items;
     items.reserve(entries_.size());
     for (const Entry& entry : entries_) items.push_back(entry.item);
@@ -73,6 +83,15 @@ class BestKeeper {
     Real high;
     Item item;
   };
+
+  template <class Before>
+  static auto Order(Before& before) {
+    return [&before](const Entry& x, const Entry& y) {
+      if (x.high < y.low) return true;
+      if (y.high < x.low) return false;
+      return before(x.item, y.item);
+    };
+  }
 
   template <class Dropped>
   void Prune(Dropped dropped) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
+#include "core/answers/keeper.h"
+#include "core/answers/margin.h"
 #include "core/answers/walk.h"
 #include "core/numbers/gallop.h"
 
@@ -217,21 +220,7 @@ std::uint64_t KeyOf(const Network& network) {
 }
 
 // The estimates are worked in double where every value, product and bound keeps far inside
-// its range, else in long double. kError bounds an estimate's relative error far above what
-// the few roundings of a four-part network can reach (under 20 units in the last place);
-// kRounding widens bounds worked from kError by more than their own roundings.
-template <class Real>
-struct Precision;
-template <>
-struct Precision<double> {
-  static constexpr double kError = 1e-13;
-  static constexpr double kRounding = 1e-15;
-};
-template <>
-struct Precision<long double> {
-  static constexpr long double kError = 1e-15L;
-  static constexpr long double kRounding = 1e-17L;
-};
+// its range, else in long double, within the one margin (margin.h).
 
 // The pair lists hold every two-part network of one connection, sorted by value.
 template <class Real>
@@ -247,13 +236,16 @@ struct Stopped {};
 // Four parts need two sorted lists of pairs: 3 million pairs each at most.
 constexpr std::size_t kMaxPairValues = 2449;
 
-// The nearest networks so far, worst on top, each network once.
+// The nearest networks so far, kept by the one keeper, each network once.
 template <class Real>
 class Ranking {
  public:
   explicit Ranking(const NetworkSweepRequest& request)
-      : request_(request), wanted_(static_cast<Real>(ToLongDouble(request.wanted))) {
-    heap_.reserve(std::min<std::size_t>(request.count, 1u << 16));
+      : request_(request),
+        wanted_(static_cast<Real>(ToLongDouble(request.wanted))),
+        keeper_(request.count) {
+    exact_at_ = std::max<std::size_t>(4 * request.count, 256);
+    StandInForAFarWantedValue();
     SetWindow();
   }
 
@@ -285,26 +277,23 @@ class Ranking {
   }
 
   std::vector<Network> Take() {
-    std::sort_heap(heap_.begin(), heap_.end(),
-                   [this](const Entry& x, const Entry& y) { return Better(x, y); });
+    std::vector<Entry> entries = keeper_.Take(
+        [this](const Entry& x, const Entry& y) { return Before(x, y); }, [](const Entry&) {});
+    if (entries.size() > request_.count) entries.resize(request_.count);
     std::vector<Network> networks;
-    networks.reserve(heap_.size());
-    for (const Entry& entry : heap_) networks.push_back(entry.network);
+    networks.reserve(entries.size());
+    for (const Entry& entry : entries) networks.push_back(entry.network);
     return networks;
   }
 
  private:
   struct Entry {
     Real value;
-    Real distance;
     Network network;
     std::uint8_t part_count;
-    // The exact value, worked the first time a comparison needs it: among many equal values
-    // an entry meets the exact comparison again at each step of the heap.
-    mutable std::unique_ptr<ExactRational> exact;
+    // The exact value, worked the first time a comparison needs it (an index into exact_).
+    mutable std::int32_t exact;
   };
-
-  bool Full() const { return heap_.size() >= request_.count; }
 
   // Far above the estimates' error.
   Real Margin(Real value) const { return kError * (std::fabs(value) + std::fabs(wanted_)); }
@@ -314,8 +303,11 @@ class Ranking {
   }
 
   const ExactRational& Exact(const Entry& entry) const {
-    if (!entry.exact) entry.exact = std::make_unique<ExactRational>(Exact(entry.network));
-    return *entry.exact;
+    if (entry.exact < 0) {
+      exact_.push_back(Exact(entry.network));
+      entry.exact = static_cast<std::int32_t>(exact_.size() - 1);
+    }
+    return exact_[static_cast<std::size_t>(entry.exact)];
   }
 
   // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
@@ -325,8 +317,9 @@ class Ranking {
     return 0;
   }
 
-  // Nearer first, then fewer parts, the shape's order, the parts in pattern order.
-  bool Better(const Entry& x, const Entry& y) const {
+  // For entries whose distances' bounds overlap: nearer first, then fewer parts, the
+  // shape's order, the parts in pattern order.
+  bool Before(const Entry& x, const Entry& y) const {
     const int side = Side(x.value);
     if (side != 0 && side == Side(y.value)) {
       // On one side of the wanted value the nearer is the larger below it, the smaller above
@@ -335,8 +328,6 @@ class Ranking {
       if (std::fabs(x.value - y.value) > kError * (std::fabs(x.value) + std::fabs(y.value))) {
         return side < 0 ? x.value > y.value : x.value < y.value;
       }
-    } else if (std::fabs(x.distance - y.distance) > Margin(x.value) + Margin(y.value)) {
-      return x.distance < y.distance;
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
       const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
@@ -352,23 +343,25 @@ class Ranking {
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
-    Entry entry{value, distance, network, static_cast<std::uint8_t>(part_count), nullptr};
-    auto worse = [this](const Entry& x, const Entry& y) { return Better(x, y); };
-    if (Full()) {
-      if (!Better(entry, heap_.front())) return;
-      if (kSweeps[heap_.front().network.shape].repeats)
-        members_.erase(KeyOf(heap_.front().network));
-      std::pop_heap(heap_.begin(), heap_.end(), worse);
-      heap_.back() = std::move(entry);
-    } else {
-      heap_.push_back(std::move(entry));
-    }
-    std::push_heap(heap_.begin(), heap_.end(), worse);
+    const Real margin = Margin(value);
+    if (distance - margin > keeper_.Cut()) return;
+    const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
+    const bool moved =
+        keeper_.Offer(entry, distance - margin, distance + margin, true, [this](const Entry& e) {
+          if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
+        });
     if (repeats) members_.insert(key);
-    if (Full()) {
-      // The worst distance kept, with the margins of both estimates.
-      const Real cut =
-          heap_.front().distance + Margin(heap_.front().value) + kError * std::fabs(wanted_);
+    // Networks whose bounds all overlap the cut are thinned out on their exact values.
+    if (keeper_.size() >= exact_at_) {
+      const auto drop = [this](const Entry& e) {
+        if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
+      };
+      keeper_.KeepBest([this](const Entry& x, const Entry& y) { return Before(x, y); }, drop);
+      exact_at_ = std::max<std::size_t>(4 * request_.count, 256) + keeper_.size();
+    }
+    if (moved) {
+      // The cut, with the wanted value's own margin.
+      const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
       beyond_high_ = (wanted_ + cut) / (1 - kError);
       beyond_high_ += kRounding * std::fabs(beyond_high_);
       beyond_low_ = (wanted_ - cut) / (1 + kError);
@@ -407,6 +400,30 @@ class Ranking {
     window_ = true;
   }
 
+  // A wanted value beyond every network (far above the largest, or below the smallest) has
+  // an estimate whose margin can dwarf the differences between the networks. Every network
+  // then lies on one side of it, and the distances order as they do from a value just past
+  // them all: a power of ten above the largest network, or 0 below the smallest, stands in
+  // for it in the estimates; exact comparisons and the window keep the wanted value itself.
+  void StandInForAFarWantedValue() {
+    if (request_.parts.empty()) return;
+    const long double w = ToLongDouble(request_.wanted);
+    const long double parts = request_.max_parts;
+    const long double m = 4 * kError;
+    const long double highest = request_.parts.estimates.back() * parts * (1 + m);
+    const long double lowest = request_.parts.estimates.front() / parts * (1 - m);
+    const long double margin = std::fabs(w) * m;
+    if (!std::isfinite(highest) || !std::isfinite(w)) return;
+    if (highest < w - margin) {
+      const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest))) + 1;
+      const long double s = ToLongDouble(ExactDecimal::PowerOfTen(k));
+      const Real stand_in = static_cast<Real>(s);
+      if (std::isfinite(stand_in) && s < w - margin && s * (1 - m) > highest) wanted_ = stand_in;
+    } else if (w + margin < lowest) {
+      wanted_ = 0;
+    }
+  }
+
   // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
   int WindowSide(const Network& network, Real value) const {
     const Real margin = Margin(value) + kError * (std::fabs(low_) + std::fabs(high_));
@@ -419,12 +436,14 @@ class Ranking {
     return 0;
   }
 
-  static constexpr Real kError = Precision<Real>::kError;
-  static constexpr Real kRounding = Precision<Real>::kRounding;
+  static constexpr Real kError = brelune::Margin<Real>::kRelative;
+  static constexpr Real kRounding = brelune::Margin<Real>::kRounding;
 
   const NetworkSweepRequest& request_;
   Real wanted_;
-  std::vector<Entry> heap_;
+  BestKeeper<Real, Entry> keeper_;
+  std::size_t exact_at_ = 256;
+  mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();

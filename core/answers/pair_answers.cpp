@@ -627,7 +627,10 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
         out.side = 1;
       } else if (highest < r - margin) {
         // A power of ten above every combination, with room: exact in decimals.
-        const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest + 4))) + 1;
+        // Only the combinations' own size matters: a stand-in of their size keeps the
+        // estimates' margins at their size.
+        const auto k =
+            highest > 0 ? static_cast<std::int64_t>(std::ceil(std::log10(4 * highest))) + 1 : 0;
         const ExactDecimal s = ExactDecimal::PowerOfTen(k);
         const long double v = ToLongDouble(s);
         if (std::isfinite(v) && v < r - margin && v - v * m > highest) {
