@@ -5,6 +5,7 @@
 #include <compare>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -221,7 +222,7 @@ class PairRanker {
   Real wanted() const { return r_; }
   bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
 
-  std::vector<PairAnswer> Run() {
+  std::vector<PairPlace> Run() {
     WithFormula<Real>(row_.operation, [&](auto f) { Sweep(f); });
     if (stopped_) return {};
     return Finish();
@@ -481,68 +482,97 @@ class PairRanker {
     return {it->second, n.exponent};
   }
 
-  std::vector<PairAnswer> Finish() {
-    const auto tie = [this](const Candidate& x, const Candidate& y) {
-      return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
-    };
-    std::vector<Candidate> order = keeper_.Take(
-        [&](const Candidate& cx, const Candidate& cy) {
-          Candidate& x = const_cast<Candidate&>(cx);
-          Candidate& y = const_cast<Candidate&>(cy);
-          if (guaranteed_) {
-            if (const auto c = WorstOf(x) <=> WorstOf(y); c != 0) return c < 0;
-          } else if (x.side != 0 && x.side == y.side) {
-            // On one side of the wanted value the distances compare as the values do, without
-            // working out output - wanted (long when the wanted value lies far).
-            const auto c = ExactOf(x) <=> ExactOf(y);
-            if (c != 0) return x.side < 0 ? c > 0 : c < 0;
-          } else {
-            const auto c = CompareDistance(ExactOf(x), ExactOf(y), p_.wanted);
-            if (c != 0) return c < 0;
-          }
-          return tie(x, y);
-        },
-        [](const Candidate&) {});
-    // The exact values were worked into `exact_` by the comparisons above, which held
-    // references to the candidates of the keeper; the copies here carry the same indexes.
-    std::vector<std::vector<Candidate>> groups;
-    if (p_.grouping == Grouping::EveryPair) {
-      for (const Candidate& c : order) {
-        if (groups.size() >= p_.count) break;
-        groups.push_back({c});
-      }
-    } else {
-      std::unordered_map<GroupKey, std::size_t, GroupHash> slot_of;
-      for (const Candidate& c : order) {
-        const GroupKey key = KeyOf(c.i, c.j);
-        const auto found = slot_of.find(key);
-        if (found != slot_of.end()) {
-          groups[found->second].push_back(c);
-        } else if (groups.size() < p_.count) {
-          slot_of.emplace(key, groups.size());
-          groups.push_back({c});
-        }
-      }
+  // The exact key of a run's candidate, worked afresh and let go with the run: the output,
+  // or for guaranteed answers the band's farther end's distance.
+  ExactRational ExactKey(const Candidate& c) {
+    if (guaranteed_) {
+      if (c.band >= 0) return WorstOf(const_cast<Candidate&>(c));
+      ToleranceBand band = *PairBand(row_, a_.values[c.i], b_.values[c.j], p_.band->a, p_.band->b);
+      if (!scale_one_ || !p_.band->source.IsZero())
+        band = ScaledBand(band, p_.scale, p_.band->source);
+      return WorstDistance(band, p_.wanted);
     }
-    const ExactDecimal square_of_middle = p_.middle_of.low * p_.middle_of.high;
-    std::vector<PairAnswer> answers;
-    answers.reserve(groups.size());
-    for (auto& group : groups) {
-      Candidate* shown = &group.front();
-      if (p_.grouping == Grouping::Decades && group.size() > 1) {
-        std::optional<ExactRational> best;
-        for (Candidate& c : group) {
-          ExactRational far =
-              FarFromMiddle(a_.values[c.i] + b_.values[c.j], square_of_middle);
-          if (!best || far < *best || (far == *best && tie(c, *shown))) {
-            shown = &c;
-            best = std::move(far);
-          }
-        }
+    if (c.exact >= 0) return exact_[static_cast<std::size_t>(c.exact)];
+    ExactRational combination = *row_.exact(a_.values[c.i], b_.values[c.j]);
+    return scale_one_ ? combination : prepared_.scale * combination;
+  }
+
+  bool Tie(const Candidate& x, const Candidate& y) const {
+    return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
+  }
+
+  // Orders a run of candidates whose bounds overlap on their exact keys, then the tie order.
+  void Settle(std::span<Candidate> run) {
+    std::vector<ExactRational> keys;
+    keys.reserve(run.size());
+    for (const Candidate& c : run) keys.push_back(ExactKey(c));
+    std::vector<std::uint32_t> order(run.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t kx, std::uint32_t ky) {
+      const Candidate& x = run[kx];
+      const Candidate& y = run[ky];
+      if (guaranteed_) {
+        if (const auto c = keys[kx] <=> keys[ky]; c != 0) return c < 0;
+      } else if (x.side != 0 && x.side == y.side) {
+        // On one side of the wanted value the distances compare as the values do, without
+        // working out output - wanted (long when the wanted value lies far).
+        const auto c = keys[kx] <=> keys[ky];
+        if (c != 0) return x.side < 0 ? c > 0 : c < 0;
+      } else {
+        const auto c = CompareDistance(keys[kx], keys[ky], p_.wanted);
+        if (c != 0) return c < 0;
       }
-      PairAnswer answer{shown->i, shown->j, ExactOf(*shown), std::nullopt};
-      if (p_.band) answer.band = BandOf(*shown);
-      answers.push_back(std::move(answer));
+      return Tie(x, y);
+    });
+    std::vector<Candidate> sorted;
+    sorted.reserve(run.size());
+    for (const std::uint32_t k : order) sorted.push_back(run[k]);
+    std::copy(sorted.begin(), sorted.end(), run.begin());
+  }
+
+  // The answers' places: each group's shown pair, in the ranking's order. Exact keys are
+  // worked run by run where the bounds overlap, so that memory follows the answers kept.
+  std::vector<PairPlace> Finish() {
+    std::vector<Candidate> order =
+        keeper_.TakeInRuns([&](std::span<Candidate> run) { Settle(run); }, [](const Candidate&) {});
+    std::vector<PairPlace> answers;
+    if (p_.grouping == Grouping::EveryPair) {
+      answers.reserve(std::min(order.size(), p_.count));
+      for (const Candidate& c : order) {
+        if (answers.size() >= p_.count) break;
+        answers.push_back({c.i, c.j});
+      }
+      return answers;
+    }
+    // Decades: a group shows its pair nearest the middle, the earliest in loop order among
+    // equals; the group's far-from-middle measure is kept once it has a second pair.
+    const ExactDecimal square_of_middle = p_.middle_of.low * p_.middle_of.high;
+    const auto far = [&](const PairPlace& c) {
+      return FarFromMiddle(a_.values[c.a] + b_.values[c.b], square_of_middle);
+    };
+    std::unordered_map<GroupKey, std::size_t, GroupHash> slot_of;
+    std::vector<std::optional<ExactRational>> best;
+    for (const Candidate& c : order) {
+      const GroupKey key = KeyOf(c.i, c.j);
+      const auto found = slot_of.find(key);
+      if (found == slot_of.end()) {
+        if (answers.size() < p_.count) {
+          slot_of.emplace(key, answers.size());
+          answers.push_back({c.i, c.j});
+          if (p_.grouping == Grouping::Decades) best.emplace_back();
+        }
+        continue;
+      }
+      if (p_.grouping != Grouping::Decades) continue;
+      PairPlace& shown = answers[found->second];
+      std::optional<ExactRational>& shown_far = best[found->second];
+      if (!shown_far) shown_far = far(shown);
+      ExactRational c_far = far({c.i, c.j});
+      const Candidate shown_c{shown.a, shown.b};
+      if (c_far < *shown_far || (c_far == *shown_far && Tie(c, shown_c))) {
+        shown = {c.i, c.j};
+        shown_far = std::move(c_far);
+      }
     }
     return answers;
   }
@@ -669,8 +699,8 @@ bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p
 
 }  // namespace
 
-std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
-                                  std::stop_token stop) {
+std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
+                                      const PairPolicy& policy, std::stop_token stop) {
   if (policy.count == 0 || a.empty() || b.empty()) return {};
   if (policy.tolerance && policy.tolerance->Sign() < 0) return {};
   if (policy.first_fault) RaiseFirstFault(*policy.row, a, b);
@@ -685,6 +715,37 @@ std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const Pa
   PairRanker<long double> ranker(a, b, policy, prepared, stop);
   ranker.SetScaleOne(one);
   return ranker.Run();
+}
+
+ExactRational PairOutput(const OperationRow& row, const ExactDecimal& scale, const ExactDecimal& a,
+                         const ExactDecimal& b) {
+  ExactRational combination = *row.exact(a, b);
+  if (scale == ExactDecimal::FromInteger(1)) return combination;
+  return ExactRational(scale) * combination;
+}
+
+ToleranceBand PairOutputBand(const OperationRow& row, const ExactDecimal& scale,
+                             const BandTolerances& band, const ExactDecimal& a,
+                             const ExactDecimal& b) {
+  ToleranceBand parts = *PairBand(row, a, b, band.a, band.b);
+  if (scale == ExactDecimal::FromInteger(1) && band.source.IsZero()) return parts;
+  return ScaledBand(parts, scale, band.source);
+}
+
+std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
+                                  std::stop_token stop) {
+  std::vector<PairAnswer> answers;
+  for (const PairPlace& place : RankPairPlaces(a, b, policy, stop)) {
+    PairAnswer answer{place.a, place.b,
+                      PairOutput(*policy.row, policy.scale, a.values[place.a], b.values[place.b]),
+                      std::nullopt};
+    if (policy.band) {
+      answer.band =
+          PairOutputBand(*policy.row, policy.scale, *policy.band, a.values[place.a], b.values[place.b]);
+    }
+    answers.push_back(std::move(answer));
+  }
+  return answers;
 }
 
 void RaiseFirstFault(const OperationRow& row, const PartList& a, const PartList& b,

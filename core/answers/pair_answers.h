@@ -69,6 +69,23 @@ struct PairAnswer {
   std::optional<ToleranceBand> band;
 };
 
+// Where a pair answer lies in the two part lists.
+struct PairPlace {
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+};
+
+// RankPairs' answers as places only, so that a million of them stay small.
+std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
+                                      const PairPolicy& policy, std::stop_token stop = {});
+
+// A pair answer's output (scale x the row's combination) and band, as RankPairs gives them.
+ExactRational PairOutput(const OperationRow& row, const ExactDecimal& scale, const ExactDecimal& a,
+                         const ExactDecimal& b);
+ToleranceBand PairOutputBand(const OperationRow& row, const ExactDecimal& scale,
+                             const BandTolerances& band, const ExactDecimal& a,
+                             const ExactDecimal& b);
+
 // The `count` answers nearest the wanted value (by the band's farther end when guaranteed),
 // nearest first; equal keys in loop order (A's place, then B's). Parts are 0 or more. A pair
 // of one value held once is left out (before grouping). Empty for a count of 0, a negative
