@@ -177,36 +177,54 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecim
   json.Finish();
 }
 
-void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
-                  const std::vector<std::string>& cells) {
-  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
-  if (format != Format::Json) {
-    std::size_t shown = 0;
-    for (const Column& column : columns) shown += column.json_only ? 0 : 1;
-    Cells table(shown, rows + 1);
-    for (const Column& column : columns) {
-      if (!column.json_only) table.Add(column.header);
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (!columns[c].json_only) table.Add(cells[r * columns.size() + c]);
-      }
-    }
-    WriteRows(out, format, table);
-    return;
-  }
+struct ColumnRows::Texts {
+  Cells cells;
+};
+
+ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column> columns,
+                       std::size_t rows)
+    : out_(out), format_(format), columns_(columns) {
   std::vector<std::string_view> headers;
   for (const Column& column : columns) {
     if (!column.json_only) headers.push_back(column.header);
   }
-  JsonRows json(out, rows, headers);
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      json.Field(columns[c].json, cells[r * columns.size() + c]);
-    }
-    json.EndRow();
+  if (format != Format::Json) {
+    texts_ = std::make_unique<Texts>(Texts{Cells(headers.size(), rows + 1)});
+    for (const std::string_view header : headers) texts_->cells.Add(header);
+    return;
   }
-  json.Finish();
+  json_ = std::make_unique<JsonRows>(out, rows, headers);
+}
+
+ColumnRows::~ColumnRows() = default;
+
+void ColumnRows::Add(std::string_view cell) {
+  const Column& column = columns_[column_];
+  if (json_) {
+    json_->Field(column.json, cell);
+  } else if (!column.json_only) {
+    texts_->cells.Add(cell);
+  }
+  if (++column_ == columns_.size()) {
+    column_ = 0;
+    if (json_) json_->EndRow();
+  }
+}
+
+void ColumnRows::Finish() {
+  if (json_) {
+    json_->Finish();
+  } else {
+    WriteRows(out_, format_, texts_->cells);
+  }
+}
+
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells) {
+  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
+  ColumnRows writer(out, format, columns, rows);
+  for (const std::string& cell : cells) writer.Add(cell);
+  writer.Finish();
 }
 
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -60,6 +61,30 @@ struct Column {
 // Rows of texts, `cells` row after row, one per column.
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
                   const std::vector<std::string>& cells);
+
+class JsonRows;
+
+// WriteColumns' rows given a cell at a time: JSON is written as they come, a table or tsv
+// keeps only the texts of the columns it shows until Finish.
+class ColumnRows {
+ public:
+  ColumnRows(std::ostream& out, Format format, std::span<const Column> columns, std::size_t rows);
+  ~ColumnRows();
+  ColumnRows(const ColumnRows&) = delete;
+  ColumnRows& operator=(const ColumnRows&) = delete;
+  // The next cell, row after row, one per column.
+  void Add(std::string_view cell);
+  void Finish();
+
+ private:
+  struct Texts;
+  std::ostream& out_;
+  Format format_;
+  std::span<const Column> columns_;
+  std::size_t column_ = 0;
+  std::unique_ptr<Texts> texts_;
+  std::unique_ptr<JsonRows> json_;
+};
 
 // A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator);

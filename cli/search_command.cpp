@@ -98,20 +98,20 @@ int RunSearchWithBand(const Options& options, PairRequest request,
                                  {"", "a_exact", true},
                                  {"", "b_exact", true}};
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
-  std::vector<std::string> cells;
-  cells.reserve(rows.size() * columns.size());
+  // Each row worked out in turn: a million rows keep only their texts.
+  ColumnRows cells(out, options.format, columns, rows.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AnswerRecord r = rows.Record(k);
-    cells.push_back(FormatWithPrefixExact(r.value, separator));
-    cells.push_back(FormatWithPrefixExact(r.parts[0], separator));
-    cells.push_back(FormatWithPrefixExact(r.parts[1], separator));
-    cells.push_back(DeviationCell(r.value, request.wanted, separator));
-    cells.push_back(WriteExactValue(r.value));
-    cells.push_back(WriteExactValue(r.parts[0]));
-    cells.push_back(WriteExactValue(r.parts[1]));
+    cells.Add(FormatWithPrefixExact(r.value, separator));
+    cells.Add(FormatWithPrefixExact(r.parts[0], separator));
+    cells.Add(FormatWithPrefixExact(r.parts[1], separator));
+    cells.Add(DeviationCell(r.value, request.wanted, separator));
+    cells.Add(WriteExactValue(r.value));
+    cells.Add(WriteExactValue(r.parts[0]));
+    cells.Add(WriteExactValue(r.parts[1]));
     AddBandCells(cells, *r.band, request.wanted, separator);
   }
-  WriteColumns(out, options.format, columns, cells);
+  cells.Finish();
   return kExitFound;
 }
 

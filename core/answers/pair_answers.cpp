@@ -167,6 +167,21 @@ class PairRanker {
     ea_ = EstimatesOf<Real>(a);
     eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
     NumberValues(a, b, ids_a_, ids_b_);
+    if (p_.grouping == Grouping::Decades) {
+      for (const ExactDecimal& v : a.values) digits_a_.push_back(DigitsOf(v));
+      if (&a == &b) {
+        digits_b_ = digits_a_;
+      } else {
+        for (const ExactDecimal& v : b.values) digits_b_.push_back(DigitsOf(v));
+      }
+      square_of_middle_ = p_.middle_of.low * p_.middle_of.high;
+      middle_from_zero_ = square_of_middle_.IsZero();
+      const long double low = ToLongDouble(p_.middle_of.low);
+      const long double high = ToLongDouble(p_.middle_of.high);
+      log_middle_ = middle_from_zero_ || !std::isnormal(low) || !std::isnormal(high)
+                        ? (middle_from_zero_ ? 0 : std::numeric_limits<long double>::quiet_NaN())
+                        : (std::log(low) + std::log(high)) / 2;
+    }
     const long double r = ToLongDouble(prepared.r);
     if (prepared.r.IsZero()) {
       r_ = 0;
@@ -238,6 +253,16 @@ class PairRanker {
     std::int32_t exact = -1;  // index into exact_
     std::int32_t band = -1;   // index into bands_ and worst_
     signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
+    std::uint32_t slot = 0;   // Decades: its group's slot
+  };
+
+  // Decades: a group's pairs share one exact key (the row is unchanged by a common power of
+  // ten), so a group takes one place in the keeper and its slot keeps the pair that orders
+  // it (the earliest in loop order) and the pair it shows (nearest the middle).
+  struct Slot {
+    Candidate first;
+    PairPlace shown;
+    long double shown_far = 0;  // FarEstimate of the shown pair
   };
 
   bool Walkable(std::size_t i, const std::vector<Real>& e) const { return e[i] > 0; }
@@ -458,8 +483,53 @@ class PairRanker {
     }
     if (low > keeper_.Cut()) return;
     bool opens = true;
-    if (p_.grouping != Grouping::EveryPair) opens = groups_.insert(KeyOf(i, j)).second;
+    if (p_.grouping == Grouping::Decades) {
+      const auto [it, added] =
+          slot_of_.emplace(KeyOf(i, j), static_cast<std::uint32_t>(slots_.size()));
+      if (!added) {
+        JoinSlot(slots_[it->second], c);
+        return;
+      }
+      c.slot = it->second;
+      slots_.push_back({c, {i, j}, FarEstimate(i, j)});
+    } else if (p_.grouping != Grouping::EveryPair) {
+      opens = groups_.insert(KeyOf(i, j)).second;
+    }
     if (keeper_.Offer(c, low, high, opens, [](const Candidate&) {})) SetBeyond();
+  }
+
+  // How far a pair's A + B lies from the middle, estimated: |ln s - ln m| on a ratio scale,
+  // the sum itself for a range from 0; NaN when the estimate cannot tell.
+  long double FarEstimate(std::uint32_t i, std::uint32_t j) const {
+    const long double sum = a_.estimates[i] + b_.estimates[j];
+    if (!std::isnormal(sum) || !std::isfinite(log_middle_)) return std::nanl("");
+    if (middle_from_zero_) return sum;
+    return std::fabs(std::log(sum) - log_middle_);
+  }
+
+  // A pair of a group already met: it may order the group or be the one it shows.
+  void JoinSlot(Slot& slot, const Candidate& c) {
+    if (Tie(c, slot.first)) {
+      const std::uint32_t keep = slot.first.slot;
+      slot.first.i = c.i;
+      slot.first.j = c.j;
+      slot.first.slot = keep;
+    }
+    const long double far = FarEstimate(c.i, c.j);
+    bool nearer;
+    if (far == far && slot.shown_far == slot.shown_far &&
+        std::fabs(far - slot.shown_far) > 1e-9L * (1 + std::fabs(far))) {
+      nearer = far < slot.shown_far;
+    } else {
+      const ExactRational x = FarFromMiddle(a_.values[c.i] + b_.values[c.j], square_of_middle_);
+      const ExactRational y =
+          FarFromMiddle(a_.values[slot.shown.a] + b_.values[slot.shown.b], square_of_middle_);
+      nearer = x < y || (x == y && Tie(c, Candidate{slot.shown.a, slot.shown.b}));
+    }
+    if (nearer) {
+      slot.shown = {c.i, c.j};
+      slot.shown_far = far;
+    }
   }
 
   // The numbers that make a pair's group (see Grouping).
@@ -469,8 +539,8 @@ class PairRanker {
       if (row_.symmetric && y < x) std::swap(x, y);
       return {x, y, 0, 0};
     }
-    const auto [da, ea] = DigitsOf(a_.values[i]);
-    const auto [db, eb] = DigitsOf(b_.values[j]);
+    const auto [da, ea] = digits_a_[i];
+    const auto [db, eb] = digits_b_[j];
     return {da, db, ea - eb, 1};
   }
 
@@ -522,6 +592,7 @@ class PairRanker {
         const auto c = CompareDistance(keys[kx], keys[ky], p_.wanted);
         if (c != 0) return c < 0;
       }
+      if (p_.grouping == Grouping::Decades) return Tie(slots_[x.slot].first, slots_[y.slot].first);
       return Tie(x, y);
     });
     std::vector<Candidate> sorted;
@@ -544,35 +615,18 @@ class PairRanker {
       }
       return answers;
     }
-    // Decades: a group shows its pair nearest the middle, the earliest in loop order among
-    // equals; the group's far-from-middle measure is kept once it has a second pair.
-    const ExactDecimal square_of_middle = p_.middle_of.low * p_.middle_of.high;
-    const auto far = [&](const PairPlace& c) {
-      return FarFromMiddle(a_.values[c.a] + b_.values[c.b], square_of_middle);
-    };
-    std::unordered_map<GroupKey, std::size_t, GroupHash> slot_of;
-    std::vector<std::optional<ExactRational>> best;
+    if (p_.grouping == Grouping::Decades) {
+      // One place per group, which shows its pair nearest the middle (see JoinSlot).
+      for (const Candidate& c : order) {
+        if (answers.size() >= p_.count) break;
+        answers.push_back(slots_[c.slot].shown);
+      }
+      return answers;
+    }
+    std::unordered_set<GroupKey, GroupHash> met;
     for (const Candidate& c : order) {
-      const GroupKey key = KeyOf(c.i, c.j);
-      const auto found = slot_of.find(key);
-      if (found == slot_of.end()) {
-        if (answers.size() < p_.count) {
-          slot_of.emplace(key, answers.size());
-          answers.push_back({c.i, c.j});
-          if (p_.grouping == Grouping::Decades) best.emplace_back();
-        }
-        continue;
-      }
-      if (p_.grouping != Grouping::Decades) continue;
-      PairPlace& shown = answers[found->second];
-      std::optional<ExactRational>& shown_far = best[found->second];
-      if (!shown_far) shown_far = far(shown);
-      ExactRational c_far = far({c.i, c.j});
-      const Candidate shown_c{shown.a, shown.b};
-      if (c_far < *shown_far || (c_far == *shown_far && Tie(c, shown_c))) {
-        shown = {c.i, c.j};
-        shown_far = std::move(c_far);
-      }
+      if (answers.size() >= p_.count) break;
+      if (met.insert(KeyOf(c.i, c.j)).second) answers.push_back({c.i, c.j});
     }
     return answers;
   }
@@ -598,6 +652,12 @@ class PairRanker {
   bool total_exact_ = false;
   Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
   std::unordered_set<GroupKey, GroupHash> groups_;
+  std::unordered_map<GroupKey, std::uint32_t, GroupHash> slot_of_;
+  std::vector<Slot> slots_;
+  ExactDecimal square_of_middle_;
+  long double log_middle_ = 0;
+  bool middle_from_zero_ = false;
+  std::vector<std::pair<std::int64_t, std::int64_t>> digits_a_, digits_b_;
   std::map<std::string, std::int64_t> digit_ids_;
   std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::deque<ToleranceBand> bands_;

@@ -28,6 +28,15 @@ struct AnswerListBuilder {
     list.records_.push_back(std::move(record));
   }
   static void SetWanted(AnswerList& list, const ExactDecimal& wanted) { list.wanted_ = wanted; }
+  static void SetPairs(AnswerList& list, std::vector<PairPlace> places, const PartList& a,
+                       const PartList& b, const PairPolicy& policy) {
+    list.pairs_ = std::move(places);
+    list.pair_a_ = a;
+    list.pair_b_ = b;
+    list.pair_row_ = policy.row;
+    list.pair_scale_ = policy.scale;
+    list.pair_band_ = policy.band;
+  }
   static void SetNetworks(AnswerList& list, std::vector<Network> networks, PartList parts,
                           bool capacitors, std::optional<ExactDecimal> part_tolerance) {
     list.networks_ = std::move(networks);
@@ -143,9 +152,23 @@ ValueRange DefaultCapacitorRange() {
           ExactDecimal::PowerOfTen(kDefaultCapacitorHighExponent)};
 }
 
-std::size_t AnswerList::size() const { return records_.size() + networks_.size(); }
+std::size_t AnswerList::size() const {
+  return records_.size() + pairs_.size() + networks_.size();
+}
 
 AnswerRecord AnswerList::Record(std::size_t k) const {
+  if (!pairs_.empty()) {
+    const PairPlace& place = pairs_[k];
+    const ExactDecimal& a = pair_a_.values[place.a];
+    const ExactDecimal& b = pair_b_.values[place.b];
+    AnswerRecord record;
+    record.shape.row = pair_row_;
+    record.parts = {a, b};
+    record.value = PairOutput(*pair_row_, pair_scale_, a, b);
+    record.deviation = DeviationOf(record.value, wanted_);
+    if (pair_band_) record.band = PairOutputBand(*pair_row_, pair_scale_, *pair_band_, a, b);
+    return record;
+  }
   if (networks_.empty()) return records_[k];
   const Network& network = networks_[k];
   AnswerRecord record;
@@ -202,17 +225,9 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchP
   if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.first_fault = true;
-  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  std::vector<PairPlace> answers = RankPairPlaces(a.parts, b.parts, policy, stop);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (PairAnswer& answer : answers) {
-    AnswerRecord record;
-    record.shape.row = &row;
-    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
-    record.value = std::move(answer.value);
-    record.deviation = DeviationOf(record.value, request.wanted);
-    record.band = std::move(answer.band);
-    AnswerListBuilder::Add(list, std::move(record));
-  }
+  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
   return list;
 }
 
@@ -249,17 +264,9 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, Sear
   const ValueRange range_a = ends(a), range_b = ends(b);
   policy.middle_of = request.total ? *request.total
                                    : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
-  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  std::vector<PairPlace> answers = RankPairPlaces(a.parts, b.parts, policy, stop);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (PairAnswer& answer : answers) {
-    AnswerRecord record;
-    record.shape.row = &row;
-    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
-    record.value = std::move(answer.value);
-    record.deviation = DeviationOf(record.value, request.wanted);
-    record.band = std::move(answer.band);
-    AnswerListBuilder::Add(list, std::move(record));
-  }
+  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
   return list;
 }
 

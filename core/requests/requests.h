@@ -145,8 +145,8 @@ struct AnswerRecord {
   std::optional<ToleranceBand> band;
 };
 
-// The answers, nearest first (nearest: below, then above). Networks keep only their parts'
-// places until a record is asked for, so that a million of them stay small.
+// The answers, nearest first (nearest: below, then above). Pairs and networks keep only
+// their parts' places until a record is asked for, so that a million of them stay small.
 class AnswerList {
  public:
   std::size_t size() const;
@@ -160,6 +160,13 @@ class AnswerList {
   friend struct AnswerListBuilder;
   ExactDecimal wanted_;
   std::vector<AnswerRecord> records_;
+  // Pairs, kept as places until a record is asked for.
+  std::vector<PairPlace> pairs_;
+  PartList pair_a_;
+  PartList pair_b_;
+  const OperationRow* pair_row_ = nullptr;
+  ExactDecimal pair_scale_ = ExactDecimal::FromInteger(1);
+  std::optional<BandTolerances> pair_band_;
   // Networks.
   std::vector<Network> networks_;
   PartList network_parts_;
