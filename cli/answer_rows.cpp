@@ -111,8 +111,9 @@ void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecim
   cells.Add(DeviationCell(band.lowest, wanted, separator));
   cells.Add(FormatWithPrefixExact(band.highest, separator));
   cells.Add(DeviationCell(band.highest, wanted, separator));
-  cells.Add(WriteExactValue(band.lowest));
-  cells.Add(WriteExactValue(band.highest));
+  // The exact ends only JSON shows.
+  cells.Add(cells.Json() ? WriteExactValue(band.lowest) : std::string());
+  cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
 }
 
 int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
@@ -171,7 +172,7 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   // Each row worked out in turn: a million rows keep only their texts.
   ColumnRows cells(out, options.format, columns, answers.size());
-  const bool json = options.format == Format::Json;
+  const bool json = cells.Json();
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const AnswerRecord answer = answers.Record(k);
     const ExactDecimal& r1 = answer.parts[0];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "cli/text.h"
@@ -137,20 +138,41 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
                        OrderingColumn sort_column, char separator,
                        const std::optional<ExactDecimal>& wanted,
                        const std::optional<Tally>& tally) {
-  Cells cells(kResultColumnCount + (wanted ? 1 : 0), matches.size() + 1);
-  for (const auto& caption : Header(sort_column)) cells.Add(caption);
-  if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
-  for (const ExactMatch& match : matches) {
-    for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
-    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
-  }
+  WriteExactMatchesFrom(
+      out, format, matches.size(), [&](std::size_t k) { return matches[k]; }, sort_column,
+      separator, wanted, tally);
+}
+
+void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
+                           const std::function<ExactMatch(std::size_t)>& match_at,
+                           OrderingColumn sort_column, char separator,
+                           const std::optional<ExactDecimal>& wanted,
+                           const std::optional<Tally>& tally) {
+  const std::size_t columns = kResultColumnCount + (wanted ? 1 : 0);
+  Cells head(columns, 1);
+  for (const auto& caption : Header(sort_column)) head.Add(caption);
+  if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
   if (format != Format::Json) {
+    Cells cells(columns, count + 1);
+    for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
+    for (std::size_t k = 0; k < count; ++k) {
+      const ExactMatch match = match_at(k);
+      for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
+      if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
+    }
     WriteRows(out, format, cells);
     return;
   }
-  JsonRows json(out, matches.size(), Headers(cells), tally);
-  for (std::size_t n = 0; n < matches.size(); ++n)
-    WriteJsonRow(json, cells, n, matches[n], nullptr);
+  // Each row written as it is worked out.
+  JsonRows json(out, count, Headers(head), tally);
+  for (std::size_t k = 0; k < count; ++k) {
+    const ExactMatch match = match_at(k);
+    Cells row(columns, 2);
+    for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
+    for (const std::string& text : ExactResultRow(match, separator)) row.Add(text);
+    if (wanted) row.Add(DeviationCell(match.value, *wanted, separator));
+    WriteJsonRow(json, row, 0, match, nullptr);
+  }
   json.Finish();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -45,6 +46,13 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
                        OrderingColumn sort_column, char separator,
                        const std::optional<ExactDecimal>& wanted,
                        const std::optional<Tally>& tally);
+// The same, each match worked out by `match_at(k)`, k below `count`, as it is written: a
+// million rows keep only their texts.
+void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
+                           const std::function<ExactMatch(std::size_t)>& match_at,
+                           OrderingColumn sort_column, char separator,
+                           const std::optional<ExactDecimal>& wanted,
+                           const std::optional<Tally>& tally);
 
 // The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
@@ -74,6 +82,8 @@ class ColumnRows {
   ColumnRows& operator=(const ColumnRows&) = delete;
   // The next cell, row after row, one per column.
   void Add(std::string_view cell);
+  // Whether the columns only JSON shows are written (else their cells may be left empty).
+  bool Json() const { return json_ != nullptr; }
   void Finish();
 
  private:

@@ -106,9 +106,10 @@ int RunSearchWithBand(const Options& options, PairRequest request,
     cells.Add(FormatWithPrefixExact(r.parts[0], separator));
     cells.Add(FormatWithPrefixExact(r.parts[1], separator));
     cells.Add(DeviationCell(r.value, request.wanted, separator));
-    cells.Add(WriteExactValue(r.value));
-    cells.Add(WriteExactValue(r.parts[0]));
-    cells.Add(WriteExactValue(r.parts[1]));
+    // The exact values only JSON shows.
+    cells.Add(cells.Json() ? WriteExactValue(r.value) : std::string());
+    cells.Add(cells.Json() ? WriteExactValue(r.parts[0]) : std::string());
+    cells.Add(cells.Json() ? WriteExactValue(r.parts[1]) : std::string());
     AddBandCells(cells, *r.band, request.wanted, separator);
   }
   cells.Finish();
@@ -180,6 +181,17 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
     if (tolerance) exact.tolerance = tolerance->exact;
     const AnswerList answers = FindAnswers(exact);
     if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+    const auto match_at = [&](std::size_t k) {
+      AnswerRecord record = answers.Record(k);
+      return ExactMatch{{std::move(record.parts[0]), std::move(record.parts[1])},
+                        std::move(record.value)};
+    };
+    if (options.sort_columns.empty()) {
+      // Ranked nearest first already: each row worked out as it is written.
+      WriteExactMatchesFrom(out, options.format, answers.size(), match_at, kByDeviation,
+                            setting.separator, exact.wanted, std::nullopt);
+      return kExitFound;
+    }
     std::vector<ExactMatch> matches;
     matches.reserve(answers.size());
     for (std::size_t k = 0; k < answers.size(); ++k) {
