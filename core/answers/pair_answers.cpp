@@ -289,6 +289,7 @@ class PairRanker {
     if (stopped_ || rows.empty() || cols.empty()) return;
 
     std::size_t hint = cols.size();
+    std::size_t rows_done = 0;
     const auto walk_row = [&](std::size_t o, std::size_t begin, std::size_t end) {
       const Real x = row_est[o];
       const std::uint32_t i = rows[o];
@@ -306,6 +307,7 @@ class PairRanker {
           [&](std::size_t o) {
             if (stop_.stop_requested()) stopped_ = true;
             if (stopped_) return false;
+            Tell(++rows_done, rows.size());
             return !walk_row(o, 0, cols.size());
           });
       return;
@@ -318,6 +320,7 @@ class PairRanker {
       }
       const auto [first, last] = TotalRun(rows[o], cols);
       walk_row(o, first, last);
+      Tell(o + 1, rows.size());
     }
   }
 
@@ -575,6 +578,17 @@ class PairRanker {
 
  public:
   void SetScaleOne(bool one) { scale_one_ = one; }
+  void SetProgress(std::atomic<double>* progress) { progress_ = progress; }
+
+ private:
+  // Every few rows, the share walked; only ever growing.
+  void Tell(std::size_t done, std::size_t of) {
+    if (progress_ == nullptr || (done & 63) != 0 || of == 0) return;
+    const double share = static_cast<double>(done) / static_cast<double>(of);
+    if (share > progress_->load(std::memory_order_relaxed))
+      progress_->store(share, std::memory_order_relaxed);
+  }
+  std::atomic<double>* progress_ = nullptr;
 };
 
 // A wanted value far beyond every combination (1e4000 against pairs of resistors), or below
@@ -667,7 +681,7 @@ bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p
 }  // namespace
 
 std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
-                                  std::stop_token stop) {
+                                  std::stop_token stop, std::atomic<double>* progress) {
   if (policy.count == 0 || a.empty() || b.empty()) return {};
   if (policy.tolerance && policy.tolerance->Sign() < 0) return {};
   if (policy.first_fault) RaiseFirstFault(*policy.row, a, b);
@@ -677,10 +691,12 @@ std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const Pa
   if (FitsDoubleRequest(a, b, policy, prepared)) {
     PairRanker<double> ranker(a, b, policy, prepared, stop);
     ranker.SetScaleOne(one);
+    ranker.SetProgress(progress);
     return ranker.Run();
   }
   PairRanker<long double> ranker(a, b, policy, prepared, stop);
   ranker.SetScaleOne(one);
+  ranker.SetProgress(progress);
   return ranker.Run();
 }
 
