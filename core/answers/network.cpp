@@ -197,6 +197,13 @@ Run Canonical(const Node& node, const Network& network) {
 }
 
 Network Canonical(const Network& network) {
+  // One part, or two joined: the smaller index first.
+  if (network.shape < 3) {
+    Network canonical = network;
+    if (network.shape > 0 && canonical.parts[1] < canonical.parts[0])
+      std::swap(canonical.parts[0], canonical.parts[1]);
+    return canonical;
+  }
   const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
   std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
@@ -271,6 +278,7 @@ class Ranking {
       const int side = WindowSide(network, value);
       if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
     }
+    if (distance - Margin(value) > keeper_.Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
     return Verdict::Go;
@@ -352,7 +360,7 @@ class Ranking {
         });
     if (repeats) members_.insert(key);
     // Networks whose bounds all overlap the cut are thinned out on their exact values.
-    if (keeper_.size() >= exact_at_) {
+    if (keeper_.size() >= exact_at_ && !request_.stop.stop_requested()) {
       const auto drop = [this](const Entry& e) {
         if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
       };
@@ -667,6 +675,8 @@ class Sweeper {
   template <class F, class InnerValue, class InnerParts>
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
+    // A stop requested ends the search at the next walk: each is short.
+    if (request_.stop.stop_requested()) throw Stopped{};
     return WalkFrom(
         ranking_, begin, end, hint, [&](std::size_t i) { return f(inner_value(i)); },
         [&](std::size_t i, Real value, bool upward) {
@@ -701,7 +711,7 @@ class Sweeper {
 // order but for runs of values that share those bits, which a comparison sort then settles;
 // such runs are rare and short. Passes where every value shares the digit are skipped. The
 // lists run to millions of pairs, where this takes a fraction of a comparison sort's time.
-void SortByBits(std::vector<PairEntry<double>>& list) {
+void SortByBits(std::vector<PairEntry<double>>& list, const std::stop_token& stop) {
   constexpr int kBits = 11;
   constexpr int kLow = 64 - 3 * kBits;  // the bits below are left to the comparison sort
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
@@ -712,19 +722,35 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
     return static_cast<std::size_t>((key(entry) >> (kBits * pass)) & (kBuckets - 1));
   };
   std::vector<std::array<std::uint32_t, kBuckets>> counts(3);  // lists stay far below 2^32
-  for (const PairEntry<double>& entry : list) {
-    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(entry, pass)];
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
+    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(list[k], pass)];
   }
-  std::vector<PairEntry<double>> other(list.size());
+  // Left uninitialized: touched only as a pass fills it, between looks at the stop.
+  std::unique_ptr<PairEntry<double>[]> buffer(new PairEntry<double>[list.size()]);
+  PairEntry<double>* from = list.data();
+  PairEntry<double>* to = buffer.get();
   for (int pass = 0; pass < 3; ++pass) {
+    if (stop.stop_requested()) throw Stopped{};
     auto& count = counts[pass];
-    if (list.empty() || count[digit(list.front(), pass)] == list.size()) continue;
+    if (list.empty() || count[digit(from[0], pass)] == list.size()) continue;
     std::uint32_t at = 0;
     for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (const PairEntry<double>& entry : list) other[count[digit(entry, pass)]++] = entry;
-    list.swap(other);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
+      to[count[digit(from[k], pass)]++] = from[k];
+    }
+    std::swap(from, to);
   }
+  if (from != list.data()) {
+    for (std::size_t k = 0; k < list.size(); k += 0x10000) {
+      if (stop.stop_requested()) throw Stopped{};
+      std::copy(from + k, from + std::min(list.size(), k + 0x10000), list.data() + k);
+    }
+  }
+  std::size_t looked = 0;
   for (auto run = list.begin(); run != list.end();) {
+    if ((++looked & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
     const auto run_end = std::find_if(run + 1, list.end(), [&](const PairEntry<double>& entry) {
       return key(entry) != key(*run);
     });
@@ -739,10 +765,11 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
 
 template <class Real>
 std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartList& parts,
-                                      bool adds) {
+                                      bool adds, const std::stop_token& stop) {
   std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
+    if ((i & 63) == 0 && stop.stop_requested()) throw Stopped{};
     for (std::size_t j = i; j < values.size(); ++j) {
       if (i == j && parts.held[i] < 2) continue;
       list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
@@ -752,7 +779,7 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartLi
   // Built in the order of their parts, so that a stable sort by value leaves equal values
   // in that order.
   if constexpr (std::is_same_v<Real, double>) {
-    SortByBits(list);
+    SortByBits(list, stop);
   } else {
     std::stable_sort(
         list.begin(), list.end(),
@@ -773,9 +800,24 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 
 namespace {
 
+// The tables of one precision: the parts' estimates and the pair lists, once built.
 template <class Real>
-std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<const long double> wide) {
-  const std::vector<Real> values(wide.begin(), wide.end());
+struct TablesOf {
+  bool built = false;
+  std::vector<Real> values;
+  bool paired = false;
+  bool capacitors = false;  // what the pair lists were built for
+  std::vector<PairEntry<Real>> series_pairs;
+  std::vector<PairEntry<Real>> parallel_pairs;
+};
+
+template <class Real>
+std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>& tables) {
+  if (!tables.built) {
+    tables.values.assign(request.parts.estimates.begin(), request.parts.estimates.end());
+    tables.built = true;
+  }
+  const std::vector<Real>& values = tables.values;
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
 
@@ -784,13 +826,18 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<cons
     wants_pairs =
         wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
   }
-  std::vector<PairEntry<Real>> series_pairs;
-  std::vector<PairEntry<Real>> parallel_pairs;
-  if (wants_pairs) {
-    series_pairs = PairList<Real>(values, request.parts, Adds(S, request.capacitors));
-    parallel_pairs = PairList<Real>(values, request.parts, Adds(P, request.capacitors));
+  if (wants_pairs && (!tables.paired || tables.capacitors != request.capacitors)) {
+    // Built whole before they are kept: a stop leaves the tables as they were.
+    std::vector<PairEntry<Real>> series =
+        PairList<Real>(values, request.parts, Adds(S, request.capacitors), request.stop);
+    std::vector<PairEntry<Real>> parallel =
+        PairList<Real>(values, request.parts, Adds(P, request.capacitors), request.stop);
+    tables.series_pairs = std::move(series);
+    tables.parallel_pairs = std::move(parallel);
+    tables.paired = true;
+    tables.capacitors = request.capacitors;
   }
-  Sweeper<Real> sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  Sweeper<Real> sweeper(request, ranking, values, &tables.series_pairs, &tables.parallel_pairs);
   std::size_t shapes = 0;
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;
@@ -814,7 +861,23 @@ bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double>
 
 }  // namespace
 
+struct NetworkTables::Impl {
+  TablesOf<double> in_double;
+  TablesOf<long double> in_long_double;
+};
+
+NetworkTables::NetworkTables() : impl_(std::make_unique<Impl>()) {}
+NetworkTables::~NetworkTables() = default;
+NetworkTables::NetworkTables(NetworkTables&&) noexcept = default;
+NetworkTables& NetworkTables::operator=(NetworkTables&&) noexcept = default;
+void NetworkTables::Clear() { *impl_ = Impl(); }
+
 std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
+  NetworkTables tables;
+  return SearchNetworks(request, tables);
+}
+
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkTables& tables) {
   const std::size_t n = request.parts.size();
   if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
     const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
@@ -822,12 +885,10 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
                 " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
                 ") ; resserrez la plage ou le stock");
   }
-  std::vector<long double> values;
-  values.reserve(n);
-  for (const ExactDecimal& part : request.parts.values) values.push_back(ToLongDouble(part));
   try {
-    if (FitsDouble(request, values)) return SearchIn<double>(request, values);
-    return SearchIn<long double>(request, values);
+    if (FitsDouble(request, request.parts.estimates))
+      return SearchIn<double>(request, tables.impl().in_double);
+    return SearchIn<long double>(request, tables.impl().in_long_double);
   } catch (const Stopped&) {
     return {};
   }

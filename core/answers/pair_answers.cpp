@@ -315,6 +315,7 @@ class PairRanker {
     if (stopped_ || rows.empty() || cols.empty()) return;
 
     std::size_t hint = cols.size();
+    std::size_t rows_done = 0;
     const auto walk_row = [&](std::size_t o, std::size_t begin, std::size_t end) {
       const Real x = row_est[o];
       const std::uint32_t i = rows[o];
@@ -332,6 +333,7 @@ class PairRanker {
           [&](std::size_t o) {
             if (stop_.stop_requested()) stopped_ = true;
             if (stopped_) return false;
+            Tell(++rows_done, rows.size());
             return !walk_row(o, 0, cols.size());
           });
       return;
@@ -344,6 +346,7 @@ class PairRanker {
       }
       const auto [first, last] = TotalRun(rows[o], cols);
       walk_row(o, first, last);
+      Tell(o + 1, rows.size());
     }
   }
 
@@ -665,6 +668,17 @@ class PairRanker {
 
  public:
   void SetScaleOne(bool one) { scale_one_ = one; }
+  void SetProgress(std::atomic<double>* progress) { progress_ = progress; }
+
+ private:
+  // Every few rows, the share walked; only ever growing.
+  void Tell(std::size_t done, std::size_t of) {
+    if (progress_ == nullptr || (done & 63) != 0 || of == 0) return;
+    const double share = static_cast<double>(done) / static_cast<double>(of);
+    if (share > progress_->load(std::memory_order_relaxed))
+      progress_->store(share, std::memory_order_relaxed);
+  }
+  std::atomic<double>* progress_ = nullptr;
 };
 
 // A wanted value far beyond every combination (1e4000 against pairs of resistors), or below
@@ -760,7 +774,8 @@ bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p
 }  // namespace
 
 std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
-                                      const PairPolicy& policy, std::stop_token stop) {
+                                      const PairPolicy& policy, std::stop_token stop,
+                                      std::atomic<double>* progress) {
   if (policy.count == 0 || a.empty() || b.empty()) return {};
   if (policy.tolerance && policy.tolerance->Sign() < 0) return {};
   if (policy.first_fault) RaiseFirstFault(*policy.row, a, b);
@@ -770,10 +785,12 @@ std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
   if (FitsDoubleRequest(a, b, policy, prepared)) {
     PairRanker<double> ranker(a, b, policy, prepared, stop);
     ranker.SetScaleOne(one);
+    ranker.SetProgress(progress);
     return ranker.Run();
   }
   PairRanker<long double> ranker(a, b, policy, prepared, stop);
   ranker.SetScaleOne(one);
+  ranker.SetProgress(progress);
   return ranker.Run();
 }
 
@@ -793,9 +810,9 @@ ToleranceBand PairOutputBand(const OperationRow& row, const ExactDecimal& scale,
 }
 
 std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
-                                  std::stop_token stop) {
+                                  std::stop_token stop, std::atomic<double>* progress) {
   std::vector<PairAnswer> answers;
-  for (const PairPlace& place : RankPairPlaces(a, b, policy, stop)) {
+  for (const PairPlace& place : RankPairPlaces(a, b, policy, stop, progress)) {
     PairAnswer answer{place.a, place.b,
                       PairOutput(*policy.row, policy.scale, a.values[place.a], b.values[place.b]),
                       std::nullopt};
