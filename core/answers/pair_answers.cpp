@@ -174,6 +174,21 @@ class PairRanker {
       } else {
         for (const ExactDecimal& v : b.values) digits_b_.push_back(DigitsOf(v));
       }
+      digit_count_ = static_cast<std::int64_t>(digit_ids_.size());
+      if (!digits_a_.empty() && !digits_b_.empty()) {
+        const auto [ea_low, ea_high] = std::minmax_element(
+            digits_a_.begin(), digits_a_.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+        const auto [eb_low, eb_high] = std::minmax_element(
+            digits_b_.begin(), digits_b_.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+        exponent_low_ = ea_low->second - eb_high->second;
+        exponent_span_ = ea_high->second - eb_low->second - exponent_low_ + 1;
+        const long double cells = static_cast<long double>(digit_count_) *
+                                  static_cast<long double>(digit_count_) *
+                                  static_cast<long double>(exponent_span_);
+        if (cells <= (1 << 24)) dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+      }
       square_of_middle_ = p_.middle_of.low * p_.middle_of.high;
       middle_from_zero_ = square_of_middle_.IsZero();
       const long double low = ToLongDouble(p_.middle_of.low);
@@ -487,13 +502,21 @@ class PairRanker {
     if (low > keeper_.Cut()) return;
     bool opens = true;
     if (p_.grouping == Grouping::Decades) {
-      const auto [it, added] =
-          slot_of_.emplace(KeyOf(i, j), static_cast<std::uint32_t>(slots_.size()));
-      if (!added) {
-        JoinSlot(slots_[it->second], c);
+      std::uint32_t* slot;
+      if (!dense_slot_.empty()) {
+        const auto [da, ea] = digits_a_[i];
+        const auto [db, eb] = digits_b_[j];
+        slot = &dense_slot_[static_cast<std::size_t>(
+            (da * digit_count_ + db) * exponent_span_ + (ea - eb - exponent_low_))];
+      } else {
+        slot = &slot_of_.emplace(KeyOf(i, j), kNoSlot).first->second;
+      }
+      if (*slot != kNoSlot) {
+        JoinSlot(slots_[*slot], c);
         return;
       }
-      c.slot = it->second;
+      *slot = static_cast<std::uint32_t>(slots_.size());
+      c.slot = *slot;
       slots_.push_back({c, {i, j}, FarEstimate(i, j)});
     } else if (p_.grouping != Grouping::EveryPair) {
       opens = groups_.insert(KeyOf(i, j)).second;
@@ -655,8 +678,12 @@ class PairRanker {
   bool total_exact_ = false;
   Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
   std::unordered_set<GroupKey, GroupHash> groups_;
+  static constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
   std::unordered_map<GroupKey, std::uint32_t, GroupHash> slot_of_;
-  std::vector<Slot> slots_;
+  // The slots by digits and powers of ten when their table is small (series' values).
+  std::vector<std::uint32_t> dense_slot_;
+  std::int64_t digit_count_ = 0, exponent_low_ = 0, exponent_span_ = 0;
+  std::deque<Slot> slots_;  // a deque: no doubling of a million slots
   ExactDecimal square_of_middle_;
   long double log_middle_ = 0;
   bool middle_from_zero_ = false;
