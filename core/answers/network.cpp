@@ -252,6 +252,13 @@ class Ranking {
         wanted_(static_cast<Real>(ToLongDouble(request.wanted))),
         keeper_(request.count) {
     exact_at_ = std::max<std::size_t>(4 * request.count, 256);
+    if (request.guaranteed && request.part_tolerance && request.tolerance) {
+      // Ranked by the band's farther end: for a value v >= 0 and a band v (1 -/+ p), its
+      // distance from w is |v - w| + p v.
+      worst_ = true;
+      spread_exact_ = *ExactRational::Quotient(*request.part_tolerance, ExactDecimal::FromInteger(100));
+      spread_ = static_cast<Real>(ToLongDouble(spread_exact_));
+    }
     StandInForAFarWantedValue();
     SetWindow();
   }
@@ -273,12 +280,12 @@ class Ranking {
   // network further on can enter (too far, or past the window on that side).
   Verdict Consider(const Network& network, int part_count, Real value, bool upward) {
     if (Beyond(value)) return Verdict::Stop;
-    const Real distance = std::fabs(value - wanted_);
+    const Real distance = Key(value);
     if (window_) {
       const int side = WindowSide(network, value);
       if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
     }
-    if (distance - Margin(value) > keeper_.Cut()) return Verdict::Go;
+    if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
     return Verdict::Go;
@@ -305,6 +312,18 @@ class Ranking {
 
   // Far above the estimates' error.
   Real Margin(Real value) const { return kError * (std::fabs(value) + std::fabs(wanted_)); }
+  // The key ranked on, and the margin of its estimate.
+  Real Key(Real value) const {
+    const Real distance = std::fabs(value - wanted_);
+    return worst_ ? distance + spread_ * value : distance;
+  }
+  Real KeyMargin(Real value) const { return worst_ ? 2 * Margin(value) : Margin(value); }
+  // The exact key: the distance, or the band's farther end's.
+  ExactRational ExactKey(const ExactRational& value) const {
+    ExactRational d = value - ExactRational(request_.wanted);
+    if (d.Sign() < 0) d = -d;
+    return worst_ ? d + spread_exact_ * value : d;
+  }
 
   ExactRational Exact(const Network& network) const {
     return NetworkValue(network, request_.parts, request_.capacitors);
@@ -338,8 +357,13 @@ class Ranking {
       }
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
-      const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
-      if (order != 0) return order < 0;
+      if (worst_) {
+        const auto order = ExactKey(Exact(x)) <=> ExactKey(Exact(y));
+        if (order != 0) return order < 0;
+      } else {
+        const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
+        if (order != 0) return order < 0;
+      }
     }
     if (x.part_count != y.part_count) return x.part_count < y.part_count;
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
@@ -351,7 +375,7 @@ class Ranking {
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
-    const Real margin = Margin(value);
+    const Real margin = KeyMargin(value);
     if (distance - margin > keeper_.Cut()) return;
     const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
     const bool moved =
@@ -370,9 +394,17 @@ class Ranking {
     if (moved) {
       // The cut, with the wanted value's own margin.
       const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
-      beyond_high_ = (wanted_ + cut) / (1 - kError);
+      if (worst_) {
+        // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
+        // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
+        const Real wide = cut + kError * std::fabs(wanted_);
+        beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
+        beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
+      } else {
+        beyond_high_ = (wanted_ + cut) / (1 - kError);
+        beyond_low_ = (wanted_ - cut) / (1 + kError);
+      }
       beyond_high_ += kRounding * std::fabs(beyond_high_);
-      beyond_low_ = (wanted_ - cut) / (1 + kError);
       beyond_low_ -= kRounding * std::fabs(beyond_low_);
     }
   }
@@ -458,6 +490,9 @@ class Ranking {
   Real beyond_high_ = std::numeric_limits<Real>::infinity();
   bool window_ = false;
   bool window_empty_ = false;
+  bool worst_ = false;  // ranked by the band's farther end (guaranteed)
+  Real spread_ = 0;     // the part tolerance as a fraction
+  ExactRational spread_exact_;
   Real low_ = 0;
   Real high_ = 0;
   ExactRational window_low_;
