@@ -433,6 +433,13 @@ class Ranking {
       high = *Divide(high * ExactRational(hundred), ExactRational(hundred + p));
     }
     window_empty_ = low > high || high.Sign() <= 0;
+    // A window beyond every network (above n times the largest part, below the smallest
+    // over n) holds none: said at once rather than after walking them all.
+    if (!window_empty_ && !request_.parts.empty()) {
+      const ExactRational n(ExactDecimal::FromInteger(request_.max_parts));
+      window_empty_ = low > n * ExactRational(request_.parts.values.back()) ||
+                      high * n < ExactRational(request_.parts.values.front());
+    }
     low_ = static_cast<Real>(ToLongDouble(low));
     high_ = static_cast<Real>(ToLongDouble(high));
     window_low_ = std::move(low);
