@@ -104,7 +104,7 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
   if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
   Side out;
   if (const auto* series = std::get_if<FromSeries>(&source)) {
-    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FortyDecades);
+    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FromSmallestPrefix);
     out.range = series->range;
   } else {
     const auto& stock = std::get<FromStock>(source);
@@ -114,6 +114,29 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
   // Series and stocks loop over their values ascending.
   out.loop_values = out.parts.values;
   return out;
+}
+
+// The range whose middle a decade family's shown pair lies nearest: a range from 0 means
+// the sums the parts offer, from the smallest above 0 up to the largest within the range.
+ValueRange MiddleOf(ValueRange range, const PartList& a, const PartList& b) {
+  if (range.low.Sign() > 0) return range;
+  const auto smallest = [](const PartList& parts) -> const ExactDecimal* {
+    for (const ExactDecimal& v : parts.values)
+      if (v.Sign() > 0) return &v;
+    return nullptr;
+  };
+  const ExactDecimal* low_a = smallest(a);
+  const ExactDecimal* low_b = smallest(b);
+  if (low_a == nullptr || low_b == nullptr || a.empty() || b.empty()) return range;
+  // A part of 0 beside the other side's smallest makes the smallest sum.
+  ExactDecimal low = *low_a + *low_b;
+  if (a.values.front().IsZero() && *low_b < low) low = *low_b;
+  if (b.values.front().IsZero() && *low_a < low) low = *low_a;
+  const ExactDecimal high = a.values.back() + b.values.back();
+  range.low = low;
+  if (high < range.high) range.high = high;
+  if (range.high < range.low) range.high = range.low;
+  return range;
 }
 
 bool SameSource(const PartsSource& x, const PartsSource& y) {
@@ -305,8 +328,10 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   const ValueRange range_a = ends(a), range_b = ends(b);
-  policy.middle_of = request.total ? *request.total
-                                   : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
+  policy.middle_of = MiddleOf(request.total ? *request.total
+                                            : ValueRange{range_a.low + range_b.low,
+                                                         range_a.high + range_b.high},
+                              a.parts, b.parts);
   std::vector<PairPlace> answers =
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
