@@ -354,12 +354,38 @@ class PairRanker {
       return;
     }
     // A + B within the total: each row's B from low - A to high - A, one run of the columns.
+    std::pair<std::size_t, std::size_t> hints{0, 0};
+    if (row_.operation == Operation::Ratio || row_.operation == Operation::Gain) {
+      // Rows whose combination falls in A or in B: the largest combination a row's run can
+      // give, taken at its end of B's range (widened past the estimates' error), still grows
+      // along the rows, and the first of a run still does, so the walk from the crossing
+      // row holds (a divider's or a regulator's pair, the rows --total serves).
+      const Real b_low = (*std::min_element(col_est.begin(), col_est.end())) * (1 - 4 * kM);
+      const Real b_high = (*std::max_element(col_est.begin(), col_est.end())) * (1 + 4 * kM);
+      const bool ratio = row_.operation == Operation::Ratio;
+      const auto largest = [&](std::size_t o) {
+        const Real x = row_est[o];
+        const Real b = ratio ? std::min(b_high, (total_high_ - x) * (1 + 4 * kM) + slack_)
+                             : std::max(b_low, (total_low_ - x) * (1 - 4 * kM));
+        return b > 0 ? f(x, b) : (ratio ? Real(0) : kInf);
+      };
+      if (!total_exact_) {
+        Outward(*this, 0, rows.size(), largest, [&](std::size_t o) {
+          if (stop_.stop_requested()) stopped_ = true;
+          if (stopped_) return false;
+          Tell(++rows_done, rows.size());
+          const auto [first, last] = TotalRun(rows[o], cols, hints);
+          return !walk_row(o, first, last);
+        });
+        return;
+      }
+    }
     for (std::size_t o = 0; o < rows.size(); ++o) {
       if (stop_.stop_requested()) {
         stopped_ = true;
         return;
       }
-      const auto [first, last] = TotalRun(rows[o], cols);
+      const auto [first, last] = TotalRun(rows[o], cols, hints);
       walk_row(o, first, last);
       Tell(o + 1, rows.size());
     }
@@ -373,8 +399,11 @@ class PairRanker {
   // The run of `cols` (ordered as the combination grows) whose B gives a sum A + B within
   // the total: the estimates place its ends, exactly checked where they lie within their
   // error of an edge.
+  // Sought from the row before's ends (`hints`, along ascending B): rows of a sorted side
+  // move them a step or two.
   std::pair<std::size_t, std::size_t> TotalRun(std::uint32_t i,
-                                               const std::vector<std::uint32_t>& cols) const {
+                                               const std::vector<std::uint32_t>& cols,
+                                               std::pair<std::size_t, std::size_t>& hints) const {
     const bool reversed = row_.in_b == Trend::Falling;
     const std::size_t n = cols.size();
     // B ascending along k when not reversed.
@@ -393,8 +422,9 @@ class PairRanker {
         return sum <= total_high_;
       return !(p_.total->high < a_.values[i] + b_.values[b_at(k)]);
     };
-    const std::size_t first = PartitionPoint(0, n, sum_below);
-    const std::size_t last = PartitionPoint(first, n, sum_not_above);
+    const std::size_t first = GallopFrom(0, n, hints.first, sum_below);
+    const std::size_t last = GallopFrom(first, n, std::max(first, hints.second), sum_not_above);
+    hints = {first, last};
     if (!reversed) return {first, last};
     return {n - last, n - first};
   }
@@ -570,7 +600,8 @@ class PairRanker {
     return {da, db, ea - eb, 1};
   }
 
-  // A value's digits without trailing zeros, numbered, and its power of ten.
+  // A value's digits without trailing zeros, numbered, and its power of ten (worked once per
+  // part, in the constructor).
   std::pair<std::int64_t, std::int64_t> DigitsOf(const ExactDecimal& value) {
     const ExactDecimal n = Normalized(value);
     const auto [it, added] =
@@ -781,23 +812,6 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   return out;
 }
 
-bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p,
-                       const Prepared& prepared) {
-  for (const long double e : a.estimates)
-    if (!FitsDouble(e)) return false;
-  for (const long double e : b.estimates)
-    if (!FitsDouble(e)) return false;
-  const long double s = ToLongDouble(p.scale);
-  if (!(s >= kDoubleLow && s <= kDoubleHigh)) return false;
-  const long double r = std::fabs(ToLongDouble(prepared.r));
-  if (!(r == 0 || (r >= 1e-100L && r <= 1e100L))) return false;
-  if (prepared.room) {
-    const long double w = std::fabs(ToLongDouble(*prepared.room));
-    if (!(w == 0 || (w >= 1e-200L && w <= 1e200L))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
@@ -809,12 +823,9 @@ std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
   const Prepared prepared = Prepare(a, b, policy);
   if (prepared.empty) return {};
   const bool one = policy.scale == ExactDecimal::FromInteger(1);
-  if (FitsDoubleRequest(a, b, policy, prepared)) {
-    PairRanker<double> ranker(a, b, policy, prepared, stop);
-    ranker.SetScaleOne(one);
-    ranker.SetProgress(progress);
-    return ranker.Run();
-  }
+  // Pairs are judged in long double: a side of every prefix sums or multiplies values twenty
+  // decades apart (10k + 1p), which double's 53 bits cannot tell apart, leaving thousands of
+  // near ties to exact arithmetic. Double serves the networks, whose parts share a range.
   PairRanker<long double> ranker(a, b, policy, prepared, stop);
   ranker.SetScaleOne(one);
   ranker.SetProgress(progress);
