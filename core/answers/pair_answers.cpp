@@ -58,6 +58,32 @@ struct GroupHash {
   }
 };
 
+// The Distinct groups met, as value numbers (x, y): a bit each when the table is small (a few
+// thousand values), else a hash set.
+class PairsMet {
+ public:
+  explicit PairsMet(std::int64_t values) {
+    if (values > 0 && values <= 16384) {
+      n_ = values;
+      bits_.assign(static_cast<std::size_t>((values * values + 63) / 64), 0);
+    }
+  }
+  // Whether (x, y) is met for the first time.
+  bool Insert(const GroupKey& key) {
+    if (bits_.empty()) return set_.insert(key).second;
+    const auto at = static_cast<std::size_t>(key.w * n_ + key.x);
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (bits_[at / 64] & bit) return false;
+    bits_[at / 64] |= bit;
+    return true;
+  }
+
+ private:
+  std::int64_t n_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<GroupKey, GroupHash> set_;
+};
+
 // Equal exact values numbered alike across both lists: both are ascending, so a merge meets
 // equal values together; estimates apart by more than their error (2^-60) tell values apart.
 void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t>& ids_a,
@@ -167,6 +193,7 @@ class PairRanker {
     ea_ = EstimatesOf<Real>(a);
     eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
     NumberValues(a, b, ids_a_, ids_b_);
+    if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount());
     if (p_.grouping == Grouping::Decades) {
       for (const ExactDecimal& v : a.values) digits_a_.push_back(DigitsOf(v));
       if (&a == &b) {
@@ -549,9 +576,17 @@ class PairRanker {
       c.slot = *slot;
       slots_.push_back({c, {i, j}, FarEstimate(i, j)});
     } else if (p_.grouping != Grouping::EveryPair) {
-      opens = groups_.insert(KeyOf(i, j)).second;
+      opens = groups_.Insert(KeyOf(i, j));
     }
     if (keeper_.Offer(c, low, high, opens, [](const Candidate&) {})) SetBeyond();
+  }
+
+  // How many values NumberValues numbered.
+  std::int64_t ValueCount() const {
+    std::int32_t most = -1;
+    for (const std::int32_t id : ids_a_) most = std::max(most, id);
+    for (const std::int32_t id : ids_b_) most = std::max(most, id);
+    return static_cast<std::int64_t>(most) + 1;
   }
 
   // How far a pair's A + B lies from the middle, estimated: |ln s - ln m| on a ratio scale,
@@ -680,10 +715,10 @@ class PairRanker {
       }
       return answers;
     }
-    std::unordered_set<GroupKey, GroupHash> met;
+    PairsMet met(ValueCount());
     for (const Candidate& c : order) {
       if (answers.size() >= p_.count) break;
-      if (met.insert(KeyOf(c.i, c.j)).second) answers.push_back({c.i, c.j});
+      if (met.Insert(KeyOf(c.i, c.j))) answers.push_back({c.i, c.j});
     }
     return answers;
   }
@@ -708,7 +743,7 @@ class PairRanker {
   Real total_low_ = 0, total_high_ = 0;
   bool total_exact_ = false;
   Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
-  std::unordered_set<GroupKey, GroupHash> groups_;
+  PairsMet groups_{0};
   static constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
   std::unordered_map<GroupKey, std::uint32_t, GroupHash> slot_of_;
   // The slots by digits and powers of ten when their table is small (series' values).
