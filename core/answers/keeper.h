@@ -35,6 +35,11 @@ class BestKeeper {
   template <class Dropped>
   bool Offer(const Item& item, Real low, Real high, bool opens_group, Dropped dropped) {
     if (low > Cut()) return false;
+    // Pruned before the list would double: a million answers kept need not hold room for
+    // two million more.
+    if (entries_.size() == entries_.capacity() && entries_.size() >= count_ && Full()) {
+      Prune(dropped);
+    }
     entries_.push_back({low, high, item});
     bool moved = false;
     if (opens_group) {
