@@ -105,14 +105,15 @@ void CheckBand(const Options& options) {
                   "--part-tolerance, --a-tolerance ou --b-tolerance");
 }
 
-void AddBandCells(std::vector<std::string>& cells, const ToleranceBand& band,
-                  const ExactDecimal& wanted, char separator) {
-  cells.push_back(FormatWithPrefixExact(band.lowest, separator));
-  cells.push_back(DeviationCell(band.lowest, wanted, separator));
-  cells.push_back(FormatWithPrefixExact(band.highest, separator));
-  cells.push_back(DeviationCell(band.highest, wanted, separator));
-  cells.push_back(WriteExactValue(band.lowest));
-  cells.push_back(WriteExactValue(band.highest));
+void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecimal& wanted,
+                  char separator) {
+  cells.Add(FormatWithPrefixExact(band.lowest, separator));
+  cells.Add(DeviationCell(band.lowest, wanted, separator));
+  cells.Add(FormatWithPrefixExact(band.highest, separator));
+  cells.Add(DeviationCell(band.highest, wanted, separator));
+  // The exact ends only JSON shows.
+  cells.Add(cells.Json() ? WriteExactValue(band.lowest) : std::string());
+  cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
 }
 
 int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
@@ -169,25 +170,27 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
       {"", "r1_exact", true}, {"", "r2_exact", true}, {"", "total_exact", true}};
   if (request.band)
     columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
-  std::vector<std::string> cells;
-  cells.reserve(answers.size() * columns.size());
+  // Each row worked out in turn: a million rows keep only their texts.
+  ColumnRows cells(out, options.format, columns, answers.size());
+  const bool json = cells.Json();
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const AnswerRecord answer = answers.Record(k);
     const ExactDecimal& r1 = answer.parts[0];
     const ExactDecimal& r2 = answer.parts[1];
     const ExactDecimal sum = r1 + r2;
-    cells.push_back(FormatWithPrefixExact(answer.value, separator));
-    cells.push_back(FormatWithPrefixExact(r1, separator));
-    cells.push_back(FormatWithPrefixExact(r2, separator));
-    cells.push_back(DeviationCell(answer.value, wanted, separator));
-    cells.push_back(FormatWithPrefixExact(sum, separator));
-    cells.push_back(WriteExactValue(answer.value));
-    cells.push_back(WriteExactValue(r1));
-    cells.push_back(WriteExactValue(r2));
-    cells.push_back(WriteExactValue(sum));
+    cells.Add(FormatWithPrefixExact(answer.value, separator));
+    cells.Add(FormatWithPrefixExact(r1, separator));
+    cells.Add(FormatWithPrefixExact(r2, separator));
+    cells.Add(DeviationCell(answer.value, wanted, separator));
+    cells.Add(FormatWithPrefixExact(sum, separator));
+    // The exact values only JSON shows.
+    cells.Add(json ? WriteExactValue(answer.value) : std::string());
+    cells.Add(json ? WriteExactValue(r1) : std::string());
+    cells.Add(json ? WriteExactValue(r2) : std::string());
+    cells.Add(json ? WriteExactValue(sum) : std::string());
     if (answer.band) AddBandCells(cells, *answer.band, wanted, separator);
   }
-  WriteColumns(out, options.format, columns, cells);
+  cells.Finish();
   return kExitFound;
 }
 

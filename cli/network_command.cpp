@@ -118,17 +118,20 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
                    const AnswerList& networks, char separator) {
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
-  const std::size_t columns = band ? 5 : 3;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
   if (band) {
     cells.push_back("Min");
     cells.push_back("Max");
   }
   std::optional<JsonRows> rows;
+  // A table or tsv keeps its texts packed, not as a string each.
+  std::vector<Column> shown;
+  for (const std::string& header : cells) shown.push_back({header, ""});
+  std::optional<ColumnRows> table;
   if (json) {
     rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
   } else {
-    cells.reserve(columns * (networks.size() + 1));
+    table.emplace(out, options.format, shown, networks.size());
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
@@ -138,15 +141,15 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     const Network network = NetworkOf(record, record_parts);
     std::string written =
         NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
-    std::string shown = FormatWithPrefixExact(record.value, separator);
+    std::string value = FormatWithPrefixExact(record.value, separator);
     std::string deviation = DeviationCell(record.value, request.wanted, separator);
     if (!json) {
-      cells.push_back(std::move(written));
-      cells.push_back(std::move(shown));
-      cells.push_back(std::move(deviation));
+      table->Add(written);
+      table->Add(value);
+      table->Add(deviation);
       if (record.band) {
-        cells.push_back(FormatWithPrefixExact(record.band->lowest, separator));
-        cells.push_back(FormatWithPrefixExact(record.band->highest, separator));
+        table->Add(FormatWithPrefixExact(record.band->lowest, separator));
+        table->Add(FormatWithPrefixExact(record.band->highest, separator));
       }
       continue;
     }
@@ -157,7 +160,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     rows->Field("network", written)
         .Field("shape", ShapeText(network, record_parts, request.capacitors))
         .Field("parts", parts)
-        .Field("value", shown)
+        .Field("value", value)
         .Field("deviation", deviation)
         .Field("value_exact", WriteExactValue(record.value));
     if (record.band) {
@@ -169,7 +172,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   if (json) {
     rows->Finish();
   } else {
-    WriteTextRows(out, options.format, cells, columns);
+    table->Finish();
   }
 }
 

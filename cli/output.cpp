@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "cli/text.h"
@@ -137,20 +138,41 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
                        OrderingColumn sort_column, char separator,
                        const std::optional<ExactDecimal>& wanted,
                        const std::optional<Tally>& tally) {
-  Cells cells(kResultColumnCount + (wanted ? 1 : 0), matches.size() + 1);
-  for (const auto& caption : Header(sort_column)) cells.Add(caption);
-  if (wanted) cells.Add(sort_column ? "Écart" : "-Écart-");
-  for (const ExactMatch& match : matches) {
-    for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
-    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
-  }
+  WriteExactMatchesFrom(
+      out, format, matches.size(), [&](std::size_t k) { return matches[k]; }, sort_column,
+      separator, wanted, tally);
+}
+
+void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
+                           const std::function<ExactMatch(std::size_t)>& match_at,
+                           OrderingColumn sort_column, char separator,
+                           const std::optional<ExactDecimal>& wanted,
+                           const std::optional<Tally>& tally) {
+  const std::size_t columns = kResultColumnCount + (wanted ? 1 : 0);
+  Cells head(columns, 1);
+  for (const auto& caption : Header(sort_column)) head.Add(caption);
+  if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
   if (format != Format::Json) {
+    Cells cells(columns, count + 1);
+    for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
+    for (std::size_t k = 0; k < count; ++k) {
+      const ExactMatch match = match_at(k);
+      for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
+      if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
+    }
     WriteRows(out, format, cells);
     return;
   }
-  JsonRows json(out, matches.size(), Headers(cells), tally);
-  for (std::size_t n = 0; n < matches.size(); ++n)
-    WriteJsonRow(json, cells, n, matches[n], nullptr);
+  // Each row written as it is worked out.
+  JsonRows json(out, count, Headers(head), tally);
+  for (std::size_t k = 0; k < count; ++k) {
+    const ExactMatch match = match_at(k);
+    Cells row(columns, 2);
+    for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
+    for (const std::string& text : ExactResultRow(match, separator)) row.Add(text);
+    if (wanted) row.Add(DeviationCell(match.value, *wanted, separator));
+    WriteJsonRow(json, row, 0, match, nullptr);
+  }
   json.Finish();
 }
 
@@ -177,36 +199,54 @@ void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecim
   json.Finish();
 }
 
-void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
-                  const std::vector<std::string>& cells) {
-  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
-  if (format != Format::Json) {
-    std::size_t shown = 0;
-    for (const Column& column : columns) shown += column.json_only ? 0 : 1;
-    Cells table(shown, rows + 1);
-    for (const Column& column : columns) {
-      if (!column.json_only) table.Add(column.header);
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (!columns[c].json_only) table.Add(cells[r * columns.size() + c]);
-      }
-    }
-    WriteRows(out, format, table);
-    return;
-  }
+struct ColumnRows::Texts {
+  Cells cells;
+};
+
+ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column> columns,
+                       std::size_t rows)
+    : out_(out), format_(format), columns_(columns) {
   std::vector<std::string_view> headers;
   for (const Column& column : columns) {
     if (!column.json_only) headers.push_back(column.header);
   }
-  JsonRows json(out, rows, headers);
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      json.Field(columns[c].json, cells[r * columns.size() + c]);
-    }
-    json.EndRow();
+  if (format != Format::Json) {
+    texts_ = std::make_unique<Texts>(Texts{Cells(headers.size(), rows + 1)});
+    for (const std::string_view header : headers) texts_->cells.Add(header);
+    return;
   }
-  json.Finish();
+  json_ = std::make_unique<JsonRows>(out, rows, headers);
+}
+
+ColumnRows::~ColumnRows() = default;
+
+void ColumnRows::Add(std::string_view cell) {
+  const Column& column = columns_[column_];
+  if (json_) {
+    json_->Field(column.json, cell);
+  } else if (!column.json_only) {
+    texts_->cells.Add(cell);
+  }
+  if (++column_ == columns_.size()) {
+    column_ = 0;
+    if (json_) json_->EndRow();
+  }
+}
+
+void ColumnRows::Finish() {
+  if (json_) {
+    json_->Finish();
+  } else {
+    WriteRows(out_, format_, texts_->cells);
+  }
+}
+
+void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
+                  const std::vector<std::string>& cells) {
+  const std::size_t rows = columns.empty() ? 0 : cells.size() / columns.size();
+  ColumnRows writer(out, format, columns, rows);
+  for (const std::string& cell : cells) writer.Add(cell);
+  writer.Finish();
 }
 
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -44,6 +46,13 @@ void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMa
                        OrderingColumn sort_column, char separator,
                        const std::optional<ExactDecimal>& wanted,
                        const std::optional<Tally>& tally);
+// The same, each match worked out by `match_at(k)`, k below `count`, as it is written: a
+// million rows keep only their texts.
+void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
+                           const std::function<ExactMatch(std::size_t)>& match_at,
+                           OrderingColumn sort_column, char separator,
+                           const std::optional<ExactDecimal>& wanted,
+                           const std::optional<Tally>& tally);
 
 // The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
@@ -60,6 +69,32 @@ struct Column {
 // Rows of texts, `cells` row after row, one per column.
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
                   const std::vector<std::string>& cells);
+
+class JsonRows;
+
+// WriteColumns' rows given a cell at a time: JSON is written as they come, a table or tsv
+// keeps only the texts of the columns it shows until Finish.
+class ColumnRows {
+ public:
+  ColumnRows(std::ostream& out, Format format, std::span<const Column> columns, std::size_t rows);
+  ~ColumnRows();
+  ColumnRows(const ColumnRows&) = delete;
+  ColumnRows& operator=(const ColumnRows&) = delete;
+  // The next cell, row after row, one per column.
+  void Add(std::string_view cell);
+  // Whether the columns only JSON shows are written (else their cells may be left empty).
+  bool Json() const { return json_ != nullptr; }
+  void Finish();
+
+ private:
+  struct Texts;
+  std::ostream& out_;
+  Format format_;
+  std::span<const Column> columns_;
+  std::size_t column_ = 0;
+  std::unique_ptr<Texts> texts_;
+  std::unique_ptr<JsonRows> json_;
+};
 
 // A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator);

@@ -98,20 +98,21 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
                                  {"", "a_exact", true},
                                  {"", "b_exact", true}};
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
-  std::vector<std::string> cells;
-  cells.reserve(rows.size() * columns.size());
+  // Each row worked out in turn: a million rows keep only their texts.
+  ColumnRows cells(out, options.format, columns, rows.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AnswerRecord r = rows.Record(k);
-    cells.push_back(FormatWithPrefixExact(r.value, separator));
-    cells.push_back(FormatWithPrefixExact(r.parts[0], separator));
-    cells.push_back(FormatWithPrefixExact(r.parts[1], separator));
-    cells.push_back(DeviationCell(r.value, request.wanted, separator));
-    cells.push_back(WriteExactValue(r.value));
-    cells.push_back(WriteExactValue(r.parts[0]));
-    cells.push_back(WriteExactValue(r.parts[1]));
+    cells.Add(FormatWithPrefixExact(r.value, separator));
+    cells.Add(FormatWithPrefixExact(r.parts[0], separator));
+    cells.Add(FormatWithPrefixExact(r.parts[1], separator));
+    cells.Add(DeviationCell(r.value, request.wanted, separator));
+    // The exact values only JSON shows.
+    cells.Add(cells.Json() ? WriteExactValue(r.value) : std::string());
+    cells.Add(cells.Json() ? WriteExactValue(r.parts[0]) : std::string());
+    cells.Add(cells.Json() ? WriteExactValue(r.parts[1]) : std::string());
     AddBandCells(cells, *r.band, request.wanted, separator);
   }
-  WriteColumns(out, options.format, columns, cells);
+  cells.Finish();
   return kExitFound;
 }
 
@@ -131,13 +132,20 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   if (tolerance) exact.tolerance = tolerance->exact;
   const AnswerList answers = FindAnswers(exact);
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  const auto match_at = [&](std::size_t k) {
+    AnswerRecord record = answers.Record(k);
+    return ExactMatch{{std::move(record.parts[0]), std::move(record.parts[1])},
+                      std::move(record.value)};
+  };
+  if (options.sort_columns.empty()) {
+    // Ranked nearest first already: each row worked out as it is written.
+    WriteExactMatchesFrom(out, options.format, answers.size(), match_at, kByDeviation, separator,
+                          exact.wanted, std::nullopt);
+    return kExitFound;
+  }
   std::vector<ExactMatch> matches;
   matches.reserve(answers.size());
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    AnswerRecord record = answers.Record(k);
-    matches.push_back(
-        {{std::move(record.parts[0]), std::move(record.parts[1])}, std::move(record.value)});
-  }
+  for (std::size_t k = 0; k < answers.size(); ++k) matches.push_back(match_at(k));
   // Ranked nearest first, under the deviation column.
   const OrderingColumn sort_column =
       PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);

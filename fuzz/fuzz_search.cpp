@@ -84,7 +84,9 @@ constexpr std::string_view kOddTexts[] = {
 
 constexpr std::string_view kNumbers[] = {
     "100", "4#7", "1",  "0",   "-5",   "1e3", "2#2",   "10",    "1e4932", "1e-4950", "1e4000",
-    "",    "#",   "47", "500", "1100", "11",  "1e-20", " 4#7 ", "-0",     "1e4927",  "470"};
+    "",    "#",   "47", "500", "1100", "11",  "1e-20", " 4#7 ", "-0",     "1e4927",  "470",
+    // Far and half-typed values, as a user types them key by key.
+    "1e",  "1e3", "1e30", "1e-30", "1e300", "1e-300", "1e21", "1e41", "-1e30", "1e+", "1e-"};
 constexpr std::string_view kSuffixes[] = {"",  "p", "P", "n", "N", "u",  "\xC2\xB5", "m",
                                           "k", "M", "K", "U", "F", " k", "\xB5",     "x"};
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <limits>
 #include <queue>
+#include <span>
 #include <vector>
 
 namespace brelune {
@@ -34,6 +35,11 @@ class BestKeeper {
   template <class Dropped>
   bool Offer(const Item& item, Real low, Real high, bool opens_group, Dropped dropped) {
     if (low > Cut()) return false;
+    // Pruned before the list would double: a million answers kept need not hold room for
+    // two million more.
+    if (entries_.size() == entries_.capacity() && entries_.size() >= count_ && Full()) {
+      Prune(dropped);
+    }
     entries_.push_back({low, high, item});
     bool moved = false;
     if (opens_group) {
@@ -62,6 +68,34 @@ class BestKeeper {
     std::nth_element(entries_.begin(), nth, entries_.end(), Order(before));
     for (auto it = nth; it != entries_.end(); ++it) dropped(it->item);
     entries_.erase(nth, entries_.end());
+  }
+
+  // The items Take gives, in its order, with the exact keys needed run by run: the items
+  // ordered by their lower bounds, each run of items whose bounds overlap handed to
+  // `settle`, which orders it in place by `before`'s order; items of different runs are
+  // ordered by their bounds alone.
+  template <class Settle, class Dropped>
+  std::vector<Item> TakeInRuns(Settle settle, Dropped dropped) {
+    Prune(dropped);
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
+      return x.low < y.low || (x.low == y.low && x.high < y.high);
+    });
+    std::vector<Item> items;
+    items.reserve(entries_.size());
+    for (const Entry& entry : entries_) items.push_back(entry.item);
+    for (std::size_t begin = 0; begin < entries_.size();) {
+      std::size_t end = begin + 1;
+      Real most = entries_[begin].high;
+      while (end < entries_.size() && !(most < entries_[end].low)) {
+        most = std::max(most, entries_[end].high);
+        ++end;
+      }
+      if (end - begin > 1) settle(std::span<Item>(items.data() + begin, end - begin));
+      begin = end;
+    }
+    entries_.clear();
+    entries_.shrink_to_fit();
+    return items;
   }
 
   // The items that may still be among the best, ordered: by the bounds where they tell,

@@ -197,6 +197,13 @@ Run Canonical(const Node& node, const Network& network) {
 }
 
 Network Canonical(const Network& network) {
+  // One part, or two joined: the smaller index first.
+  if (network.shape < 3) {
+    Network canonical = network;
+    if (network.shape > 0 && canonical.parts[1] < canonical.parts[0])
+      std::swap(canonical.parts[0], canonical.parts[1]);
+    return canonical;
+  }
   const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
   std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
@@ -245,6 +252,13 @@ class Ranking {
         wanted_(static_cast<Real>(ToLongDouble(request.wanted))),
         keeper_(request.count) {
     exact_at_ = std::max<std::size_t>(4 * request.count, 256);
+    if (request.guaranteed && request.part_tolerance && request.tolerance) {
+      // Ranked by the band's farther end: for a value v >= 0 and a band v (1 -/+ p), its
+      // distance from w is |v - w| + p v.
+      worst_ = true;
+      spread_exact_ = *ExactRational::Quotient(*request.part_tolerance, ExactDecimal::FromInteger(100));
+      spread_ = static_cast<Real>(ToLongDouble(spread_exact_));
+    }
     StandInForAFarWantedValue();
     SetWindow();
   }
@@ -266,11 +280,12 @@ class Ranking {
   // network further on can enter (too far, or past the window on that side).
   Verdict Consider(const Network& network, int part_count, Real value, bool upward) {
     if (Beyond(value)) return Verdict::Stop;
-    const Real distance = std::fabs(value - wanted_);
+    const Real distance = Key(value);
     if (window_) {
       const int side = WindowSide(network, value);
       if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
     }
+    if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
     return Verdict::Go;
@@ -297,6 +312,18 @@ class Ranking {
 
   // Far above the estimates' error.
   Real Margin(Real value) const { return kError * (std::fabs(value) + std::fabs(wanted_)); }
+  // The key ranked on, and the margin of its estimate.
+  Real Key(Real value) const {
+    const Real distance = std::fabs(value - wanted_);
+    return worst_ ? distance + spread_ * value : distance;
+  }
+  Real KeyMargin(Real value) const { return worst_ ? 2 * Margin(value) : Margin(value); }
+  // The exact key: the distance, or the band's farther end's.
+  ExactRational ExactKey(const ExactRational& value) const {
+    ExactRational d = value - ExactRational(request_.wanted);
+    if (d.Sign() < 0) d = -d;
+    return worst_ ? d + spread_exact_ * value : d;
+  }
 
   ExactRational Exact(const Network& network) const {
     return NetworkValue(network, request_.parts, request_.capacitors);
@@ -330,8 +357,13 @@ class Ranking {
       }
     }
     if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
-      const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
-      if (order != 0) return order < 0;
+      if (worst_) {
+        const auto order = ExactKey(Exact(x)) <=> ExactKey(Exact(y));
+        if (order != 0) return order < 0;
+      } else {
+        const auto order = CompareDistance(Exact(x), Exact(y), request_.wanted);
+        if (order != 0) return order < 0;
+      }
     }
     if (x.part_count != y.part_count) return x.part_count < y.part_count;
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
@@ -343,7 +375,7 @@ class Ranking {
     const bool repeats = kSweeps[network.shape].repeats;
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
-    const Real margin = Margin(value);
+    const Real margin = KeyMargin(value);
     if (distance - margin > keeper_.Cut()) return;
     const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
     const bool moved =
@@ -352,7 +384,7 @@ class Ranking {
         });
     if (repeats) members_.insert(key);
     // Networks whose bounds all overlap the cut are thinned out on their exact values.
-    if (keeper_.size() >= exact_at_) {
+    if (keeper_.size() >= exact_at_ && !request_.stop.stop_requested()) {
       const auto drop = [this](const Entry& e) {
         if (kSweeps[e.network.shape].repeats) members_.erase(KeyOf(e.network));
       };
@@ -362,9 +394,17 @@ class Ranking {
     if (moved) {
       // The cut, with the wanted value's own margin.
       const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
-      beyond_high_ = (wanted_ + cut) / (1 - kError);
+      if (worst_) {
+        // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
+        // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
+        const Real wide = cut + kError * std::fabs(wanted_);
+        beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
+        beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
+      } else {
+        beyond_high_ = (wanted_ + cut) / (1 - kError);
+        beyond_low_ = (wanted_ - cut) / (1 + kError);
+      }
       beyond_high_ += kRounding * std::fabs(beyond_high_);
-      beyond_low_ = (wanted_ - cut) / (1 + kError);
       beyond_low_ -= kRounding * std::fabs(beyond_low_);
     }
   }
@@ -393,6 +433,13 @@ class Ranking {
       high = *Divide(high * ExactRational(hundred), ExactRational(hundred + p));
     }
     window_empty_ = low > high || high.Sign() <= 0;
+    // A window beyond every network (above n times the largest part, below the smallest
+    // over n) holds none: said at once rather than after walking them all.
+    if (!window_empty_ && !request_.parts.empty()) {
+      const ExactRational n(ExactDecimal::FromInteger(request_.max_parts));
+      window_empty_ = low > n * ExactRational(request_.parts.values.back()) ||
+                      high * n < ExactRational(request_.parts.values.front());
+    }
     low_ = static_cast<Real>(ToLongDouble(low));
     high_ = static_cast<Real>(ToLongDouble(high));
     window_low_ = std::move(low);
@@ -450,6 +497,9 @@ class Ranking {
   Real beyond_high_ = std::numeric_limits<Real>::infinity();
   bool window_ = false;
   bool window_empty_ = false;
+  bool worst_ = false;  // ranked by the band's farther end (guaranteed)
+  Real spread_ = 0;     // the part tolerance as a fraction
+  ExactRational spread_exact_;
   Real low_ = 0;
   Real high_ = 0;
   ExactRational window_low_;
@@ -667,6 +717,8 @@ class Sweeper {
   template <class F, class InnerValue, class InnerParts>
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
+    // A stop requested ends the search at the next walk: each is short.
+    if (request_.stop.stop_requested()) throw Stopped{};
     return WalkFrom(
         ranking_, begin, end, hint, [&](std::size_t i) { return f(inner_value(i)); },
         [&](std::size_t i, Real value, bool upward) {
@@ -701,7 +753,7 @@ class Sweeper {
 // order but for runs of values that share those bits, which a comparison sort then settles;
 // such runs are rare and short. Passes where every value shares the digit are skipped. The
 // lists run to millions of pairs, where this takes a fraction of a comparison sort's time.
-void SortByBits(std::vector<PairEntry<double>>& list) {
+void SortByBits(std::vector<PairEntry<double>>& list, const std::stop_token& stop) {
   constexpr int kBits = 11;
   constexpr int kLow = 64 - 3 * kBits;  // the bits below are left to the comparison sort
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
@@ -712,19 +764,35 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
     return static_cast<std::size_t>((key(entry) >> (kBits * pass)) & (kBuckets - 1));
   };
   std::vector<std::array<std::uint32_t, kBuckets>> counts(3);  // lists stay far below 2^32
-  for (const PairEntry<double>& entry : list) {
-    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(entry, pass)];
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
+    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(list[k], pass)];
   }
-  std::vector<PairEntry<double>> other(list.size());
+  // Left uninitialized: touched only as a pass fills it, between looks at the stop.
+  std::unique_ptr<PairEntry<double>[]> buffer(new PairEntry<double>[list.size()]);
+  PairEntry<double>* from = list.data();
+  PairEntry<double>* to = buffer.get();
   for (int pass = 0; pass < 3; ++pass) {
+    if (stop.stop_requested()) throw Stopped{};
     auto& count = counts[pass];
-    if (list.empty() || count[digit(list.front(), pass)] == list.size()) continue;
+    if (list.empty() || count[digit(from[0], pass)] == list.size()) continue;
     std::uint32_t at = 0;
     for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (const PairEntry<double>& entry : list) other[count[digit(entry, pass)]++] = entry;
-    list.swap(other);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
+      to[count[digit(from[k], pass)]++] = from[k];
+    }
+    std::swap(from, to);
   }
+  if (from != list.data()) {
+    for (std::size_t k = 0; k < list.size(); k += 0x10000) {
+      if (stop.stop_requested()) throw Stopped{};
+      std::copy(from + k, from + std::min(list.size(), k + 0x10000), list.data() + k);
+    }
+  }
+  std::size_t looked = 0;
   for (auto run = list.begin(); run != list.end();) {
+    if ((++looked & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
     const auto run_end = std::find_if(run + 1, list.end(), [&](const PairEntry<double>& entry) {
       return key(entry) != key(*run);
     });
@@ -739,10 +807,11 @@ void SortByBits(std::vector<PairEntry<double>>& list) {
 
 template <class Real>
 std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartList& parts,
-                                      bool adds) {
+                                      bool adds, const std::stop_token& stop) {
   std::vector<PairEntry<Real>> list;
   list.reserve(values.size() * (values.size() + 1) / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
+    if ((i & 63) == 0 && stop.stop_requested()) throw Stopped{};
     for (std::size_t j = i; j < values.size(); ++j) {
       if (i == j && parts.held[i] < 2) continue;
       list.push_back({Join(adds, values[i], values[j]), static_cast<std::uint16_t>(i),
@@ -752,7 +821,7 @@ std::vector<PairEntry<Real>> PairList(std::span<const Real> values, const PartLi
   // Built in the order of their parts, so that a stable sort by value leaves equal values
   // in that order.
   if constexpr (std::is_same_v<Real, double>) {
-    SortByBits(list);
+    SortByBits(list, stop);
   } else {
     std::stable_sort(
         list.begin(), list.end(),
@@ -773,9 +842,24 @@ std::span<const NetworkShape> NetworkShapes() { return kShapes; }
 
 namespace {
 
+// The tables of one precision: the parts' estimates and the pair lists, once built.
 template <class Real>
-std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<const long double> wide) {
-  const std::vector<Real> values(wide.begin(), wide.end());
+struct TablesOf {
+  bool built = false;
+  std::vector<Real> values;
+  bool paired = false;
+  bool capacitors = false;  // what the pair lists were built for
+  std::vector<PairEntry<Real>> series_pairs;
+  std::vector<PairEntry<Real>> parallel_pairs;
+};
+
+template <class Real>
+std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>& tables) {
+  if (!tables.built) {
+    tables.values.assign(request.parts.estimates.begin(), request.parts.estimates.end());
+    tables.built = true;
+  }
+  const std::vector<Real>& values = tables.values;
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
 
@@ -784,13 +868,18 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, std::span<cons
     wants_pairs =
         wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
   }
-  std::vector<PairEntry<Real>> series_pairs;
-  std::vector<PairEntry<Real>> parallel_pairs;
-  if (wants_pairs) {
-    series_pairs = PairList<Real>(values, request.parts, Adds(S, request.capacitors));
-    parallel_pairs = PairList<Real>(values, request.parts, Adds(P, request.capacitors));
+  if (wants_pairs && (!tables.paired || tables.capacitors != request.capacitors)) {
+    // Built whole before they are kept: a stop leaves the tables as they were.
+    std::vector<PairEntry<Real>> series =
+        PairList<Real>(values, request.parts, Adds(S, request.capacitors), request.stop);
+    std::vector<PairEntry<Real>> parallel =
+        PairList<Real>(values, request.parts, Adds(P, request.capacitors), request.stop);
+    tables.series_pairs = std::move(series);
+    tables.parallel_pairs = std::move(parallel);
+    tables.paired = true;
+    tables.capacitors = request.capacitors;
   }
-  Sweeper<Real> sweeper(request, ranking, values, &series_pairs, &parallel_pairs);
+  Sweeper<Real> sweeper(request, ranking, values, &tables.series_pairs, &tables.parallel_pairs);
   std::size_t shapes = 0;
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;
@@ -814,7 +903,23 @@ bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double>
 
 }  // namespace
 
+struct NetworkTables::Impl {
+  TablesOf<double> in_double;
+  TablesOf<long double> in_long_double;
+};
+
+NetworkTables::NetworkTables() : impl_(std::make_unique<Impl>()) {}
+NetworkTables::~NetworkTables() = default;
+NetworkTables::NetworkTables(NetworkTables&&) noexcept = default;
+NetworkTables& NetworkTables::operator=(NetworkTables&&) noexcept = default;
+void NetworkTables::Clear() { *impl_ = Impl(); }
+
 std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
+  NetworkTables tables;
+  return SearchNetworks(request, tables);
+}
+
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkTables& tables) {
   const std::size_t n = request.parts.size();
   if (n > kMaxNetworkValues || (request.max_parts >= 4 && n > kMaxPairValues)) {
     const std::size_t limit = request.max_parts >= 4 ? kMaxPairValues : kMaxNetworkValues;
@@ -822,12 +927,10 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request) {
                 " composants : " + std::to_string(n) + " (au plus " + std::to_string(limit) +
                 ") ; resserrez la plage ou le stock");
   }
-  std::vector<long double> values;
-  values.reserve(n);
-  for (const ExactDecimal& part : request.parts.values) values.push_back(ToLongDouble(part));
   try {
-    if (FitsDouble(request, values)) return SearchIn<double>(request, values);
-    return SearchIn<long double>(request, values);
+    if (FitsDouble(request, request.parts.estimates))
+      return SearchIn<double>(request, tables.impl().in_double);
+    return SearchIn<long double>(request, tables.impl().in_long_double);
   } catch (const Stopped&) {
     return {};
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -84,6 +85,27 @@ struct Network {
 // Raises Error when the values are too many for the parts asked (more than
 // kMaxNetworkValues, or two-part lists that would not fit in memory).
 std::vector<Network> SearchNetworks(const NetworkSweepRequest& request);
+
+// What a network search builds from its parts alone (their estimates and the two sorted
+// lists of pairs), kept for the next search over the same parts: a window asking again with
+// only the wanted value, the tolerance or the count changed skips building them. The caller
+// keeps one per list of parts and clears it when the parts change; one search at a time.
+class NetworkTables {
+ public:
+  NetworkTables();
+  ~NetworkTables();
+  NetworkTables(NetworkTables&&) noexcept;
+  NetworkTables& operator=(NetworkTables&&) noexcept;
+  void Clear();
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The same search, reusing and filling `tables` (built for request.parts).
+std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkTables& tables);
 
 // The exact value of a network of the request's parts.
 ExactRational NetworkValue(const Network& network, const PartList& parts, bool capacitors);

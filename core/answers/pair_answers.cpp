@@ -5,6 +5,7 @@
 #include <compare>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -55,6 +56,32 @@ struct GroupHash {
     h ^= static_cast<std::uint64_t>(k.z) + 0x4F1BBCDCu + (h << 6) + (h >> 2);
     return static_cast<std::size_t>(h);
   }
+};
+
+// The Distinct groups met, as value numbers (x, y): a bit each when the table is small (a few
+// thousand values), else a hash set.
+class PairsMet {
+ public:
+  explicit PairsMet(std::int64_t values) {
+    if (values > 0 && values <= 16384) {
+      n_ = values;
+      bits_.assign(static_cast<std::size_t>((values * values + 63) / 64), 0);
+    }
+  }
+  // Whether (x, y) is met for the first time.
+  bool Insert(const GroupKey& key) {
+    if (bits_.empty()) return set_.insert(key).second;
+    const auto at = static_cast<std::size_t>(key.w * n_ + key.x);
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (bits_[at / 64] & bit) return false;
+    bits_[at / 64] |= bit;
+    return true;
+  }
+
+ private:
+  std::int64_t n_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::unordered_set<GroupKey, GroupHash> set_;
 };
 
 // Equal exact values numbered alike across both lists: both are ascending, so a merge meets
@@ -166,6 +193,37 @@ class PairRanker {
     ea_ = EstimatesOf<Real>(a);
     eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
     NumberValues(a, b, ids_a_, ids_b_);
+    if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount());
+    if (p_.grouping == Grouping::Decades) {
+      for (const ExactDecimal& v : a.values) digits_a_.push_back(DigitsOf(v));
+      if (&a == &b) {
+        digits_b_ = digits_a_;
+      } else {
+        for (const ExactDecimal& v : b.values) digits_b_.push_back(DigitsOf(v));
+      }
+      digit_count_ = static_cast<std::int64_t>(digit_ids_.size());
+      if (!digits_a_.empty() && !digits_b_.empty()) {
+        const auto [ea_low, ea_high] = std::minmax_element(
+            digits_a_.begin(), digits_a_.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+        const auto [eb_low, eb_high] = std::minmax_element(
+            digits_b_.begin(), digits_b_.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+        exponent_low_ = ea_low->second - eb_high->second;
+        exponent_span_ = ea_high->second - eb_low->second - exponent_low_ + 1;
+        const long double cells = static_cast<long double>(digit_count_) *
+                                  static_cast<long double>(digit_count_) *
+                                  static_cast<long double>(exponent_span_);
+        if (cells <= (1 << 24)) dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+      }
+      square_of_middle_ = p_.middle_of.low * p_.middle_of.high;
+      middle_from_zero_ = square_of_middle_.IsZero();
+      const long double low = ToLongDouble(p_.middle_of.low);
+      const long double high = ToLongDouble(p_.middle_of.high);
+      log_middle_ = middle_from_zero_ || !std::isnormal(low) || !std::isnormal(high)
+                        ? (middle_from_zero_ ? 0 : std::numeric_limits<long double>::quiet_NaN())
+                        : (std::log(low) + std::log(high)) / 2;
+    }
     const long double r = ToLongDouble(prepared.r);
     if (prepared.r.IsZero()) {
       r_ = 0;
@@ -221,7 +279,7 @@ class PairRanker {
   Real wanted() const { return r_; }
   bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
 
-  std::vector<PairAnswer> Run() {
+  std::vector<PairPlace> Run() {
     WithFormula<Real>(row_.operation, [&](auto f) { Sweep(f); });
     if (stopped_) return {};
     return Finish();
@@ -237,6 +295,16 @@ class PairRanker {
     std::int32_t exact = -1;  // index into exact_
     std::int32_t band = -1;   // index into bands_ and worst_
     signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
+    std::uint32_t slot = 0;   // Decades: its group's slot
+  };
+
+  // Decades: a group's pairs share one exact key (the row is unchanged by a common power of
+  // ten), so a group takes one place in the keeper and its slot keeps the pair that orders
+  // it (the earliest in loop order) and the pair it shows (nearest the middle).
+  struct Slot {
+    Candidate first;
+    PairPlace shown;
+    long double shown_far = 0;  // FarEstimate of the shown pair
   };
 
   bool Walkable(std::size_t i, const std::vector<Real>& e) const { return e[i] > 0; }
@@ -289,6 +357,7 @@ class PairRanker {
     if (stopped_ || rows.empty() || cols.empty()) return;
 
     std::size_t hint = cols.size();
+    std::size_t rows_done = 0;
     const auto walk_row = [&](std::size_t o, std::size_t begin, std::size_t end) {
       const Real x = row_est[o];
       const std::uint32_t i = rows[o];
@@ -306,18 +375,46 @@ class PairRanker {
           [&](std::size_t o) {
             if (stop_.stop_requested()) stopped_ = true;
             if (stopped_) return false;
+            Tell(++rows_done, rows.size());
             return !walk_row(o, 0, cols.size());
           });
       return;
     }
     // A + B within the total: each row's B from low - A to high - A, one run of the columns.
+    std::pair<std::size_t, std::size_t> hints{0, 0};
+    if (row_.operation == Operation::Ratio || row_.operation == Operation::Gain) {
+      // Rows whose combination falls in A or in B: the largest combination a row's run can
+      // give, taken at its end of B's range (widened past the estimates' error), still grows
+      // along the rows, and the first of a run still does, so the walk from the crossing
+      // row holds (a divider's or a regulator's pair, the rows --total serves).
+      const Real b_low = (*std::min_element(col_est.begin(), col_est.end())) * (1 - 4 * kM);
+      const Real b_high = (*std::max_element(col_est.begin(), col_est.end())) * (1 + 4 * kM);
+      const bool ratio = row_.operation == Operation::Ratio;
+      const auto largest = [&](std::size_t o) {
+        const Real x = row_est[o];
+        const Real b = ratio ? std::min(b_high, (total_high_ - x) * (1 + 4 * kM) + slack_)
+                             : std::max(b_low, (total_low_ - x) * (1 - 4 * kM));
+        return b > 0 ? f(x, b) : (ratio ? Real(0) : kInf);
+      };
+      if (!total_exact_) {
+        Outward(*this, 0, rows.size(), largest, [&](std::size_t o) {
+          if (stop_.stop_requested()) stopped_ = true;
+          if (stopped_) return false;
+          Tell(++rows_done, rows.size());
+          const auto [first, last] = TotalRun(rows[o], cols, hints);
+          return !walk_row(o, first, last);
+        });
+        return;
+      }
+    }
     for (std::size_t o = 0; o < rows.size(); ++o) {
       if (stop_.stop_requested()) {
         stopped_ = true;
         return;
       }
-      const auto [first, last] = TotalRun(rows[o], cols);
+      const auto [first, last] = TotalRun(rows[o], cols, hints);
       walk_row(o, first, last);
+      Tell(o + 1, rows.size());
     }
   }
 
@@ -329,8 +426,11 @@ class PairRanker {
   // The run of `cols` (ordered as the combination grows) whose B gives a sum A + B within
   // the total: the estimates place its ends, exactly checked where they lie within their
   // error of an edge.
+  // Sought from the row before's ends (`hints`, along ascending B): rows of a sorted side
+  // move them a step or two.
   std::pair<std::size_t, std::size_t> TotalRun(std::uint32_t i,
-                                               const std::vector<std::uint32_t>& cols) const {
+                                               const std::vector<std::uint32_t>& cols,
+                                               std::pair<std::size_t, std::size_t>& hints) const {
     const bool reversed = row_.in_b == Trend::Falling;
     const std::size_t n = cols.size();
     // B ascending along k when not reversed.
@@ -349,8 +449,9 @@ class PairRanker {
         return sum <= total_high_;
       return !(p_.total->high < a_.values[i] + b_.values[b_at(k)]);
     };
-    const std::size_t first = PartitionPoint(0, n, sum_below);
-    const std::size_t last = PartitionPoint(first, n, sum_not_above);
+    const std::size_t first = GallopFrom(0, n, hints.first, sum_below);
+    const std::size_t last = GallopFrom(first, n, std::max(first, hints.second), sum_not_above);
+    hints = {first, last};
     if (!reversed) return {first, last};
     return {n - last, n - first};
   }
@@ -457,8 +558,69 @@ class PairRanker {
     }
     if (low > keeper_.Cut()) return;
     bool opens = true;
-    if (p_.grouping != Grouping::EveryPair) opens = groups_.insert(KeyOf(i, j)).second;
+    if (p_.grouping == Grouping::Decades) {
+      std::uint32_t* slot;
+      if (!dense_slot_.empty()) {
+        const auto [da, ea] = digits_a_[i];
+        const auto [db, eb] = digits_b_[j];
+        slot = &dense_slot_[static_cast<std::size_t>(
+            (da * digit_count_ + db) * exponent_span_ + (ea - eb - exponent_low_))];
+      } else {
+        slot = &slot_of_.emplace(KeyOf(i, j), kNoSlot).first->second;
+      }
+      if (*slot != kNoSlot) {
+        JoinSlot(slots_[*slot], c);
+        return;
+      }
+      *slot = static_cast<std::uint32_t>(slots_.size());
+      c.slot = *slot;
+      slots_.push_back({c, {i, j}, FarEstimate(i, j)});
+    } else if (p_.grouping != Grouping::EveryPair) {
+      opens = groups_.Insert(KeyOf(i, j));
+    }
     if (keeper_.Offer(c, low, high, opens, [](const Candidate&) {})) SetBeyond();
+  }
+
+  // How many values NumberValues numbered.
+  std::int64_t ValueCount() const {
+    std::int32_t most = -1;
+    for (const std::int32_t id : ids_a_) most = std::max(most, id);
+    for (const std::int32_t id : ids_b_) most = std::max(most, id);
+    return static_cast<std::int64_t>(most) + 1;
+  }
+
+  // How far a pair's A + B lies from the middle, estimated: |ln s - ln m| on a ratio scale,
+  // the sum itself for a range from 0; NaN when the estimate cannot tell.
+  long double FarEstimate(std::uint32_t i, std::uint32_t j) const {
+    const long double sum = a_.estimates[i] + b_.estimates[j];
+    if (!std::isnormal(sum) || !std::isfinite(log_middle_)) return std::nanl("");
+    if (middle_from_zero_) return sum;
+    return std::fabs(std::log(sum) - log_middle_);
+  }
+
+  // A pair of a group already met: it may order the group or be the one it shows.
+  void JoinSlot(Slot& slot, const Candidate& c) {
+    if (Tie(c, slot.first)) {
+      const std::uint32_t keep = slot.first.slot;
+      slot.first.i = c.i;
+      slot.first.j = c.j;
+      slot.first.slot = keep;
+    }
+    const long double far = FarEstimate(c.i, c.j);
+    bool nearer;
+    if (far == far && slot.shown_far == slot.shown_far &&
+        std::fabs(far - slot.shown_far) > 1e-9L * (1 + std::fabs(far))) {
+      nearer = far < slot.shown_far;
+    } else {
+      const ExactRational x = FarFromMiddle(a_.values[c.i] + b_.values[c.j], square_of_middle_);
+      const ExactRational y =
+          FarFromMiddle(a_.values[slot.shown.a] + b_.values[slot.shown.b], square_of_middle_);
+      nearer = x < y || (x == y && Tie(c, Candidate{slot.shown.a, slot.shown.b}));
+    }
+    if (nearer) {
+      slot.shown = {c.i, c.j};
+      slot.shown_far = far;
+    }
   }
 
   // The numbers that make a pair's group (see Grouping).
@@ -468,12 +630,13 @@ class PairRanker {
       if (row_.symmetric && y < x) std::swap(x, y);
       return {x, y, 0, 0};
     }
-    const auto [da, ea] = DigitsOf(a_.values[i]);
-    const auto [db, eb] = DigitsOf(b_.values[j]);
+    const auto [da, ea] = digits_a_[i];
+    const auto [db, eb] = digits_b_[j];
     return {da, db, ea - eb, 1};
   }
 
-  // A value's digits without trailing zeros, numbered, and its power of ten.
+  // A value's digits without trailing zeros, numbered, and its power of ten (worked once per
+  // part, in the constructor).
   std::pair<std::int64_t, std::int64_t> DigitsOf(const ExactDecimal& value) {
     const ExactDecimal n = Normalized(value);
     const auto [it, added] =
@@ -481,68 +644,81 @@ class PairRanker {
     return {it->second, n.exponent};
   }
 
-  std::vector<PairAnswer> Finish() {
-    const auto tie = [this](const Candidate& x, const Candidate& y) {
-      return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
-    };
-    std::vector<Candidate> order = keeper_.Take(
-        [&](const Candidate& cx, const Candidate& cy) {
-          Candidate& x = const_cast<Candidate&>(cx);
-          Candidate& y = const_cast<Candidate&>(cy);
-          if (guaranteed_) {
-            if (const auto c = WorstOf(x) <=> WorstOf(y); c != 0) return c < 0;
-          } else if (x.side != 0 && x.side == y.side) {
-            // On one side of the wanted value the distances compare as the values do, without
-            // working out output - wanted (long when the wanted value lies far).
-            const auto c = ExactOf(x) <=> ExactOf(y);
-            if (c != 0) return x.side < 0 ? c > 0 : c < 0;
-          } else {
-            const auto c = CompareDistance(ExactOf(x), ExactOf(y), p_.wanted);
-            if (c != 0) return c < 0;
-          }
-          return tie(x, y);
-        },
-        [](const Candidate&) {});
-    // The exact values were worked into `exact_` by the comparisons above, which held
-    // references to the candidates of the keeper; the copies here carry the same indexes.
-    std::vector<std::vector<Candidate>> groups;
-    if (p_.grouping == Grouping::EveryPair) {
-      for (const Candidate& c : order) {
-        if (groups.size() >= p_.count) break;
-        groups.push_back({c});
-      }
-    } else {
-      std::unordered_map<GroupKey, std::size_t, GroupHash> slot_of;
-      for (const Candidate& c : order) {
-        const GroupKey key = KeyOf(c.i, c.j);
-        const auto found = slot_of.find(key);
-        if (found != slot_of.end()) {
-          groups[found->second].push_back(c);
-        } else if (groups.size() < p_.count) {
-          slot_of.emplace(key, groups.size());
-          groups.push_back({c});
-        }
-      }
+  // The exact key of a run's candidate, worked afresh and let go with the run: the output,
+  // or for guaranteed answers the band's farther end's distance.
+  ExactRational ExactKey(const Candidate& c) {
+    if (guaranteed_) {
+      if (c.band >= 0) return WorstOf(const_cast<Candidate&>(c));
+      ToleranceBand band = *PairBand(row_, a_.values[c.i], b_.values[c.j], p_.band->a, p_.band->b);
+      if (!scale_one_ || !p_.band->source.IsZero())
+        band = ScaledBand(band, p_.scale, p_.band->source);
+      return WorstDistance(band, p_.wanted);
     }
-    const ExactDecimal square_of_middle = p_.middle_of.low * p_.middle_of.high;
-    std::vector<PairAnswer> answers;
-    answers.reserve(groups.size());
-    for (auto& group : groups) {
-      Candidate* shown = &group.front();
-      if (p_.grouping == Grouping::Decades && group.size() > 1) {
-        std::optional<ExactRational> best;
-        for (Candidate& c : group) {
-          ExactRational far =
-              FarFromMiddle(a_.values[c.i] + b_.values[c.j], square_of_middle);
-          if (!best || far < *best || (far == *best && tie(c, *shown))) {
-            shown = &c;
-            best = std::move(far);
-          }
-        }
+    if (c.exact >= 0) return exact_[static_cast<std::size_t>(c.exact)];
+    ExactRational combination = *row_.exact(a_.values[c.i], b_.values[c.j]);
+    return scale_one_ ? combination : prepared_.scale * combination;
+  }
+
+  bool Tie(const Candidate& x, const Candidate& y) const {
+    return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
+  }
+
+  // Orders a run of candidates whose bounds overlap on their exact keys, then the tie order.
+  void Settle(std::span<Candidate> run) {
+    std::vector<ExactRational> keys;
+    keys.reserve(run.size());
+    for (const Candidate& c : run) keys.push_back(ExactKey(c));
+    std::vector<std::uint32_t> order(run.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t kx, std::uint32_t ky) {
+      const Candidate& x = run[kx];
+      const Candidate& y = run[ky];
+      if (guaranteed_) {
+        if (const auto c = keys[kx] <=> keys[ky]; c != 0) return c < 0;
+      } else if (x.side != 0 && x.side == y.side) {
+        // On one side of the wanted value the distances compare as the values do, without
+        // working out output - wanted (long when the wanted value lies far).
+        const auto c = keys[kx] <=> keys[ky];
+        if (c != 0) return x.side < 0 ? c > 0 : c < 0;
+      } else {
+        const auto c = CompareDistance(keys[kx], keys[ky], p_.wanted);
+        if (c != 0) return c < 0;
       }
-      PairAnswer answer{shown->i, shown->j, ExactOf(*shown), std::nullopt};
-      if (p_.band) answer.band = BandOf(*shown);
-      answers.push_back(std::move(answer));
+      if (p_.grouping == Grouping::Decades) return Tie(slots_[x.slot].first, slots_[y.slot].first);
+      return Tie(x, y);
+    });
+    std::vector<Candidate> sorted;
+    sorted.reserve(run.size());
+    for (const std::uint32_t k : order) sorted.push_back(run[k]);
+    std::copy(sorted.begin(), sorted.end(), run.begin());
+  }
+
+  // The answers' places: each group's shown pair, in the ranking's order. Exact keys are
+  // worked run by run where the bounds overlap, so that memory follows the answers kept.
+  std::vector<PairPlace> Finish() {
+    std::vector<Candidate> order =
+        keeper_.TakeInRuns([&](std::span<Candidate> run) { Settle(run); }, [](const Candidate&) {});
+    std::vector<PairPlace> answers;
+    if (p_.grouping == Grouping::EveryPair) {
+      answers.reserve(std::min(order.size(), p_.count));
+      for (const Candidate& c : order) {
+        if (answers.size() >= p_.count) break;
+        answers.push_back({c.i, c.j});
+      }
+      return answers;
+    }
+    if (p_.grouping == Grouping::Decades) {
+      // One place per group, which shows its pair nearest the middle (see JoinSlot).
+      for (const Candidate& c : order) {
+        if (answers.size() >= p_.count) break;
+        answers.push_back(slots_[c.slot].shown);
+      }
+      return answers;
+    }
+    PairsMet met(ValueCount());
+    for (const Candidate& c : order) {
+      if (answers.size() >= p_.count) break;
+      if (met.Insert(KeyOf(c.i, c.j))) answers.push_back({c.i, c.j});
     }
     return answers;
   }
@@ -567,7 +743,17 @@ class PairRanker {
   Real total_low_ = 0, total_high_ = 0;
   bool total_exact_ = false;
   Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
-  std::unordered_set<GroupKey, GroupHash> groups_;
+  PairsMet groups_{0};
+  static constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+  std::unordered_map<GroupKey, std::uint32_t, GroupHash> slot_of_;
+  // The slots by digits and powers of ten when their table is small (series' values).
+  std::vector<std::uint32_t> dense_slot_;
+  std::int64_t digit_count_ = 0, exponent_low_ = 0, exponent_span_ = 0;
+  std::deque<Slot> slots_;  // a deque: no doubling of a million slots
+  ExactDecimal square_of_middle_;
+  long double log_middle_ = 0;
+  bool middle_from_zero_ = false;
+  std::vector<std::pair<std::int64_t, std::int64_t>> digits_a_, digits_b_;
   std::map<std::string, std::int64_t> digit_ids_;
   std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::deque<ToleranceBand> bands_;
@@ -575,6 +761,17 @@ class PairRanker {
 
  public:
   void SetScaleOne(bool one) { scale_one_ = one; }
+  void SetProgress(std::atomic<double>* progress) { progress_ = progress; }
+
+ private:
+  // Every few rows, the share walked; only ever growing.
+  void Tell(std::size_t done, std::size_t of) {
+    if (progress_ == nullptr || (done & 63) != 0 || of == 0) return;
+    const double share = static_cast<double>(done) / static_cast<double>(of);
+    if (share > progress_->load(std::memory_order_relaxed))
+      progress_->store(share, std::memory_order_relaxed);
+  }
+  std::atomic<double>* progress_ = nullptr;
 };
 
 // A wanted value far beyond every combination (1e4000 against pairs of resistors), or below
@@ -599,7 +796,9 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   const long double r = ToLongDouble(out.r);
   long double a_low = std::numeric_limits<long double>::infinity(), a_high = 0;
   long double b_low = a_low, b_high = 0;
-  bool tame = std::isfinite(r);
+  // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
+  // every combination lies on one side of it, far.
+  bool tame = !std::isnan(r);
   for (const long double e : a.estimates) {
     tame = tame && Tame(e) && e >= 0;
     a_low = std::min(a_low, e);
@@ -616,7 +815,8 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
     const long double m = Margin<long double>::kRelative;
     const long double highest =
         row.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + m);
-    const long double margin = std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
+    const long double margin =
+        std::isinf(r) ? 0 : std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
     if (std::isfinite(highest)) {
       std::optional<ExactDecimal> stand_in;
       if (r + margin < 0) {
@@ -647,41 +847,55 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   return out;
 }
 
-bool FitsDoubleRequest(const PartList& a, const PartList& b, const PairPolicy& p,
-                       const Prepared& prepared) {
-  for (const long double e : a.estimates)
-    if (!FitsDouble(e)) return false;
-  for (const long double e : b.estimates)
-    if (!FitsDouble(e)) return false;
-  const long double s = ToLongDouble(p.scale);
-  if (!(s >= kDoubleLow && s <= kDoubleHigh)) return false;
-  const long double r = std::fabs(ToLongDouble(prepared.r));
-  if (!(r == 0 || (r >= 1e-100L && r <= 1e100L))) return false;
-  if (prepared.room) {
-    const long double w = std::fabs(ToLongDouble(*prepared.room));
-    if (!(w == 0 || (w >= 1e-200L && w <= 1e200L))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
-                                  std::stop_token stop) {
+std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
+                                      const PairPolicy& policy, std::stop_token stop,
+                                      std::atomic<double>* progress) {
   if (policy.count == 0 || a.empty() || b.empty()) return {};
   if (policy.tolerance && policy.tolerance->Sign() < 0) return {};
   if (policy.first_fault) RaiseFirstFault(*policy.row, a, b);
   const Prepared prepared = Prepare(a, b, policy);
   if (prepared.empty) return {};
   const bool one = policy.scale == ExactDecimal::FromInteger(1);
-  if (FitsDoubleRequest(a, b, policy, prepared)) {
-    PairRanker<double> ranker(a, b, policy, prepared, stop);
-    ranker.SetScaleOne(one);
-    return ranker.Run();
-  }
+  // Pairs are judged in long double: a side of every prefix sums or multiplies values twenty
+  // decades apart (10k + 1p), which double's 53 bits cannot tell apart, leaving thousands of
+  // near ties to exact arithmetic. Double serves the networks, whose parts share a range.
   PairRanker<long double> ranker(a, b, policy, prepared, stop);
   ranker.SetScaleOne(one);
+  ranker.SetProgress(progress);
   return ranker.Run();
+}
+
+ExactRational PairOutput(const OperationRow& row, const ExactDecimal& scale, const ExactDecimal& a,
+                         const ExactDecimal& b) {
+  ExactRational combination = *row.exact(a, b);
+  if (scale == ExactDecimal::FromInteger(1)) return combination;
+  return ExactRational(scale) * combination;
+}
+
+ToleranceBand PairOutputBand(const OperationRow& row, const ExactDecimal& scale,
+                             const BandTolerances& band, const ExactDecimal& a,
+                             const ExactDecimal& b) {
+  ToleranceBand parts = *PairBand(row, a, b, band.a, band.b);
+  if (scale == ExactDecimal::FromInteger(1) && band.source.IsZero()) return parts;
+  return ScaledBand(parts, scale, band.source);
+}
+
+std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
+                                  std::stop_token stop, std::atomic<double>* progress) {
+  std::vector<PairAnswer> answers;
+  for (const PairPlace& place : RankPairPlaces(a, b, policy, stop, progress)) {
+    PairAnswer answer{place.a, place.b,
+                      PairOutput(*policy.row, policy.scale, a.values[place.a], b.values[place.b]),
+                      std::nullopt};
+    if (policy.band) {
+      answer.band =
+          PairOutputBand(*policy.row, policy.scale, *policy.band, a.values[place.a], b.values[place.b]);
+    }
+    answers.push_back(std::move(answer));
+  }
+  return answers;
 }
 
 void RaiseFirstFault(const OperationRow& row, const PartList& a, const PartList& b,

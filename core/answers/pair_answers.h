@@ -7,6 +7,7 @@
 // within the one error margin (margin.h) and kept by the one keeper (keeper.h); exact
 // values are worked only where the estimates cannot decide, at most once each.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -69,12 +70,32 @@ struct PairAnswer {
   std::optional<ToleranceBand> band;
 };
 
+// Where a pair answer lies in the two part lists.
+struct PairPlace {
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+};
+
+// RankPairs' answers as places only, so that a million of them stay small.
+std::vector<PairPlace> RankPairPlaces(const PartList& a, const PartList& b,
+                                      const PairPolicy& policy, std::stop_token stop = {},
+                                      std::atomic<double>* progress = nullptr);
+
+// A pair answer's output (scale x the row's combination) and band, as RankPairs gives them.
+ExactRational PairOutput(const OperationRow& row, const ExactDecimal& scale, const ExactDecimal& a,
+                         const ExactDecimal& b);
+ToleranceBand PairOutputBand(const OperationRow& row, const ExactDecimal& scale,
+                             const BandTolerances& band, const ExactDecimal& a,
+                             const ExactDecimal& b);
+
 // The `count` answers nearest the wanted value (by the band's farther end when guaranteed),
 // nearest first; equal keys in loop order (A's place, then B's). Parts are 0 or more. A pair
 // of one value held once is left out (before grouping). Empty for a count of 0, a negative
 // tolerance, or once a stop is requested (the caller tells which).
+// `progress`, when given, receives now and then the share of A's rows walked (0 to 1).
 std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const PairPolicy& policy,
-                                  std::stop_token stop = {});
+                                  std::stop_token stop = {},
+                                  std::atomic<double>* progress = nullptr);
 
 // Raises Error with the windows' message for the first pair in loop order (A's place, then
 // B's) whose combination divides by zero: 0/0 when both parts are 0, x/0 otherwise; only A's

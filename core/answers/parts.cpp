@@ -9,6 +9,11 @@
 #include "core/numbers/error.h"
 
 namespace brelune {
+
+namespace {
+// The power of ten of the smallest prefix (p).
+constexpr std::int64_t kSmallestPrefixPower = -12;
+}  // namespace
 namespace {
 
 // The power of ten of a positive value's leading digit.
@@ -93,7 +98,8 @@ PartList SeriesPartsBetween(const SeriesTable& table, const ValueRange& range, S
     return parts;
   }
   const std::int64_t top = Magnitude(high);
-  const std::int64_t bottom = low.Sign() > 0 ? Magnitude(low) : top - 40;
+  // From 0: the smallest prefix's decade up (its 1 shows as 1p).
+  const std::int64_t bottom = low.Sign() > 0 ? Magnitude(low) : std::min(top + 1, kSmallestPrefixPower);
   if (at_most) {
     std::size_t nonzero = 0;
     for (std::size_t n = 0; n < table.count; ++n) nonzero += table.values[n] != 0;

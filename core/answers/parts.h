@@ -45,9 +45,10 @@ struct PartList {
 // Values given in loop order (the classic window's side), sorted, each as many as needed.
 PartList PartsInLoopOrder(std::span<const ExactDecimal> values);
 
-// How far below the range's top a series reaches: the pair answers go down 40 decades at
-// most, networks take every decade of the range.
-enum class SeriesReach { FortyDecades, EveryDecade };
+// How far down a series reaches: for pairs 40 decades below the range's top at most, and a
+// range from 0 from the smallest prefix's values (1p) up; networks take every decade of a
+// range, which must start above 0.
+enum class SeriesReach { FromSmallestPrefix, EveryDecade };
 
 // The series' values (its whole numbers, 100 for 1.00) times every power of ten that brings
 // them within the range, each value once, ascending; the loop order is the ascending order.

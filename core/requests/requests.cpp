@@ -28,7 +28,17 @@ struct AnswerListBuilder {
     list.records_.push_back(std::move(record));
   }
   static void SetWanted(AnswerList& list, const ExactDecimal& wanted) { list.wanted_ = wanted; }
-  static void SetNetworks(AnswerList& list, std::vector<Network> networks, PartList parts,
+  static void SetPairs(AnswerList& list, std::vector<PairPlace> places, const PartList& a,
+                       const PartList& b, const PairPolicy& policy) {
+    list.pairs_ = std::move(places);
+    list.pair_a_ = a;
+    list.pair_b_ = b;
+    list.pair_row_ = policy.row;
+    list.pair_scale_ = policy.scale;
+    list.pair_band_ = policy.band;
+  }
+  static void SetNetworks(AnswerList& list, std::vector<Network> networks,
+                          std::shared_ptr<const PartList> parts,
                           bool capacitors, std::optional<ExactDecimal> part_tolerance) {
     list.networks_ = std::move(networks);
     list.network_parts_ = std::move(parts);
@@ -94,7 +104,7 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
   if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
   Side out;
   if (const auto* series = std::get_if<FromSeries>(&source)) {
-    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FortyDecades);
+    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FromSmallestPrefix);
     out.range = series->range;
   } else {
     const auto& stock = std::get<FromStock>(source);
@@ -104,6 +114,29 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
   // Series and stocks loop over their values ascending.
   out.loop_values = out.parts.values;
   return out;
+}
+
+// The range whose middle a decade family's shown pair lies nearest: a range from 0 means
+// the sums the parts offer, from the smallest above 0 up to the largest within the range.
+ValueRange MiddleOf(ValueRange range, const PartList& a, const PartList& b) {
+  if (range.low.Sign() > 0) return range;
+  const auto smallest = [](const PartList& parts) -> const ExactDecimal* {
+    for (const ExactDecimal& v : parts.values)
+      if (v.Sign() > 0) return &v;
+    return nullptr;
+  };
+  const ExactDecimal* low_a = smallest(a);
+  const ExactDecimal* low_b = smallest(b);
+  if (low_a == nullptr || low_b == nullptr || a.empty() || b.empty()) return range;
+  // A part of 0 beside the other side's smallest makes the smallest sum.
+  ExactDecimal low = *low_a + *low_b;
+  if (a.values.front().IsZero() && *low_b < low) low = *low_b;
+  if (b.values.front().IsZero() && *low_a < low) low = *low_a;
+  const ExactDecimal high = a.values.back() + b.values.back();
+  range.low = low;
+  if (high < range.high) range.high = high;
+  if (range.high < range.low) range.high = range.low;
+  return range;
 }
 
 bool SameSource(const PartsSource& x, const PartsSource& y) {
@@ -133,6 +166,43 @@ bool SameSource(const PartsSource& x, const PartsSource& y) {
 
 }  // namespace
 
+struct RequestMemo::State {
+  // The last network request's source, its sweep (the parts built from it) and tables.
+  std::optional<PartsSource> network_source;
+  std::shared_ptr<NetworkSweepRequest> sweep;
+  NetworkTables tables;
+  // The last pair requests' sides, by source (a classic window's side is never kept: its
+  // texts may change behind it).
+  std::vector<std::pair<PartsSource, std::shared_ptr<const Side>>> sides;
+};
+
+RequestMemo::RequestMemo() : state_(std::make_unique<State>()) {}
+RequestMemo::~RequestMemo() = default;
+RequestMemo::RequestMemo(RequestMemo&&) noexcept = default;
+RequestMemo& RequestMemo::operator=(RequestMemo&&) noexcept = default;
+
+namespace {
+
+// A side built from its source, or the one a memo kept for the same source.
+std::shared_ptr<const Side> KeptSide(const PartsSource& source,
+                                     std::vector<std::optional<ExactDecimal>>& read,
+                                     RequestMemo* memo) {
+  if (memo == nullptr || std::holds_alternative<FromList>(source)) {
+    return std::make_shared<const Side>(SideOf(source, read));
+  }
+  auto& sides = memo->state().sides;
+  for (const auto& [kept_source, side] : sides) {
+    if (SameSource(kept_source, source)) return side;
+  }
+  auto side = std::make_shared<const Side>(SideOf(source, read));
+  // The last few sources: a request's two sides and the one before.
+  if (sides.size() >= 4) sides.erase(sides.begin());
+  sides.emplace_back(source, side);
+  return side;
+}
+
+}  // namespace
+
 ValueRange DefaultResistorRange() {
   return {ExactDecimal::PowerOfTen(kDefaultResistorLowExponent),
           ExactDecimal::PowerOfTen(kDefaultResistorHighExponent)};
@@ -143,16 +213,30 @@ ValueRange DefaultCapacitorRange() {
           ExactDecimal::PowerOfTen(kDefaultCapacitorHighExponent)};
 }
 
-std::size_t AnswerList::size() const { return records_.size() + networks_.size(); }
+std::size_t AnswerList::size() const {
+  return records_.size() + pairs_.size() + networks_.size();
+}
 
 AnswerRecord AnswerList::Record(std::size_t k) const {
+  if (!pairs_.empty()) {
+    const PairPlace& place = pairs_[k];
+    const ExactDecimal& a = pair_a_.values[place.a];
+    const ExactDecimal& b = pair_b_.values[place.b];
+    AnswerRecord record;
+    record.shape.row = pair_row_;
+    record.parts = {a, b};
+    record.value = PairOutput(*pair_row_, pair_scale_, a, b);
+    record.deviation = DeviationOf(record.value, wanted_);
+    if (pair_band_) record.band = PairOutputBand(*pair_row_, pair_scale_, *pair_band_, a, b);
+    return record;
+  }
   if (networks_.empty()) return records_[k];
   const Network& network = networks_[k];
   AnswerRecord record;
   record.shape.network = network.shape;
   const int parts = NetworkShapes()[network.shape].parts;
-  for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_.values[network.parts[i]]);
-  record.value = NetworkValue(network, network_parts_, capacitors_);
+  for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_->values[network.parts[i]]);
+  record.value = NetworkValue(network, *network_parts_, capacitors_);
   record.deviation = DeviationOf(record.value, wanted_);
   if (part_tolerance_) {
     NetworkBand band = BandOf(record.value, *part_tolerance_);
@@ -161,23 +245,25 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
   return record;
 }
 
-AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchProgress*) {
+AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
+                       SearchProgress* progress, RequestMemo* memo) {
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
   std::vector<std::optional<ExactDecimal>> read_a;
   std::vector<std::optional<ExactDecimal>> read_b;
-  const Side a = SideOf(request.a, read_a);
+  const std::shared_ptr<const Side> side_a = KeptSide(request.a, read_a, memo);
+  const Side& a = *side_a;
   // The same range of one list on both sides: one list of values, seen from both.
   const bool same = SameSource(request.a, request.b) && !a.fault;
-  Side own_b;
+  std::shared_ptr<const Side> side_b = side_a;
   if (!same) {
     const bool shared = std::holds_alternative<FromList>(request.a) &&
                         std::holds_alternative<FromList>(request.b) &&
                         std::get<FromList>(request.a).side.candidates ==
                             std::get<FromList>(request.b).side.candidates;
-    own_b = SideOf(request.b, shared ? read_a : read_b);
+    side_b = KeptSide(request.b, shared ? read_a : read_b, memo);
   }
-  const Side& b = same ? a : own_b;
+  const Side& b = *side_b;
   const OperationRow& row = RowOf(request.operation);
   // Faults as the plain loop meets them: B's values are read with A's first row, A's own
   // fault once the rows before it are done; a 0/0 met earlier comes first.
@@ -202,34 +288,29 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchP
   if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.first_fault = true;
-  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  std::vector<PairPlace> answers =
+      RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
+  if (progress && !stop.stop_requested()) progress->done.store(1);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (PairAnswer& answer : answers) {
-    AnswerRecord record;
-    record.shape.row = &row;
-    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
-    record.value = std::move(answer.value);
-    record.deviation = DeviationOf(record.value, request.wanted);
-    record.band = std::move(answer.band);
-    AnswerListBuilder::Add(list, std::move(record));
-  }
+  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
   return list;
 }
 
-AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, SearchProgress*) {
+AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
+                       SearchProgress* progress, RequestMemo* memo) {
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
   const OperationRow& row = request.circuit == Circuit::Divider ? kRatioRow : kGainRow;
   std::vector<std::optional<ExactDecimal>> read_a;
   std::vector<std::optional<ExactDecimal>> read_b;
-  const Side a = SideOf(request.a, read_a);
+  const std::shared_ptr<const Side> side_a = KeptSide(request.a, read_a, memo);
+  const Side& a = *side_a;
   if (a.fault) throw Error(*a.fault);
   // One series over one range on both sides: its values are built once.
   const bool same = SameSource(request.a, request.b);
-  Side own_b;
-  if (!same) own_b = SideOf(request.b, read_b);
-  if (own_b.fault) throw Error(*own_b.fault);
-  const Side& b = same ? a : own_b;
+  const std::shared_ptr<const Side> side_b = same ? side_a : KeptSide(request.b, read_b, memo);
+  const Side& b = *side_b;
+  if (b.fault) throw Error(*b.fault);
 
   const auto ends = [](const Side& side) {
     if (side.range) return *side.range;
@@ -247,19 +328,15 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop, Sear
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   const ValueRange range_a = ends(a), range_b = ends(b);
-  policy.middle_of = request.total ? *request.total
-                                   : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high};
-  std::vector<PairAnswer> answers = RankPairs(a.parts, b.parts, policy, stop);
+  policy.middle_of = MiddleOf(request.total ? *request.total
+                                            : ValueRange{range_a.low + range_b.low,
+                                                         range_a.high + range_b.high},
+                              a.parts, b.parts);
+  std::vector<PairPlace> answers =
+      RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
+  if (progress && !stop.stop_requested()) progress->done.store(1);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  for (PairAnswer& answer : answers) {
-    AnswerRecord record;
-    record.shape.row = &row;
-    record.parts = {a.parts.values[answer.a], b.parts.values[answer.b]};
-    record.value = std::move(answer.value);
-    record.deviation = DeviationOf(record.value, request.wanted);
-    record.band = std::move(answer.band);
-    AnswerListBuilder::Add(list, std::move(record));
-  }
+  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
   return list;
 }
 
@@ -275,45 +352,67 @@ void StoreProgress(void* context, double done) {
 
 }  // namespace
 
+namespace {
+
+// The parts of a network request, each value once and above 0.
+PartList NetworkParts(const PartsSource& source) {
+  if (const auto* series = std::get_if<FromSeries>(&source)) {
+    return SeriesPartsBetween(series->table, series->range, SeriesReach::EveryDecade,
+                              kMaxNetworkValues);
+  }
+  std::vector<std::optional<ExactDecimal>> read;
+  Side side = SideOf(source, read);
+  if (side.fault) throw Error(*side.fault);
+  PartList parts;
+  for (std::size_t k = 0; k < side.parts.size(); ++k) {
+    if (side.parts.values[k].Sign() <= 0) continue;
+    if (!parts.empty() && parts.values.back() == side.parts.values[k]) continue;
+    parts.Add(side.parts.values[k], static_cast<std::uint32_t>(parts.size()), side.parts.held[k]);
+  }
+  CheckPartCount(parts, kMaxNetworkValues);
+  return parts;
+}
+
+}  // namespace
+
 AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop,
-                       SearchProgress* progress) {
-  NetworkSweepRequest sweep;
-  sweep.wanted = request.wanted;
-  if (const auto* series = std::get_if<FromSeries>(&request.parts)) {
-    sweep.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::EveryDecade,
-                                     kMaxNetworkValues);
+                       SearchProgress* progress, RequestMemo* memo) {
+  std::shared_ptr<NetworkSweepRequest> sweep;
+  RequestMemo::State* kept = memo ? &memo->state() : nullptr;
+  if (kept && kept->sweep && kept->network_source &&
+      SameSource(*kept->network_source, request.parts)) {
+    sweep = kept->sweep;
   } else {
-    std::vector<std::optional<ExactDecimal>> read;
-    Side side = SideOf(request.parts, read);
-    if (side.fault) throw Error(*side.fault);
-    // Each value once, above 0.
-    for (std::size_t k = 0; k < side.parts.size(); ++k) {
-      if (side.parts.values[k].Sign() <= 0) continue;
-      if (!sweep.parts.empty() && sweep.parts.values.back() == side.parts.values[k]) continue;
-      sweep.parts.Add(side.parts.values[k], static_cast<std::uint32_t>(sweep.parts.size()),
-                      side.parts.held[k]);
+    sweep = std::make_shared<NetworkSweepRequest>();
+    sweep->parts = NetworkParts(request.parts);
+    if (kept) {
+      kept->network_source = request.parts;
+      kept->sweep = sweep;
+      kept->tables.Clear();
     }
-    CheckPartCount(sweep.parts, kMaxNetworkValues);
   }
-  sweep.max_parts = request.max_parts;
-  sweep.exactly = request.exactly;
-  sweep.families = request.families;
-  sweep.capacitors = request.capacitors;
-  sweep.count = request.count;
-  sweep.tolerance = request.tolerance;
-  sweep.part_tolerance = request.part_tolerance;
-  sweep.guaranteed = request.guaranteed;
-  sweep.stop = stop;
-  if (progress) {
-    sweep.progress = &StoreProgress;
-    sweep.progress_context = progress;
-  }
-  std::vector<Network> networks = SearchNetworks(sweep);
+  sweep->wanted = request.wanted;
+  sweep->max_parts = request.max_parts;
+  sweep->exactly = request.exactly;
+  sweep->families = request.families;
+  sweep->capacitors = request.capacitors;
+  sweep->count = request.count;
+  sweep->tolerance = request.tolerance;
+  sweep->part_tolerance = request.part_tolerance;
+  sweep->guaranteed = request.guaranteed;
+  sweep->stop = stop;
+  sweep->progress = progress ? &StoreProgress : nullptr;
+  sweep->progress_context = progress;
+  std::vector<Network> networks =
+      kept ? SearchNetworks(*sweep, kept->tables) : SearchNetworks(*sweep);
+  sweep->stop = {};
+  sweep->progress = nullptr;
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
   if (progress) StoreProgress(progress, 1);
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
-  AnswerListBuilder::SetNetworks(list, std::move(networks), std::move(sweep.parts),
+  AnswerListBuilder::SetNetworks(list, std::move(networks),
+                                 std::shared_ptr<const PartList>(sweep, &sweep->parts),
                                  request.capacitors, request.part_tolerance);
   return list;
 }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <variant>
@@ -145,8 +146,8 @@ struct AnswerRecord {
   std::optional<ToleranceBand> band;
 };
 
-// The answers, nearest first (nearest: below, then above). Networks keep only their parts'
-// places until a record is asked for, so that a million of them stay small.
+// The answers, nearest first (nearest: below, then above). Pairs and networks keep only
+// their parts' places until a record is asked for, so that a million of them stay small.
 class AnswerList {
  public:
   std::size_t size() const;
@@ -160,9 +161,16 @@ class AnswerList {
   friend struct AnswerListBuilder;
   ExactDecimal wanted_;
   std::vector<AnswerRecord> records_;
+  // Pairs, kept as places until a record is asked for.
+  std::vector<PairPlace> pairs_;
+  PartList pair_a_;
+  PartList pair_b_;
+  const OperationRow* pair_row_ = nullptr;
+  ExactDecimal pair_scale_ = ExactDecimal::FromInteger(1);
+  std::optional<BandTolerances> pair_band_;
   // Networks.
   std::vector<Network> networks_;
-  PartList network_parts_;
+  std::shared_ptr<const PartList> network_parts_;
   bool capacitors_ = false;
   std::optional<ExactDecimal> part_tolerance_;
 };
@@ -173,15 +181,33 @@ struct SearchProgress {
   std::atomic<double> done{0};
 };
 
+// What requests over the same parts share: the parts built from a series or a stock, and
+// the sorted tables a network search builds from them. A front end that asks again with
+// only the wanted value, the tolerance or the count changed passes the same memo and skips
+// building them (a classic window's side is read anew each time). One call at a time.
+class RequestMemo {
+ public:
+  RequestMemo();
+  ~RequestMemo();
+  RequestMemo(RequestMemo&&) noexcept;
+  RequestMemo& operator=(RequestMemo&&) noexcept;
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // One call per request. `stop` ends the search early (the list then comes back empty with
-// `stopped`); `progress`, when given, is kept up to date.
+// `stopped`); `progress`, when given, is kept up to date; `memo`, when given, keeps what the
+// next request over the same parts can reuse.
 AnswerList FindAnswers(const PairRequest& request, std::stop_token stop = {},
-                       SearchProgress* progress = nullptr);
+                       SearchProgress* progress = nullptr, RequestMemo* memo = nullptr);
 AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop = {},
-                       SearchProgress* progress = nullptr);
+                       SearchProgress* progress = nullptr, RequestMemo* memo = nullptr);
 // Raises Error when the parts are too many for the network asked.
 AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop = {},
-                       SearchProgress* progress = nullptr);
+                       SearchProgress* progress = nullptr, RequestMemo* memo = nullptr);
 AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop = {},
                        SearchProgress* progress = nullptr);
 

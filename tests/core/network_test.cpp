@@ -84,6 +84,7 @@ std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
         if (std::count(parts.begin(), parts.end(), i) > r.parts.held[i]) return;
       }
       const Q v = ValueOf(tree, parts, values, r.capacitors);
+      Q distance = (v - wanted).Abs();
       if (r.tolerance) {
         const Q spread = ToQ(*r.tolerance) / Q(100) * wanted.Abs();
         Q low = v, high = v;
@@ -93,8 +94,13 @@ std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
           high = v * (Q(1) + p);
         }
         if (Cmp(low, wanted - spread) < 0 || Cmp(high, wanted + spread) > 0) return;
+        // Guaranteed networks rank by the band's farther end.
+        if (r.guaranteed) {
+          distance = Cmp((low - wanted).Abs(), (high - wanted).Abs()) < 0 ? (high - wanted).Abs()
+                                                                            : (low - wanted).Abs();
+        }
       }
-      all.push_back({s, parts, v, (v - wanted).Abs()});
+      all.push_back({s, parts, v, distance});
     };
     assign(0);
   }

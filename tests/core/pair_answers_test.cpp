@@ -142,7 +142,7 @@ PartList RandomSide(std::mt19937_64& rng) {
   std::uniform_int_distribution<std::int64_t> low(-1, 3), width(0, 3);
   const std::int64_t from = low(rng);
   return SeriesPartsBetween(table, {Dec(1, from), Dec(999, from + width(rng))},
-                            SeriesReach::FortyDecades);
+                            SeriesReach::FromSmallestPrefix);
 }
 
 struct Plain {
@@ -354,7 +354,7 @@ TEST(PairAnswers, WorkedExamples) {
     e24.values[e24.count++] = v;
   }
   const PartList side =
-      SeriesPartsBetween(e24, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FortyDecades);
+      SeriesPartsBetween(e24, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FromSmallestPrefix);
   struct Case {
     const OperationRow* row;
     ExactDecimal scale, wanted;

@@ -1,0 +1,135 @@
+// Requests that once hung, grew without bound or answered beside the point: a wanted value
+// beyond every answer, a million answers, ranges from 0 and zeros in a series, guaranteed
+// networks. Each is the exact command with its status and what it says; a time ceiling,
+// generous, only where the fault was a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_process.h"
+
+namespace brelune::testing_cli {
+namespace {
+
+// Far above what any of these takes on a loaded machine; they once took minutes.
+constexpr auto kCeiling = std::chrono::seconds(30);
+
+std::string FirstLines(const std::string& text, int count) {
+  std::size_t at = 0;
+  for (int k = 0; k < count && at != std::string::npos; ++k) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+TEST(FarRequests, AWantedValueBeyondEveryAnswerAnswersAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the first two lines
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"network", "1e30", "--series", "E192"},
+       0,
+       Lines({"Réseau                 Valeur  -Écart-", "10M + 10M + 10M        30M     -100.00%"}),
+       ""},
+      {{"network", "1e30", "--parts", "4"},
+       0,
+       Lines({"Réseau                    Valeur  -Écart-",
+              "10M + 10M + 10M + 10M     40M     -100.00%"}),
+       ""},
+      {{"network", "1e21", "--series", "E192"},
+       0,
+       Lines({"Réseau                 Valeur  -Écart-", "10M + 10M + 10M        30M     -100.00%"}),
+       ""},
+      // Beyond double's range: the long double path.
+      {{"network", "1e41", "--series", "E96"},
+       0,
+       Lines({"Réseau                 Valeur  -Écart-", "10M + 10M + 10M        30M     -100.00%"}),
+       ""},
+      {{"network", "1e4932", "--tolerance", "0", "--series", "E192"}, 1, "", "Aucun résultat\n"},
+      // 3.3 V out of 1e-4950 V: a ratio beyond extended's range.
+      {{"divider", "3.3", "--vin", "1e-4950"},
+       0,
+       Lines({"Vout  R1   R2    Écart     R1+R2", "0p    1    10M   -100.00%  10M"}),
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(c.args);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCeiling);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(FirstLines(run.out, 2), c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A million answers asked: every one given (a header, then a row each), one per decade
+// family where fewer families exist.
+TEST(FarRequests, AMillionAnswersAreAllGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    long rows;
+  };
+  const Case cases[] = {
+      {{"divider", "3.3", "--vin", "12", "--series", "E192", "--closest", "1000000"}, 479616},
+      {{"search", "10k", "--operation", "parallel", "--a", "E192", "--b", "E192", "--a-units",
+        "p:M", "--b-units", "p:M", "--closest", "1000000", "--part-tolerance", "1"},
+       1000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.rows + 1);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
+  const std::string zero = kFixtures + "/zero";
+  ExpectRuns({
+      // R1 = 0 gives exactly 1 V; R2 from the smallest prefix's values up.
+      {{"--liste", zero, "feedback", "1", "--vref", "1", "--series", "Z", "--range", "0:1k",
+        "--closest", "3"},
+       0,
+       Lines({"Vout  R1  R2    Écart  R1+R2", "1     0p  1p    0.00%  1p",
+              "1     0p  2.2p  0.00%  2.2p", "1     0p  10p   0.00%  10p"}),
+       ""},
+      // From 0: parts from 1p up, each family shown nearest the middle of 2p to 200k.
+      {{"divider", "3.3", "--vin", "12", "--range", "0:100k", "--closest", "2"},
+       0,
+       Lines({"Vout  R1    R2   Écart   R1+R2", "3.3   240µ  91µ  -0.03%  331µ",
+              "3.29  180µ  68µ  -0.29%  248µ"}),
+       ""},
+      // A total from 0: near the middle of the sums offered, 2 to 10k.
+      {{"divider", "3.3", "--vin", "12", "--total", "0:10k", "--closest", "2"},
+       0,
+       Lines({"Vout  R1   R2  Écart   R1+R2", "3.3   240  91  -0.03%  331",
+              "3.29  180  68  -0.29%  248"}),
+       ""},
+  });
+}
+
+// Ranked by the band's farther end: 120 // 560 (93.88 to 103.76, 5.12 from 99) before
+// 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value.
+TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
+  ExpectRuns({
+      {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5",
+        "--tolerance", "20", "--guaranteed", "--closest", "3"},
+       0,
+       Lines({"Réseau      Valeur  -Écart-  Min    Max", "180 // 220  99      0.00%    94.05  103.95",
+              "100 // 10k  99.01   +0.01%   94.06  103.96",
+              "120 // 560  98.82   -0.18%   93.88  103.76"}),
+       ""},
+  });
+}
+
+}  // namespace
+}  // namespace brelune::testing_cli
