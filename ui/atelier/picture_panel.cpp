@@ -70,20 +70,14 @@ PicturePanel::PicturePanel(char separator, QWidget* parent)
   spread_->setToolTip(QStringLiteral(
       "Comment chaque pièce se répartit dans sa tolérance pour les 20 000 tirages du "
       "rendement : uniformément, ou selon une loi normale (\u03C3 = tolérance / 3)"));
-  share_ = new QLabel(this);
-  share_->setTextFormat(Qt::PlainText);
-  share_->setAccessibleName(QStringLiteral("part dans l'écart permis"));
-  QFont bold = share_->font();
-  bold.setBold(true);
-  share_->setFont(bold);
-  // Its text never widens the pane.
-  share_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* yield = new QWidget(this);
   auto* yield_layout = new QVBoxLayout(yield);
   yield_layout->setContentsMargins(0, 0, 0, 0);
   auto* yield_top = new QHBoxLayout;
   yield_top->addWidget(spread_);
-  yield_top->addWidget(share_, 1);
+  // The histogram writes the share within the band itself.
+  yield_top->addStretch(1);
+  yield->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   yield_layout->addLayout(yield_top);
   yield_layout->addWidget(yield_pane_, 1);
 
@@ -94,6 +88,8 @@ PicturePanel::PicturePanel(char separator, QWidget* parent)
   splitter_->addWidget(yield);
   splitter_->setChildrenCollapsible(false);
   for (int i = 0; i < 3; ++i) splitter_->setStretchFactor(i, 1);
+  // Three equal panes until the user moves them.
+  splitter_->setSizes({1000, 1000, 1000});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter_);
@@ -177,9 +173,6 @@ void PicturePanel::DrawYield() {
     try {
       const YieldResult result = RunYield(*request);
       histogram_->SetData(HistogramOf(table, row, *request, result, separator_));
-      share_->setText(QString::fromStdString(
-                          pictures::ShareText(result.inside, result.draws, separator_)) +
-                      QStringLiteral(" dans l'écart permis"));
       yield_pane_->setCurrentWidget(histogram_);
       return;
     } catch (const Error& error) {
@@ -190,7 +183,6 @@ void PicturePanel::DrawYield() {
   yield_hint_->setText(!problem.isEmpty() ? problem
                        : hint.empty()     ? QStringLiteral("Choisissez une ligne du tableau.")
                                           : QString::fromStdString(hint));
-  share_->clear();
   yield_pane_->setCurrentWidget(yield_hint_);
 }
 

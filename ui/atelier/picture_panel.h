@@ -48,7 +48,6 @@ class PicturePanel : public QWidget {
   QLabel* schematic_hint() const { return schematic_hint_; }
   QLabel* chart_hint() const { return chart_hint_; }
   QLabel* yield_hint() const { return yield_hint_; }
-  QLabel* share() const { return share_; }
   QComboBox* spread_box() const { return spread_; }
   QSplitter* splitter() const { return splitter_; }
 
@@ -80,7 +79,6 @@ class PicturePanel : public QWidget {
   QLabel* schematic_hint_ = nullptr;
   QLabel* chart_hint_ = nullptr;
   QLabel* yield_hint_ = nullptr;
-  QLabel* share_ = nullptr;
   QComboBox* spread_ = nullptr;
 };
 

@@ -171,6 +171,7 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
     below->setStretchFactor(0, 3);
     below->setStretchFactor(1, 2);
     below->setChildrenCollapsible(false);
+    below->setSizes({550, 450});
     pictures_->setContentsMargins(6, 0, 0, 0);
     results = below;
   }
