@@ -90,7 +90,7 @@ std::string RowLabel(const ResultTable& table, const TableAnswers& answers,
     }
     return "A " + a + ", B " + b;
   }
-  return "R1 " + a + ", R2 " + b;
+  return a + ", " + b;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/atelier/task_page.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -204,6 +205,8 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TaskPage::UpdatePictures);
     connect(pictures_, &PicturePanel::chartRowClicked, this, &TaskPage::SelectChartRow);
+    // The rows on screen change with the table's height too.
+    view_->viewport()->installEventFilter(this);
   }
 
   typing_.setSingleShot(true);
@@ -386,8 +389,19 @@ std::vector<std::size_t> TaskPage::ChartRows() const {
   return rows;
 }
 
+void TaskPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdatePictures();
+}
+
+bool TaskPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == view_->viewport()) UpdatePictures();
+  return QWidget::eventFilter(watched, event);
+}
+
 void TaskPage::UpdatePictures() {
-  if (pictures_ == nullptr) return;
+  // A hidden page's table has no rows on screen: its pictures wait until it shows.
+  if (pictures_ == nullptr || !isVisible()) return;
   const int row = PicturedRow();
   std::vector<std::size_t> rows = ChartRows();
   int selected = -1;

@@ -95,6 +95,10 @@ class TaskPage : public QWidget {
   void Save(QSettings& settings) const;
   void Load(QSettings& settings);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // Something to tell in the window's status bar.
   void status(const QString& text);
