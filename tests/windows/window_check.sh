@@ -3,8 +3,7 @@
 # "(ValA x ValB) / (ValA + ValB)" = 10k is set up with the mouse and keys as a user would,
 # the run shows the results window; then the atelier opens on its own (brelune.exe
 # --atelier), a value typed into it fills its table and a row chosen shows its pictures.
-# Each is captured with Windows' own
-# title bars (Wine draws them).
+# Each is captured with Windows' own title bars (Wine draws them).
 # Usage: window_check.sh STAGED_FOLDER SCREENSHOT_FOLDER   (WINE, WINEPREFIX from the caller)
 set -euo pipefail
 stage=$1 shots=$2
