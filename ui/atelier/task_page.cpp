@@ -299,6 +299,7 @@ void TaskPage::Answered(const SearchAnswer& answer) {
   const int column = view_->horizontalHeader()->sortIndicatorSection();
   const Qt::SortOrder order = view_->horizontalHeader()->sortIndicatorOrder();
   model_->SetTable(answer.table);
+  ++answers_;
   const bool same_columns = column >= 0 && column < model_->columnCount();
   sorted_->sort(same_columns ? column : -1, order);
   if (!same_columns) view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -367,12 +368,21 @@ std::vector<std::size_t> TaskPage::RowsToCopy() const {
 }
 
 int TaskPage::PicturedRow() const {
-  const QModelIndex current = view_->selectionModel()->currentIndex();
-  if (current.isValid() && view_->selectionModel()->isRowSelected(current.row(), QModelIndex())) {
-    return sorted_->mapToSource(current).row();
+  // While a click moves the selection, the selection changes before the current row: the
+  // topmost selected row stands for it until then.
+  const QItemSelectionModel* selection = view_->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  int shown = -1;
+  if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex())) {
+    shown = current.row();
+  } else {
+    for (const QModelIndex& index : selection->selectedRows()) {
+      if (shown < 0 || index.row() < shown) shown = index.row();
+    }
   }
-  if (sorted_->rowCount() == 0) return -1;
-  return sorted_->mapToSource(sorted_->index(0, 0)).row();
+  if (shown < 0 && sorted_->rowCount() > 0) shown = 0;
+  if (shown < 0) return -1;
+  return sorted_->mapToSource(sorted_->index(shown, 0)).row();
 }
 
 std::vector<std::size_t> TaskPage::ChartRows() const {
@@ -402,15 +412,18 @@ bool TaskPage::eventFilter(QObject* watched, QEvent* event) {
 void TaskPage::UpdatePictures() {
   // A hidden page's table has no rows on screen: its pictures wait until it shows.
   if (pictures_ == nullptr || !isVisible()) return;
-  const int row = PicturedRow();
-  std::vector<std::size_t> rows = ChartRows();
-  int selected = -1;
-  const QModelIndex current = view_->selectionModel()->currentIndex();
-  if (current.isValid() && view_->selectionModel()->isRowSelected(current.row(), QModelIndex())) {
-    const auto at = std::find(rows.begin(), rows.end(), static_cast<std::size_t>(row));
-    if (at != rows.end()) selected = static_cast<int>(at - rows.begin());
+  PicturesShown now;
+  now.answer = answers_;
+  now.row = PicturedRow();
+  now.rows = ChartRows();
+  if (!view_->selectionModel()->selectedRows().isEmpty()) {
+    const auto at = std::find(now.rows.begin(), now.rows.end(), static_cast<std::size_t>(now.row));
+    if (at != now.rows.end()) now.selected = static_cast<int>(at - now.rows.begin());
   }
-  pictures_->Show(model_->Table(), row, std::move(rows), selected);
+  // The selection and the current row change one after the other: one drawing for both.
+  if (now == pictured_) return;
+  pictured_ = now;
+  pictures_->Show(model_->Table(), now.row, now.rows, now.selected);
 }
 
 void TaskPage::SelectChartRow(int place) {

@@ -123,6 +123,16 @@ class TaskPage : public QWidget {
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
   PicturePanel* pictures_ = nullptr;
+  // What the pictures show, to draw them once for each change.
+  struct PicturesShown {
+    long long answer = -1;
+    int row = -1;
+    std::vector<std::size_t> rows;
+    int selected = -1;
+    bool operator==(const PicturesShown&) const = default;
+  };
+  PicturesShown pictured_;
+  long long answers_ = 0;  // the answers shown so far
   QTimer typing_;
   QTimer running_;
   SearchRunner runner_;
