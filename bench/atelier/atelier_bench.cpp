@@ -1,5 +1,5 @@
 // The atelier driven offscreen as a user drives it: a value changed, Enter, and the time until
-// the table shows the new rows; the peak memory after the largest search; the first frame of
+// the table shows the new rows; a row selected and its pictures painted; the peak memory after the largest search; the first frame of
 // the atelier against a bare Qt window's.
 //   build-bench/bin/atelier_bench   (QT_QPA_PLATFORM=offscreen is set here)
 #include <benchmark/benchmark.h>
@@ -12,15 +12,20 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "platform/platform.h"
 #include "ui/atelier/atelier_dialogs.h"
 #include "ui/atelier/atelier_window.h"
+#include "ui/atelier/picture_panel.h"
 #include "ui/atelier/results_model.h"
 #include "ui/atelier/task_form.h"
 #include "ui/atelier/task_page.h"
+#include "ui/pictures/yield_histogram.h"
 
 using namespace brelune::ui::atelier;
 
@@ -156,6 +161,50 @@ void BM_Network4E192FromMilli(benchmark::State& s) {
   KeystrokeToTable(s, Task::Network, Network(4, "E192", "1m"), "3.14158k");
 }
 
+// Each iteration: another row selected, timed until its schematic, the tolerance chart of
+// the rows on screen and the yield's draws are worked out and painted.
+void SelectRowWithPictures(benchmark::State& state, Task task, TaskFields fields) {
+  Bench& bench = TheBench();
+  bench.window->resize(1500, 950);
+  bench.window->ShowEntry(static_cast<int>(task));
+  TaskPage* page = bench.window->Page(task);
+  fields.task = task;
+  fields.tolerance = "2";
+  fields.part_tolerance = "1";
+  fields.count = 50;
+  page->form()->SetFields(fields);
+  page->SearchNow();
+  WaitForRows(page);
+  PicturePanel* pictures = page->pictures();
+  const int rows = page->sorted()->rowCount();
+  if (pictures == nullptr || rows < 2) {
+    state.SkipWithError("no pictures");
+    return;
+  }
+  int row = 0;
+  for (auto _ : state) {
+    row = (row + 1) % std::min(rows, 10);
+    QElapsedTimer timer;
+    timer.start();
+    page->view()->selectionModel()->setCurrentIndex(
+        page->sorted()->index(row, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pictures->repaint();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+  }
+  state.counters["chart_rows"] = static_cast<double>(page->ChartRows().size());
+  state.counters["draws"] = pictures->histogram()->data().draws;
+}
+
+void BM_SelectRowNetwork4(benchmark::State& s) {
+  TaskFields f = Network(4, "E24", "1");
+  f.exactly = true;
+  SelectRowWithPictures(s, Task::Network, f);
+}
+void BM_SelectRowRegulator(benchmark::State& s) {
+  SelectRowWithPictures(s, Task::Feedback, Regulator());
+}
+
 // Construction to the first frame drawn, for the atelier and for a bare window.
 template <class Make>
 void FirstFrame(benchmark::State& state, Make make) {
@@ -194,6 +243,8 @@ void BM_FirstFrameAtelier(benchmark::State& s) {
 
 BENCHMARK(BM_FirstFrameBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameAtelier)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRowNetwork4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRowRegulator)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairE192EveryPrefix)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DividerE96)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegulatorE96)->UseManualTime()->Unit(benchmark::kMillisecond);

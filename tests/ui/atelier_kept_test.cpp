@@ -216,15 +216,16 @@ class AtelierKeptTest : public QObject {
     QCOMPARE(atelier.dialogs.problems.size(), 1);
   }
 
-  // Tab goes through the form in its order, then the results and what to do with them, then
-  // the task list, and round again; every control says what it is.
+  // Tab goes through the form in its order, then the results and what to do with them, the
+  // pictures that have something to show (no band without a part tolerance), then the task
+  // list, and round again; every control says what it is.
   void tabOrderAndNames() {
     Atelier atelier;
     atelier.window->show();
     QVERIFY(QTest::qWaitForWindowActive(atelier.window.get()));
     atelier.window->ShowEntry(int(Task::Divider));
     QStringList names;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 18; ++i) {
       QWidget* focus = QApplication::focusWidget();
       QVERIFY(focus != nullptr);
       QString name = focus->accessibleName();
@@ -236,7 +237,8 @@ class AtelierKeptTest : public QObject {
                                  "valeurs des composants, de", "valeurs des composants, à",
                                  "R1 + R2, de", "R1 + R2, à", "écart permis en pour cent",
                                  "tolérance des composants en pour cent", "nombre de réponses",
-                                 "résultats", "Copier", "Exporter…", "Copier la commande", "tâches",
+                                 "résultats", "Copier", "Exporter…", "Copier la commande",
+                                 "Schéma", "loi des tirages", "tâches",
                                  "tension de sortie voulue"}));
   }
 

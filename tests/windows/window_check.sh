@@ -2,8 +2,8 @@
 # The Windows program's windows under Wine and Xvfb: the main window opens,
 # "(ValA x ValB) / (ValA + ValB)" = 10k is set up with the mouse and keys as a user would,
 # the run shows the results window; then the atelier opens on its own (brelune.exe
-# --atelier), a value typed into it fills its table. Each is captured with Windows' own
-# title bars (Wine draws them).
+# --atelier), a value typed into it fills its table and a row chosen shows its pictures.
+# Each is captured with Windows' own title bars (Wine draws them).
 # Usage: window_check.sh STAGED_FOLDER SCREENSHOT_FOLDER   (WINE, WINEPREFIX from the caller)
 set -euo pipefail
 stage=$1 shots=$2
@@ -134,11 +134,13 @@ mv -f "$work/results.png" "$shots/windows-results-window.png"
 echo "window_check: main window ${w}x${h}, results window ${rw}x${rh}; screenshots in $shots"
 
 # --- the atelier: opened on its own, a value typed, its table fills --------------------------
-# Its settings start with the pair's wanted value empty: the table stays empty until typed into.
+# Its settings start with the pair's wanted value empty: the table stays empty until typed into;
+# an allowed deviation and a parts' tolerance give the pictures below it something to draw.
 appdata=$("$wine" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
 settings=$(sed 's|^C:|'"$WINEPREFIX"'/drive_c|; s|\\|/|g' <<<"$appdata")/Brelune
 mkdir -p "$settings"
-printf '[atelier]\r\ntask=0\r\npair\\wanted=\r\n' >"$settings/atelier.ini"
+printf '[atelier]\r\ntask=0\r\npair\\wanted=\r\npair\\tolerance=1\r\npair\\part_tolerance=1\r\n' \
+  >"$settings/atelier.ini"
 LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" --atelier >"$work/atelier.log" 2>&1 &
 atelier_app=$!
 pids+=("$atelier_app")
@@ -165,8 +167,14 @@ for _ in $(seq 1 50); do
   if [ "$after" -ge 8 ]; then filled=yes; break; fi
 done
 [ -n "$filled" ] || die "the atelier's table did not fill after typing 7k5 ($after colours); $(tail -n 5 "$work/atelier.log")"
-sleep 0.5
+# A row chosen with the mouse: its schematic, the chart and its yield below the table.
+xdotool mousemove $((ax + aw * 7 / 10)) $((ay + ah / 5 + 12)) click 1
+sleep 1.5
+# A strip across the tolerance chart's bars: the many colours of a drawing, not a hint's two.
+pictures=$(import -window root -crop "60x$((ah / 10))+$((ax + aw * 7 / 10))+$((ay + ah * 3 / 4))" \
+  +repage -format %k info:)
+[ "$pictures" -ge 4 ] || die "the atelier's pictures did not show for the chosen row ($pictures colours)"
 shoot "$aw" "$ah" "$ax" "$ay" "$work/atelier.png"
 kill -0 "$atelier_app" 2>/dev/null || die "brelune.exe --atelier ended early"
 mv -f "$work/atelier.png" "$shots/windows-atelier.png"
-echo "window_check: atelier ${aw}x${ah}, its table filled after typing ($before then $after colours)"
+echo "window_check: atelier ${aw}x${ah}, its table filled after typing ($before then $after colours), its pictures for a chosen row ($pictures colours)"

@@ -197,11 +197,11 @@ void AtelierWindow::LoadSettings() {
   const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
   settings.endGroup();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-    // Sized for its content at first: the form beside a table of nine columns, within the
-    // screen.
+    // Sized for its content at first: the form beside a table of nine columns above the
+    // pictures, within the screen.
     const int room = fontMetrics().averageCharWidth() * 125;
     QSize wanted(list_->width() + pages_[0]->form()->sizeHint().width() + room,
-                 std::max(sizeHint().height(), fontMetrics().height() * 40));
+                 std::max(sizeHint().height(), fontMetrics().height() * 52));
     if (const QScreen* screen = this->screen()) {
       wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.92);
     }

@@ -4,8 +4,14 @@
 // for values and deviations, the number behind it (to sort by and for spreadsheets).
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/numbers/exact_decimal.h"
+#include "core/requests/requests.h"
+#include "ui/atelier/task_fields.h"
 
 namespace brelune::ui::atelier {
 
@@ -25,11 +31,26 @@ struct ResultCell {
   double number = NAN;  // the value or the deviation in percent; NaN for text or none
 };
 
+// What the rows answer, read from the fields, and the answers behind them: row k of the
+// table is answers->Record(k). The pictures draw from it; none for the nearest values.
+struct TableAnswers {
+  Task task = Task::Pair;
+  PairCircuit circuit = PairCircuit::Parallel;
+  bool capacitors = false;
+  ExactDecimal wanted;
+  std::optional<ExactDecimal> source;  // divider: the input voltage; regulator: the reference
+  std::optional<ExactDecimal> tolerance;
+  std::optional<ExactDecimal> part_tolerance;
+  std::optional<ExactDecimal> source_tolerance;  // regulator only
+  std::shared_ptr<const AnswerList> answers;
+};
+
 struct ResultTable {
   std::vector<ResultColumn> columns;
   std::vector<std::vector<ResultCell>> rows;  // each as many cells as columns, in the core's order
   // Why the table is empty when it is: "Aucun résultat", a refused value.
   std::string empty_reason;
+  std::optional<TableAnswers> answers;
 };
 
 }  // namespace brelune::ui::atelier

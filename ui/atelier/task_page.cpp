@@ -1,6 +1,7 @@
 #include "ui/atelier/task_page.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 
 #include "ui/atelier/atelier_dialogs.h"
 #include "ui/atelier/command_line.h"
+#include "ui/atelier/picture_panel.h"
 #include "ui/atelier/results_model.h"
 #include "ui/atelier/stock_source.h"
 #include "ui/atelier/table_text.h"
@@ -159,10 +161,26 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   right_layout->addWidget(view_, 1);
   right_layout->addLayout(buttons);
 
+  // The pictures below the results, the table keeping the larger share.
+  QWidget* results = right;
+  if (task != Task::Nearest) {
+    pictures_ = new PicturePanel(context.separator, this);
+    auto* below = new QSplitter(Qt::Vertical, this);
+    below->setObjectName(QStringLiteral("results-splitter"));
+    below->addWidget(right);
+    below->addWidget(pictures_);
+    below->setStretchFactor(0, 3);
+    below->setStretchFactor(1, 2);
+    below->setChildrenCollapsible(false);
+    below->setSizes({550, 450});
+    pictures_->setContentsMargins(6, 0, 0, 0);
+    results = below;
+  }
+
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName(QStringLiteral("splitter"));
   splitter->addWidget(left);
-  splitter->addWidget(right);
+  splitter->addWidget(results);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setChildrenCollapsible(false);
@@ -176,6 +194,20 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   copy_action->setShortcutContext(Qt::WidgetShortcut);
   view_->addAction(copy_action);
   connect(copy_action, &QAction::triggered, this, &TaskPage::CopyRows);
+
+  if (pictures_ != nullptr) {
+    // The pictures follow the selection, the sort and what the table shows.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TaskPage::UpdatePictures);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TaskPage::UpdatePictures);
+    connect(sorted_, &QAbstractItemModel::layoutChanged, this, &TaskPage::UpdatePictures);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TaskPage::UpdatePictures);
+    connect(pictures_, &PicturePanel::chartRowClicked, this, &TaskPage::SelectChartRow);
+    // The rows on screen change with the table's height too.
+    view_->viewport()->installEventFilter(this);
+  }
 
   typing_.setSingleShot(true);
   typing_.setInterval(kTypingPauseMs);
@@ -267,10 +299,12 @@ void TaskPage::Answered(const SearchAnswer& answer) {
   const int column = view_->horizontalHeader()->sortIndicatorSection();
   const Qt::SortOrder order = view_->horizontalHeader()->sortIndicatorOrder();
   model_->SetTable(answer.table);
+  ++answers_;
   const bool same_columns = column >= 0 && column < model_->columnCount();
   sorted_->sort(same_columns ? column : -1, order);
   if (!same_columns) view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   SetDimmed(false);
+  UpdatePictures();
   const int rows = model_->rowCount();
   if (rows == 0) {
     summary_->setText(QString::fromStdString(answer.table.empty_reason.empty()
@@ -331,6 +365,74 @@ std::vector<std::size_t> TaskPage::RowsToCopy() const {
     rows.push_back(static_cast<std::size_t>(sorted_->mapToSource(sorted_->index(r, 0)).row()));
   }
   return rows;
+}
+
+int TaskPage::PicturedRow() const {
+  // While a click moves the selection, the selection changes before the current row: the
+  // topmost selected row stands for it until then.
+  const QItemSelectionModel* selection = view_->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  int shown = -1;
+  if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex())) {
+    shown = current.row();
+  } else {
+    for (const QModelIndex& index : selection->selectedRows()) {
+      if (shown < 0 || index.row() < shown) shown = index.row();
+    }
+  }
+  if (shown < 0 && sorted_->rowCount() > 0) shown = 0;
+  if (shown < 0) return -1;
+  return sorted_->mapToSource(sorted_->index(shown, 0)).row();
+}
+
+std::vector<std::size_t> TaskPage::ChartRows() const {
+  std::vector<std::size_t> rows;
+  const int count = sorted_->rowCount();
+  if (count == 0) return rows;
+  int first = std::max(view_->rowAt(0), 0);
+  int last = view_->rowAt(view_->viewport()->height() - 1);
+  if (last < 0) last = count - 1;
+  last = std::min({last, count - 1, first + kMostChartRows - 1});
+  for (int r = first; r <= last; ++r) {
+    rows.push_back(static_cast<std::size_t>(sorted_->mapToSource(sorted_->index(r, 0)).row()));
+  }
+  return rows;
+}
+
+void TaskPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdatePictures();
+}
+
+bool TaskPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == view_->viewport()) UpdatePictures();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TaskPage::UpdatePictures() {
+  // A hidden page's table has no rows on screen: its pictures wait until it shows.
+  if (pictures_ == nullptr || !isVisible()) return;
+  PicturesShown now;
+  now.answer = answers_;
+  now.row = PicturedRow();
+  now.rows = ChartRows();
+  if (!view_->selectionModel()->selectedRows().isEmpty()) {
+    const auto at = std::find(now.rows.begin(), now.rows.end(), static_cast<std::size_t>(now.row));
+    if (at != now.rows.end()) now.selected = static_cast<int>(at - now.rows.begin());
+  }
+  // The selection and the current row change one after the other: one drawing for both.
+  if (now == pictured_) return;
+  pictured_ = now;
+  pictures_->Show(model_->Table(), now.row, now.rows, now.selected);
+}
+
+void TaskPage::SelectChartRow(int place) {
+  const std::vector<std::size_t> rows = ChartRows();
+  if (place < 0 || place >= static_cast<int>(rows.size())) return;
+  const QModelIndex index =
+      sorted_->mapFromSource(model_->index(static_cast<int>(rows[static_cast<std::size_t>(place)]), 0));
+  view_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QString TaskPage::CopyText() const {
@@ -401,12 +503,31 @@ void TaskPage::Save(QSettings& settings) const {
   form_->Save(settings);
   settings.setValue(QStringLiteral("splitter"),
                     findChild<QSplitter*>(QStringLiteral("splitter"))->saveState());
+  if (pictures_ != nullptr) {
+    settings.setValue(QStringLiteral("loi"), pictures_->Spread() == YieldSpread::Normal
+                                                 ? QStringLiteral("normale")
+                                                 : QStringLiteral("uniforme"));
+    settings.setValue(QStringLiteral("results-splitter"),
+                      findChild<QSplitter*>(QStringLiteral("results-splitter"))->saveState());
+    settings.setValue(QStringLiteral("pictures-splitter"), pictures_->splitter()->saveState());
+  }
 }
 
 void TaskPage::Load(QSettings& settings) {
   form_->Load(settings);
   const QByteArray state = settings.value(QStringLiteral("splitter")).toByteArray();
   if (!state.isEmpty()) findChild<QSplitter*>(QStringLiteral("splitter"))->restoreState(state);
+  if (pictures_ != nullptr) {
+    pictures_->SetSpread(settings.value(QStringLiteral("loi")).toString() == "normale"
+                             ? YieldSpread::Normal
+                             : YieldSpread::Uniform);
+    const QByteArray below = settings.value(QStringLiteral("results-splitter")).toByteArray();
+    if (!below.isEmpty()) {
+      findChild<QSplitter*>(QStringLiteral("results-splitter"))->restoreState(below);
+    }
+    const QByteArray row = settings.value(QStringLiteral("pictures-splitter")).toByteArray();
+    if (!row.isEmpty()) pictures_->splitter()->restoreState(row);
+  }
 }
 
 }  // namespace brelune::ui::atelier

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "ui/atelier/search_runner.h"
 #include "ui/atelier/task_fields.h"
@@ -19,6 +20,7 @@ class QTableView;
 namespace brelune::ui::atelier {
 
 class AtelierDialogs;
+class PicturePanel;
 class ResultsModel;
 class ResultsSortModel;
 class StockSource;
@@ -62,6 +64,15 @@ class TaskPage : public QWidget {
   QLabel* problem() const { return problem_; }
   QProgressBar* progress() const { return progress_; }
   QPushButton* stop_button() const { return stop_; }
+  // The pictures below the table; none for the nearest values, which draw nothing.
+  PicturePanel* pictures() const { return pictures_; }
+  // The model row the pictures show: the current selected row, else the table's first row;
+  // -1 when there is none.
+  int PicturedRow() const;
+  // The model rows the tolerance chart shows: those on screen, in the table's order.
+  std::vector<std::size_t> ChartRows() const;
+  // The most rows the chart shows, when the table shows more.
+  static constexpr int kMostChartRows = 30;
 
   // How long a search runs before its progress shows (kShowProgressAfterMs).
   void SetProgressDelay(int milliseconds) { progress_delay_ = milliseconds; }
@@ -84,6 +95,10 @@ class TaskPage : public QWidget {
   void Save(QSettings& settings) const;
   void Load(QSettings& settings);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // Something to tell in the window's status bar.
   void status(const QString& text);
@@ -94,6 +109,8 @@ class TaskPage : public QWidget {
   void ShowRunning();
   void SetDimmed(bool dimmed);
   std::vector<std::size_t> RowsToCopy() const;
+  void UpdatePictures();
+  void SelectChartRow(int place);
 
   Task task_;
   PageContext context_;
@@ -105,6 +122,17 @@ class TaskPage : public QWidget {
   QLabel* problem_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
+  PicturePanel* pictures_ = nullptr;
+  // What the pictures show, to draw them once for each change.
+  struct PicturesShown {
+    long long answer = -1;
+    int row = -1;
+    std::vector<std::size_t> rows;
+    int selected = -1;
+    bool operator==(const PicturesShown&) const = default;
+  };
+  PicturesShown pictured_;
+  long long answers_ = 0;  // the answers shown so far
   QTimer typing_;
   QTimer running_;
   SearchRunner runner_;

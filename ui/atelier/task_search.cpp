@@ -1,6 +1,7 @@
 #include "ui/atelier/task_search.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -102,6 +103,21 @@ std::optional<BandTolerances> Band(const TaskFields& fields) {
                         source.value_or(ExactDecimal())};
 }
 
+TableAnswers AnswersOf(const TaskFields& fields, const ExactDecimal& wanted,
+                       const std::optional<ExactDecimal>& tolerance,
+                       std::shared_ptr<const AnswerList> answers) {
+  TableAnswers table;
+  table.task = fields.task;
+  table.circuit = fields.circuit;
+  table.capacitors = fields.capacitors;
+  table.wanted = wanted;
+  table.tolerance = tolerance;
+  table.part_tolerance = Percent(fields.part_tolerance);
+  if (fields.task == Task::Feedback) table.source_tolerance = Percent(fields.source_tolerance);
+  table.answers = std::move(answers);
+  return table;
+}
+
 std::size_t Count(const TaskFields& fields) {
   return static_cast<std::size_t>(std::clamp<int>(fields.count, 1, 1000000));
 }
@@ -154,9 +170,12 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
   request.distinct = true;
   request.band = Band(fields);
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
-  const AnswerList answers = FindAnswers(request, stop, &progress);
-  if (answers.stopped) throw SearchStopped();
-  return PairRows(answers, request.wanted, false, request.band.has_value(), setting.separator);
+  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  if (answers->stopped) throw SearchStopped();
+  ResultTable rows =
+      PairRows(*answers, request.wanted, false, request.band.has_value(), setting.separator);
+  rows.answers = AnswersOf(fields, request.wanted, request.tolerance, std::move(answers));
+  return rows;
 }
 
 ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
@@ -182,9 +201,13 @@ ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, s
   }
   request.band = Band(fields);
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
-  const AnswerList answers = FindAnswers(request, stop, &progress);
-  if (answers.stopped) throw SearchStopped();
-  return PairRows(answers, request.wanted, true, request.band.has_value(), setting.separator);
+  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  if (answers->stopped) throw SearchStopped();
+  ResultTable rows =
+      PairRows(*answers, request.wanted, true, request.band.has_value(), setting.separator);
+  rows.answers = AnswersOf(fields, request.wanted, request.tolerance, std::move(answers));
+  rows.answers->source = request.source;
+  return rows;
 }
 
 std::string PartText(const ExactDecimal& value, char separator) {
@@ -212,8 +235,9 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   request.tolerance = Percent(fields.tolerance);
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
-  const AnswerList answers = FindAnswers(request, stop, &progress);
-  if (answers.stopped) throw SearchStopped();
+  auto found = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  if (found->stopped) throw SearchStopped();
+  const AnswerList& answers = *found;
 
   ResultTable table;
   table.columns = {
@@ -238,6 +262,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
     if (record.band) AddBandCells(cells, *record.band, request.wanted, separator);
     table.rows.push_back(std::move(cells));
   }
+  table.answers = AnswersOf(fields, request.wanted, request.tolerance, std::move(found));
   return table;
 }
 
@@ -254,6 +279,9 @@ ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting,
                    {"Écart", CellKind::Deviation},
                    {"Au-dessus", CellKind::Value},
                    {"Écart", CellKind::Deviation}};
+  table.answers.emplace();
+  table.answers->task = Task::Nearest;
+  table.answers->wanted = request.wanted;
   const auto add = [&](const std::string& name) {
     const AnswerList found = FindAnswers(request, stop);
     if (found.stopped) throw SearchStopped();

@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brelune::ui::pictures {
 namespace {
@@ -47,8 +48,10 @@ QString DrawsCaption(const YieldHistogramData& d) {
 
 // Two texts on one line, the first ending at (or starting from) x1, the second starting at
 // (or ending at) x2: outward when they fit there, else inward, kept within the line.
-void PlacePair(QPainter& p, const QRectF& line, const QFont& font, const QString& first, double x1,
-               const QString& second, double x2, bool outward_first) {
+// Returns where the two texts went.
+std::pair<QRectF, QRectF> PlacePair(QPainter& p, const QRectF& line, const QFont& font,
+                                    const QString& first, double x1, const QString& second,
+                                    double x2, bool outward_first) {
   const QFontMetricsF m(font);
   const double w1 = m.horizontalAdvance(first), w2 = m.horizontalAdvance(second);
   const auto clamp = [&](double left, double w) {
@@ -66,10 +69,10 @@ void PlacePair(QPainter& p, const QRectF& line, const QFont& font, const QString
     l2 = clamp(middle + 4, w2);
   }
   p.setFont(font);
-  p.drawText(QRectF(l1, line.top(), w1 + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             first);
-  p.drawText(QRectF(l2, line.top(), w2 + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             second);
+  const QRectF r1(l1, line.top(), w1 + 1, line.height()), r2(l2, line.top(), w2 + 1, line.height());
+  p.drawText(r1, Qt::AlignLeft | Qt::AlignVCenter, first);
+  p.drawText(r2, Qt::AlignLeft | Qt::AlignVCenter, second);
+  return {r1, r2};
 }
 
 }  // namespace
@@ -120,7 +123,9 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
   p.setPen(c.ink);
   p.setFont(title_font);
   const double share_width = QFontMetricsF(title_font).horizontalAdvance(share);
-  p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter, share);
+  // A narrow picture keeps the share's beginning, its number.
+  p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetricsF(title_font).elidedText(share, Qt::ElideRight, g.title.width()));
   p.setFont(text_font);
   p.setPen(c.faint);
   const QRectF draws_box = g.title.adjusted(share_width + base, 0, 0, 0);
@@ -182,19 +187,24 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
   p.drawLine(QPointF(high_x, g.plot.top()), QPointF(high_x, g.ends_line.top()));
 
   p.setPen(c.ink);
-  // The wanted value and its tolerance between the band's ends, where there is room.
+  const auto [low_text, high_text] =
+      PlacePair(p, g.band_line, text_font, TextOr(data.band_low_text, data.band_low, data.separator),
+                band_left - 3, TextOr(data.band_high_text, data.band_high, data.separator),
+                band_right + 3, true);
+  // The wanted value and its tolerance between the band's ends, where there is room beside
+  // their texts.
   const QString band_caption = BandCaption(data);
   const double caption_width = QFontMetricsF(text_font).horizontalAdvance(band_caption);
   if (caption_width + 8 < band_right - band_left) {
     p.setFont(text_font);
     const double left =
         std::clamp(wanted_x - caption_width / 2, band_left + 4, band_right - 4 - caption_width);
-    p.drawText(QRectF(left, g.band_line.top(), caption_width + 1, g.band_line.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, band_caption);
+    const QRectF caption(left, g.band_line.top(), caption_width + 1, g.band_line.height());
+    if (!caption.adjusted(-3, 0, 3, 0).intersects(low_text) &&
+        !caption.adjusted(-3, 0, 3, 0).intersects(high_text)) {
+      p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, band_caption);
+    }
   }
-  PlacePair(p, g.band_line, text_font, TextOr(data.band_low_text, data.band_low, data.separator),
-            band_left - 3, TextOr(data.band_high_text, data.band_high, data.separator),
-            band_right + 3, true);
   PlacePair(p, g.ends_line, text_font,
             QStringLiteral("pire cas ") + TextOr(data.lowest_text, data.lowest, data.separator),
             low_x + 3, TextOr(data.highest_text, data.highest, data.separator), high_x - 3, false);
