@@ -49,18 +49,6 @@ std::string PartText(const ExactDecimal& value, char separator) {
 
 std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
 
-// A record's network and its parts, in the pattern's order.
-Network NetworkOf(const AnswerRecord& record, PartList& parts) {
-  Network network;
-  network.shape = record.shape.network;
-  parts = PartList();
-  for (std::size_t i = 0; i < record.parts.size(); ++i) {
-    parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
-    network.parts[i] = static_cast<std::uint16_t>(i);
-  }
-  return network;
-}
-
 // The written network with letters for its parts, in the written order: "A + (B // C)".
 std::string ShapeText(const Network& network, const PartList& parts, bool capacitors) {
   std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
@@ -138,7 +126,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   PartList record_parts;
   for (std::size_t k = 0; k < networks.size(); ++k) {
     const AnswerRecord record = networks.Record(k);
-    const Network network = NetworkOf(record, record_parts);
+    const Network network = RecordNetwork(record, record_parts);
     std::string written =
         NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
     std::string value = FormatWithPrefixExact(record.value, separator);

@@ -446,4 +446,15 @@ AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop, Sear
   return list;
 }
 
+Network RecordNetwork(const AnswerRecord& record, PartList& parts) {
+  Network network;
+  network.shape = record.shape.network;
+  parts = PartList();
+  for (std::size_t i = 0; i < record.parts.size(); ++i) {
+    parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
+    network.parts[i] = static_cast<std::uint16_t>(i);
+  }
+  return network;
+}
+
 }  // namespace brelune

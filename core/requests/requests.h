@@ -211,4 +211,8 @@ AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop = {},
 AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop = {},
                        SearchProgress* progress = nullptr);
 
+// A network record as a network over a part list of its own, the parts in the shape's order:
+// what NetworkText and NetworkValue take. `parts` is filled anew.
+Network RecordNetwork(const AnswerRecord& record, PartList& parts);
+
 }  // namespace brelune

@@ -247,14 +247,8 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   for (std::size_t k = 0; k < answers.size(); ++k) {
     if (stop.stop_requested()) throw SearchStopped();
     const AnswerRecord record = answers.Record(k);
-    // The record's parts in the shape's order, written as the command line writes them.
-    Network network;
-    network.shape = record.shape.network;
-    parts = PartList();
-    for (std::size_t i = 0; i < record.parts.size(); ++i) {
-      parts.Add(record.parts[i], static_cast<std::uint32_t>(i));
-      network.parts[i] = static_cast<std::uint16_t>(i);
-    }
+    // Written as the command line writes it.
+    const Network network = RecordNetwork(record, parts);
     std::vector<ResultCell> cells;
     cells.push_back({NetworkText(network, parts, request.capacitors, &PartText, separator), NAN});
     cells.push_back(ValueCell(record.value, separator));
