@@ -45,8 +45,8 @@ void CheckBand(const Options& options);
 
 // The cells of the band's four columns for one answer: lowest, its deviation, highest, its
 // deviation, then their exact values (JSON only).
-void AddBandCells(ColumnRows& cells, const ToleranceBand& band,
-                  const ExactDecimal& wanted, char separator);
+void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecimal& wanted,
+                  char separator);
 inline constexpr std::size_t kBandColumns = 6;
 extern const Column kBandColumnList[kBandColumns];
 

@@ -256,7 +256,8 @@ class Ranking {
       // Ranked by the band's farther end: for a value v >= 0 and a band v (1 -/+ p), its
       // distance from w is |v - w| + p v.
       worst_ = true;
-      spread_exact_ = *ExactRational::Quotient(*request.part_tolerance, ExactDecimal::FromInteger(100));
+      spread_exact_ =
+          *ExactRational::Quotient(*request.part_tolerance, ExactDecimal::FromInteger(100));
       spread_ = static_cast<Real>(ToLongDouble(spread_exact_));
     }
     StandInForAFarWantedValue();

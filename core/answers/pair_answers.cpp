@@ -203,12 +203,12 @@ class PairRanker {
       }
       digit_count_ = static_cast<std::int64_t>(digit_ids_.size());
       if (!digits_a_.empty() && !digits_b_.empty()) {
-        const auto [ea_low, ea_high] = std::minmax_element(
-            digits_a_.begin(), digits_a_.end(),
-            [](const auto& x, const auto& y) { return x.second < y.second; });
-        const auto [eb_low, eb_high] = std::minmax_element(
-            digits_b_.begin(), digits_b_.end(),
-            [](const auto& x, const auto& y) { return x.second < y.second; });
+        const auto [ea_low, ea_high] =
+            std::minmax_element(digits_a_.begin(), digits_a_.end(),
+                                [](const auto& x, const auto& y) { return x.second < y.second; });
+        const auto [eb_low, eb_high] =
+            std::minmax_element(digits_b_.begin(), digits_b_.end(),
+                                [](const auto& x, const auto& y) { return x.second < y.second; });
         exponent_low_ = ea_low->second - eb_high->second;
         exponent_span_ = ea_high->second - eb_low->second - exponent_low_ + 1;
         const long double cells = static_cast<long double>(digit_count_) *
@@ -563,8 +563,8 @@ class PairRanker {
       if (!dense_slot_.empty()) {
         const auto [da, ea] = digits_a_[i];
         const auto [db, eb] = digits_b_[j];
-        slot = &dense_slot_[static_cast<std::size_t>(
-            (da * digit_count_ + db) * exponent_span_ + (ea - eb - exponent_low_))];
+        slot = &dense_slot_[static_cast<std::size_t>((da * digit_count_ + db) * exponent_span_ +
+                                                     (ea - eb - exponent_low_))];
       } else {
         slot = &slot_of_.emplace(KeyOf(i, j), kNoSlot).first->second;
       }
@@ -890,8 +890,8 @@ std::vector<PairAnswer> RankPairs(const PartList& a, const PartList& b, const Pa
                       PairOutput(*policy.row, policy.scale, a.values[place.a], b.values[place.b]),
                       std::nullopt};
     if (policy.band) {
-      answer.band =
-          PairOutputBand(*policy.row, policy.scale, *policy.band, a.values[place.a], b.values[place.b]);
+      answer.band = PairOutputBand(*policy.row, policy.scale, *policy.band, a.values[place.a],
+                                   b.values[place.b]);
     }
     answers.push_back(std::move(answer));
   }

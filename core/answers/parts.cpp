@@ -99,7 +99,8 @@ PartList SeriesPartsBetween(const SeriesTable& table, const ValueRange& range, S
   }
   const std::int64_t top = Magnitude(high);
   // From 0: the smallest prefix's decade up (its 1 shows as 1p).
-  const std::int64_t bottom = low.Sign() > 0 ? Magnitude(low) : std::min(top + 1, kSmallestPrefixPower);
+  const std::int64_t bottom =
+      low.Sign() > 0 ? Magnitude(low) : std::min(top + 1, kSmallestPrefixPower);
   if (at_most) {
     std::size_t nonzero = 0;
     for (std::size_t n = 0; n < table.count; ++n) nonzero += table.values[n] != 0;

@@ -213,9 +213,7 @@ ValueRange DefaultCapacitorRange() {
           ExactDecimal::PowerOfTen(kDefaultCapacitorHighExponent)};
 }
 
-std::size_t AnswerList::size() const {
-  return records_.size() + pairs_.size() + networks_.size();
-}
+std::size_t AnswerList::size() const { return records_.size() + pairs_.size() + networks_.size(); }
 
 AnswerRecord AnswerList::Record(std::size_t k) const {
   if (!pairs_.empty()) {
@@ -328,10 +326,10 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   const ValueRange range_a = ends(a), range_b = ends(b);
-  policy.middle_of = MiddleOf(request.total ? *request.total
-                                            : ValueRange{range_a.low + range_b.low,
-                                                         range_a.high + range_b.high},
-                              a.parts, b.parts);
+  policy.middle_of =
+      MiddleOf(request.total ? *request.total
+                             : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high},
+               a.parts, b.parts);
   std::vector<PairPlace> answers =
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);

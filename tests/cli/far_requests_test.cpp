@@ -121,10 +121,11 @@ TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
 // 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value.
 TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
   ExpectRuns({
-      {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5",
-        "--tolerance", "20", "--guaranteed", "--closest", "3"},
+      {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5", "--tolerance",
+        "20", "--guaranteed", "--closest", "3"},
        0,
-       Lines({"Réseau      Valeur  -Écart-  Min    Max", "180 // 220  99      0.00%    94.05  103.95",
+       Lines({"Réseau      Valeur  -Écart-  Min    Max",
+              "180 // 220  99      0.00%    94.05  103.95",
               "100 // 10k  99.01   +0.01%   94.06  103.96",
               "120 // 560  98.82   -0.18%   93.88  103.76"}),
        ""},

@@ -57,8 +57,8 @@ TEST(TypedPrefixes, EveryPrefixOfATypedValueAnswersBeforeTheStop) {
   const SeriesTable e192 = SeriesOf(192);
   const SeriesTable e24 = SeriesOf(24);
   const ValueRange range = DefaultResistorRange();
-  const std::string_view typed[] = {"1e30",     "1e4932",  "3.3e-4950", "1e-4950", "0.000001",
-                                    "-1e4000",  "4k7",     "1e21",      "1e41",    "12345678e300"};
+  const std::string_view typed[] = {"1e30",    "1e4932", "3.3e-4950", "1e-4950", "0.000001",
+                                    "-1e4000", "4k7",    "1e21",      "1e41",    "12345678e300"};
   for (const std::string_view text : typed) {
     for (std::size_t n = 1; n <= text.size(); ++n) {
       const std::string prefix(text.substr(0, n));
