@@ -47,8 +47,13 @@ TEST(Stop, AStopFromAnotherThreadEndsALargeNetworkSearchSoon) {
   // The progress read while the search runs, as a window reads it.
   std::vector<double> seen;
   const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+  // Until the search has told some progress (a slow sanitizer build takes longer to get
+  // there), and at least a little while; the ceiling only guards a search that never tells.
+  while (!finished) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     seen.push_back(progress.done.load());
+    if (elapsed > std::chrono::seconds(60)) break;
+    if (seen.back() > 0.0 && elapsed > std::chrono::milliseconds(100)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_FALSE(finished) << "the search ended before it could be stopped";

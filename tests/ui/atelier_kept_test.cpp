@@ -224,6 +224,9 @@ class AtelierKeptTest : public QObject {
     atelier.window->show();
     QVERIFY(QTest::qWaitForWindowActive(atelier.window.get()));
     atelier.window->ShowEntry(int(Task::Divider));
+    // The pictures take the focus once they show the first row's answer.
+    QVERIFY(WaitForAnswer(atelier.Page(Task::Divider)));
+    QCoreApplication::processEvents();
     QStringList names;
     for (int i = 0; i < 18; ++i) {
       QWidget* focus = QApplication::focusWidget();
