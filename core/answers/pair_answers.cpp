@@ -649,20 +649,18 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
     if (out.room->Sign() < 0) out.empty = true;
   };
   const long double r = ToLongDouble(out.r);
-  long double a_low = std::numeric_limits<long double>::infinity(), a_high = 0;
-  long double b_low = a_low, b_high = 0;
-  bool tame = std::isfinite(r);
-  for (const long double e : a.estimates) {
-    tame = tame && Tame(e) && e >= 0;
-    a_low = std::min(a_low, e);
-    a_high = std::max(a_high, e);
-  }
-  for (const long double e : b.estimates) {
-    tame = tame && Tame(e) && e >= 0;
-    b_low = std::min(b_low, e);
-    b_high = std::max(b_high, e);
-  }
-  if (tame && !a.empty() && !b.empty()) {
+  // The lists ascend: their ends bound them, and their smallest value above 0 tells whether
+  // every value is tame.
+  const auto tame_list = [](const PartList& parts) {
+    if (parts.empty() || parts.estimates.front() < 0 || !Tame(parts.estimates.back())) return false;
+    const auto positive =
+        std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
+    return positive == parts.estimates.end() || Tame(*positive);
+  };
+  const bool tame = std::isfinite(r) && tame_list(a) && tame_list(b);
+  if (tame) {
+    const long double a_low = a.estimates.front(), a_high = a.estimates.back();
+    const long double b_low = b.estimates.front(), b_high = b.estimates.back();
     const OperationRow& row = *p.row;
     const bool rises_a = row.in_a == Trend::Rising, rises_b = row.in_b == Trend::Rising;
     const long double m = Margin<long double>::kRelative;

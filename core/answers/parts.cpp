@@ -49,8 +49,12 @@ PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
   std::iota(order.begin(), order.end(), 0u);
   // By estimate, then each run of estimates too near to tell exactly; equal values keep
   // their loop order.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
+  // Sides in loop order are often ascending already (a series under rising prefixes).
+  if (!std::is_sorted(estimates.begin(), estimates.end())) {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return estimates[x] < estimates[y];
+    });
+  }
   const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
     const auto c = values[x] <=> values[y];
     return c != 0 ? c < 0 : x < y;
