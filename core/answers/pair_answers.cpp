@@ -5,6 +5,7 @@
 #include <compare>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -163,8 +164,8 @@ class PairRanker {
         stop_(std::move(stop)),
         keeper_(policy.count),
         guaranteed_(policy.guaranteed && policy.band && policy.tolerance) {
-    ea_ = EstimatesOf<Real>(a);
-    eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
+    ea_ = Estimates(a, own_a_);
+    eb_ = &a == &b ? ea_ : Estimates(b, own_b_);
     NumberValues(a, b, ids_a_, ids_b_);
     const long double r = ToLongDouble(prepared.r);
     if (prepared.r.IsZero()) {
@@ -239,7 +240,7 @@ class PairRanker {
     signed char side = 0;     // -1 below the wanted value, +1 above, 0 not known
   };
 
-  bool Walkable(std::size_t i, const std::vector<Real>& e) const { return e[i] > 0; }
+  bool Walkable(std::size_t i, std::span<const Real> e) const { return e[i] > 0; }
 
   template <class F>
   void Sweep(F f) {
@@ -255,9 +256,20 @@ class PairRanker {
     // Each list in the order the combination grows.
     if (row_.in_a == Trend::Falling) std::reverse(rows.begin(), rows.end());
     if (row_.in_b == Trend::Falling) std::reverse(cols.begin(), cols.end());
-    std::vector<Real> col_est(cols.size()), row_est(rows.size());
-    for (std::size_t k = 0; k < cols.size(); ++k) col_est[k] = eb_[cols[k]];
-    for (std::size_t k = 0; k < rows.size(); ++k) row_est[k] = ea_[rows[k]];
+    // Each list's estimates in the walk's order: the part list's own where it is that order.
+    std::vector<Real> own_cols, own_rows;
+    const auto ordered = [](const std::vector<std::uint32_t>& order, std::span<const Real> all,
+                            std::vector<Real>& own) -> std::span<const Real> {
+      if (order.size() == all.size() && (order.empty() || order.front() == 0) &&
+          (order.empty() || order.back() + 1 == order.size())) {
+        return all;  // every part, ascending
+      }
+      own.resize(order.size());
+      for (std::size_t k = 0; k < order.size(); ++k) own[k] = all[order[k]];
+      return own;
+    };
+    const std::span<const Real> col_est = ordered(cols, eb_, own_cols);
+    const std::span<const Real> row_est = ordered(rows, ea_, own_rows);
 
     // The others, one by one: every pair with a part the walk leaves out.
     std::vector<char> walked_a(a_.size(), 0), walked_b(b_.size(), 0);
@@ -598,7 +610,20 @@ class PairRanker {
   bool scale_one_ = false;
   bool stopped_ = false;
   bool exact_only_ = false;  // no estimate can be trusted: every pair settled exactly
-  std::vector<Real> ea_, eb_;
+  // The parts' estimates in Real, NaN where a part's value cannot be estimated within the
+  // margin: long double reads the part lists' own where every part is tame.
+  std::span<const Real> Estimates(const PartList& parts, std::vector<Real>& own) {
+    if constexpr (std::is_same_v<Real, long double>) {
+      if (std::all_of(parts.estimates.begin(), parts.estimates.end(),
+                      [](long double e) { return Tame(e); })) {
+        return parts.estimates;
+      }
+    }
+    own = EstimatesOf<Real>(parts);
+    return own;
+  }
+  std::vector<Real> own_a_, own_b_;
+  std::span<const Real> ea_, eb_;
   std::vector<std::int32_t> ids_a_, ids_b_;
   Real r_ = 0;
   Real slack_ = 0;  // what the wanted value's estimate may miss by, absolutely

@@ -42,7 +42,7 @@ bool PartList::operator==(const PartList& other) const {
   return values == other.values && loop == other.loop && held == other.held;
 }
 
-PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
+PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   std::vector<long double> estimates(values.size());
   for (std::size_t k = 0; k < values.size(); ++k) estimates[k] = ToLongDouble(values[k]);
   std::vector<std::uint32_t> order(values.size());
@@ -74,7 +74,7 @@ PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
   parts.loop.reserve(values.size());
   parts.held.assign(values.size(), kHeldWithoutLimit);
   for (const std::uint32_t k : order) {
-    parts.values.push_back(values[k]);
+    parts.values.push_back(std::move(values[k]));
     parts.estimates.push_back(estimates[k]);
     parts.loop.push_back(k);
   }

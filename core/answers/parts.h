@@ -43,7 +43,7 @@ struct PartList {
 };
 
 // Values given in loop order (the classic window's side), sorted, each as many as needed.
-PartList PartsInLoopOrder(std::span<const ExactDecimal> values);
+PartList PartsInLoopOrder(std::vector<ExactDecimal> values);
 
 // How far below the range's top a series reaches: the pair answers go down 40 decades at
 // most, networks take every decade of the range.
