@@ -15,9 +15,10 @@
 // product's or a quotient's the sum of theirs to first order. With at most 16 leaves and
 // operations, the estimate lies within (1 + e)^16 - 1 < 17 e of the exact value relatively,
 // e = max(u, 2^-62): below 2^-48.9 in double, 2^-57.9 in long double. A distance |f - r| adds
-// one rounding and the errors of both f and r: within 18 e (|f| + |r|). kRelative is 8 times
-// that and more in either type; kRounding widens a bound worked from estimates by far more
-// than the few roundings of working it.
+// one rounding and the errors of both f and r: within 18 e (|f| + |r|), below 2^-48.8 in
+// double and 2^-57.8 in long double. kRelative lies more than six times above that in either
+// type; kRounding widens a bound worked from estimates by far more than the few roundings of
+// working it.
 //
 // The safe ranges keep every intermediate value normal: in double, parts within
 // [kDoubleLow, kDoubleHigh] make products of four parts and of two pairs stay within 1e-240

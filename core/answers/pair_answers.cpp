@@ -190,8 +190,8 @@ class PairRanker {
         stop_(std::move(stop)),
         keeper_(policy.count),
         guaranteed_(policy.guaranteed && policy.band && policy.tolerance) {
-    ea_ = EstimatesOf<Real>(a);
-    eb_ = &a == &b ? ea_ : EstimatesOf<Real>(b);
+    ea_ = Estimates(a, own_a_);
+    eb_ = &a == &b ? ea_ : Estimates(b, own_b_);
     NumberValues(a, b, ids_a_, ids_b_);
     if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount());
     if (p_.grouping == Grouping::Decades) {
@@ -307,7 +307,7 @@ class PairRanker {
     long double shown_far = 0;  // FarEstimate of the shown pair
   };
 
-  bool Walkable(std::size_t i, const std::vector<Real>& e) const { return e[i] > 0; }
+  bool Walkable(std::size_t i, std::span<const Real> e) const { return e[i] > 0; }
 
   template <class F>
   void Sweep(F f) {
@@ -323,9 +323,20 @@ class PairRanker {
     // Each list in the order the combination grows.
     if (row_.in_a == Trend::Falling) std::reverse(rows.begin(), rows.end());
     if (row_.in_b == Trend::Falling) std::reverse(cols.begin(), cols.end());
-    std::vector<Real> col_est(cols.size()), row_est(rows.size());
-    for (std::size_t k = 0; k < cols.size(); ++k) col_est[k] = eb_[cols[k]];
-    for (std::size_t k = 0; k < rows.size(); ++k) row_est[k] = ea_[rows[k]];
+    // Each list's estimates in the walk's order: the part list's own where it is that order.
+    std::vector<Real> own_cols, own_rows;
+    const auto ordered = [](const std::vector<std::uint32_t>& order, std::span<const Real> all,
+                            std::vector<Real>& own) -> std::span<const Real> {
+      if (order.size() == all.size() && (order.empty() || order.front() == 0) &&
+          (order.empty() || order.back() + 1 == order.size())) {
+        return all;  // every part, ascending
+      }
+      own.resize(order.size());
+      for (std::size_t k = 0; k < order.size(); ++k) own[k] = all[order[k]];
+      return own;
+    };
+    const std::span<const Real> col_est = ordered(cols, eb_, own_cols);
+    const std::span<const Real> row_est = ordered(rows, ea_, own_rows);
 
     // The others, one by one: every pair with a part the walk leaves out.
     std::vector<char> walked_a(a_.size(), 0), walked_b(b_.size(), 0);
@@ -734,7 +745,20 @@ class PairRanker {
   bool scale_one_ = false;
   bool stopped_ = false;
   bool exact_only_ = false;  // no estimate can be trusted: every pair settled exactly
-  std::vector<Real> ea_, eb_;
+  // The parts' estimates in Real, NaN where a part's value cannot be estimated within the
+  // margin: long double reads the part lists' own where every part is tame.
+  std::span<const Real> Estimates(const PartList& parts, std::vector<Real>& own) {
+    if constexpr (std::is_same_v<Real, long double>) {
+      if (std::all_of(parts.estimates.begin(), parts.estimates.end(),
+                      [](long double e) { return Tame(e); })) {
+        return parts.estimates;
+      }
+    }
+    own = EstimatesOf<Real>(parts);
+    return own;
+  }
+  std::vector<Real> own_a_, own_b_;
+  std::span<const Real> ea_, eb_;
   std::vector<std::int32_t> ids_a_, ids_b_;
   Real r_ = 0;
   Real slack_ = 0;  // what the wanted value's estimate may miss by, absolutely
@@ -794,22 +818,20 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
     if (out.room->Sign() < 0) out.empty = true;
   };
   const long double r = ToLongDouble(out.r);
-  long double a_low = std::numeric_limits<long double>::infinity(), a_high = 0;
-  long double b_low = a_low, b_high = 0;
+  // The lists ascend: their ends bound them, and their smallest value above 0 tells whether
+  // every value is tame.
+  const auto tame_list = [](const PartList& parts) {
+    if (parts.empty() || parts.estimates.front() < 0 || !Tame(parts.estimates.back())) return false;
+    const auto positive =
+        std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
+    return positive == parts.estimates.end() || Tame(*positive);
+  };
   // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
   // every combination lies on one side of it, far.
-  bool tame = !std::isnan(r);
-  for (const long double e : a.estimates) {
-    tame = tame && Tame(e) && e >= 0;
-    a_low = std::min(a_low, e);
-    a_high = std::max(a_high, e);
-  }
-  for (const long double e : b.estimates) {
-    tame = tame && Tame(e) && e >= 0;
-    b_low = std::min(b_low, e);
-    b_high = std::max(b_high, e);
-  }
-  if (tame && !a.empty() && !b.empty()) {
+  const bool tame = !std::isnan(r) && tame_list(a) && tame_list(b);
+  if (tame) {
+    const long double a_low = a.estimates.front(), a_high = a.estimates.back();
+    const long double b_low = b.estimates.front(), b_high = b.estimates.back();
     const OperationRow& row = *p.row;
     const bool rises_a = row.in_a == Trend::Rising, rises_b = row.in_b == Trend::Rising;
     const long double m = Margin<long double>::kRelative;

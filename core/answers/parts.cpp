@@ -47,15 +47,19 @@ bool PartList::operator==(const PartList& other) const {
   return values == other.values && loop == other.loop && held == other.held;
 }
 
-PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
+PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   std::vector<long double> estimates(values.size());
   for (std::size_t k = 0; k < values.size(); ++k) estimates[k] = ToLongDouble(values[k]);
   std::vector<std::uint32_t> order(values.size());
   std::iota(order.begin(), order.end(), 0u);
   // By estimate, then each run of estimates too near to tell exactly; equal values keep
   // their loop order.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
+  // Sides in loop order are often ascending already (a series under rising prefixes).
+  if (!std::is_sorted(estimates.begin(), estimates.end())) {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return estimates[x] < estimates[y];
+    });
+  }
   const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
     const auto c = values[x] <=> values[y];
     return c != 0 ? c < 0 : x < y;
@@ -75,7 +79,7 @@ PartList PartsInLoopOrder(std::span<const ExactDecimal> values) {
   parts.loop.reserve(values.size());
   parts.held.assign(values.size(), kHeldWithoutLimit);
   for (const std::uint32_t k : order) {
-    parts.values.push_back(values[k]);
+    parts.values.push_back(std::move(values[k]));
     parts.estimates.push_back(estimates[k]);
     parts.loop.push_back(k);
   }

@@ -43,7 +43,7 @@ struct PartList {
 };
 
 // Values given in loop order (the classic window's side), sorted, each as many as needed.
-PartList PartsInLoopOrder(std::span<const ExactDecimal> values);
+PartList PartsInLoopOrder(std::vector<ExactDecimal> values);
 
 // How far down a series reaches: for pairs 40 decades below the range's top at most, and a
 // range from 0 from the smallest prefix's values (1p) up; networks take every decade of a

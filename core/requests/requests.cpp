@@ -58,7 +58,6 @@ std::optional<ExactRational> DeviationOf(const ExactRational& value, const Exact
 // text that does not convert, and that fault's message.
 struct Side {
   PartList parts;
-  std::vector<ExactDecimal> loop_values;  // in loop order
   std::optional<std::string> fault;
   std::optional<ValueRange> range;  // the source's range, when it has one
 };
@@ -67,6 +66,7 @@ struct Side {
 // which both sides share when they read one list. A text outside the list reads as empty.
 Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>& read) {
   Side out;
+  std::vector<ExactDecimal> values;  // in loop order
   const SideRange& side = source.side;
   const bool units_run = side.unit_low >= 0 && side.unit_low < kPrefixCount &&
                          side.unit_high >= 0 && side.unit_high < kPrefixCount;
@@ -75,7 +75,7 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
   read.resize(listed);
   if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
     // Grown once: the values are large enough for every doubling to touch fresh pages.
-    out.loop_values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
+    values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
                        static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
   }
   for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
@@ -90,13 +90,13 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
         }
       } catch (const Error& error) {
         out.fault = error.what();
-        out.parts = PartsInLoopOrder(out.loop_values);
+        out.parts = PartsInLoopOrder(std::move(values));
         return out;
       }
-      out.loop_values.push_back(ScaledByPowerOfTen(*read[index], exponent));
+      values.push_back(ScaledByPowerOfTen(*read[index], exponent));
     }
   }
-  out.parts = PartsInLoopOrder(out.loop_values);
+  out.parts = PartsInLoopOrder(std::move(values));
   return out;
 }
 
@@ -111,8 +111,6 @@ Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>&
     out.parts = StockPartsBetween(stock.stock, stock.range, stock.shown);
     out.range = stock.range;
   }
-  // Series and stocks loop over their values ascending.
-  out.loop_values = out.parts.values;
   return out;
 }
 
@@ -265,7 +263,7 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
   const OperationRow& row = RowOf(request.operation);
   // Faults as the plain loop meets them: B's values are read with A's first row, A's own
   // fault once the rows before it are done; a 0/0 met earlier comes first.
-  if (a.loop_values.empty()) {
+  if (a.parts.empty()) {
     if (a.fault) throw Error(*a.fault);
     return list;
   }
