@@ -62,8 +62,12 @@ struct GroupHash {
 // thousand values), else a hash set.
 class PairsMet {
  public:
-  explicit PairsMet(std::int64_t values) {
-    if (values > 0 && values <= 16384) {
+  static constexpr std::size_t kFewAnswers = 4096;
+
+  // A table of a bit per pair of values when many pairs will be met (a large count), so that
+  // a million answers stay small; a set otherwise, which costs nothing to start.
+  PairsMet(std::int64_t values, std::size_t count) {
+    if (count > kFewAnswers && values > 0 && values <= 16384) {
       n_ = values;
       bits_.assign(static_cast<std::size_t>((values * values + 63) / 64), 0);
     }
@@ -134,9 +138,9 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
 // terms (r = wanted / scale), or a stand-in for it, and the tolerance's window on |f - r|.
 struct Prepared {
   ExactRational scale;
-  ExactRational r;       // the wanted combination, or its stand-in
-  int side = 0;          // with a stand-in: -1 every pair lies below the wanted value, +1 above
-  bool empty = false;    // no pair can lie within the tolerance
+  ExactRational r;     // the wanted combination, or its stand-in
+  int side = 0;        // with a stand-in: -1 every pair lies below the wanted value, +1 above
+  bool empty = false;  // no pair can lie within the tolerance
   bool use_double = false;
   // The window's half width on |f - r|, exactly (none without a tolerance).
   std::optional<ExactRational> room;
@@ -193,7 +197,7 @@ class PairRanker {
     ea_ = Estimates(a, own_a_);
     eb_ = &a == &b ? ea_ : Estimates(b, own_b_);
     NumberValues(a, b, ids_a_, ids_b_);
-    if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount());
+    if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount(), p_.count);
     if (p_.grouping == Grouping::Decades) {
       for (const ExactDecimal& v : a.values) digits_a_.push_back(DigitsOf(v));
       if (&a == &b) {
@@ -726,7 +730,7 @@ class PairRanker {
       }
       return answers;
     }
-    PairsMet met(ValueCount());
+    PairsMet met(ValueCount(), p_.count);
     for (const Candidate& c : order) {
       if (answers.size() >= p_.count) break;
       if (met.Insert(KeyOf(c.i, c.j))) answers.push_back({c.i, c.j});
@@ -767,7 +771,7 @@ class PairRanker {
   Real total_low_ = 0, total_high_ = 0;
   bool total_exact_ = false;
   Real a_low_ = 1, a_high_ = 1, b_low_ = 1, b_high_ = 1, s_low_ = 1, s_high_ = 1;
-  PairsMet groups_{0};
+  PairsMet groups_{0, 0};
   static constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
   std::unordered_map<GroupKey, std::uint32_t, GroupHash> slot_of_;
   // The slots by digits and powers of ten when their table is small (series' values).
@@ -812,7 +816,8 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   const auto window = [&](const ExactRational& r, const ExactRational& distance) {
     if (!p.tolerance) return;
     // |f - r| <= t |r| with the stand-in: |f - s| <= t |r| - |s - r|.
-    const ExactRational t = *Divide(ExactRational(*p.tolerance), ExactRational(ExactDecimal::FromInteger(100)));
+    const ExactRational t =
+        *Divide(ExactRational(*p.tolerance), ExactRational(ExactDecimal::FromInteger(100)));
     const ExactRational half = t * (r.Sign() < 0 ? -r : r);
     out.room = half - distance;
     if (out.room->Sign() < 0) out.empty = true;
@@ -822,8 +827,7 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   // every value is tame.
   const auto tame_list = [](const PartList& parts) {
     if (parts.empty() || parts.estimates.front() < 0 || !Tame(parts.estimates.back())) return false;
-    const auto positive =
-        std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
+    const auto positive = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
     return positive == parts.estimates.end() || Tame(*positive);
   };
   // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
