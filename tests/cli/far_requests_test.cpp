@@ -77,11 +77,19 @@ TEST(FarRequests, AMillionAnswersAreAllGiven) {
     std::vector<std::string> args;
     long rows;
   };
+#ifdef __SANITIZE_ADDRESS__
+  // A sanitizer build writes a million exact rows too slowly for the hang limit: a tenth.
+  const std::string count = "100000";
+  const long all_dividers = 100000, all_pairs = 100000;
+#else
+  const std::string count = "1000000";
+  const long all_dividers = 479616, all_pairs = 1000000;
+#endif
   const Case cases[] = {
-      {{"divider", "3.3", "--vin", "12", "--series", "E192", "--closest", "1000000"}, 479616},
+      {{"divider", "3.3", "--vin", "12", "--series", "E192", "--closest", count}, all_dividers},
       {{"search", "10k", "--operation", "parallel", "--a", "E192", "--b", "E192", "--a-units",
-        "p:M", "--b-units", "p:M", "--closest", "1000000", "--part-tolerance", "1"},
-       1000000},
+        "p:M", "--b-units", "p:M", "--closest", count, "--part-tolerance", "1"},
+       all_pairs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
