@@ -49,7 +49,8 @@ constexpr std::array<NetworkShape, 17> kShapes = {{
 // letters, the inner ones its last. Every form grows with the inner value, so the inner
 // values near the wanted one form one run of the sorted list. The three-part shapes meet
 // their pair by two loops (PairLoop, the pair being the pattern's B and C, the inner part its
-// A), so that they need no sorted list of pairs.
+// A), so that they need no sorted list of pairs; once the lists are kept for parts asked
+// again, they walk them instead (kThreeOverPairs).
 enum class Outer : std::uint8_t { None, Part, Pair, PairLoop, TwoParts };
 enum class Inner : std::uint8_t { Parts, Pairs };
 
@@ -64,6 +65,9 @@ struct Sweep {
   // Whether the sweep may meet one network more than once (three parts that commute, split
   // between outer and inner in several ways), so that the ranking must look for repeats.
   bool repeats = false;
+  // The inner pair's first part at or after the last outer part: parts that commute taken
+  // in one order, so that each network is met once and the outer part's own pair bounds it.
+  bool ordered = false;
 };
 
 constexpr Connection S = Connection::Series;
@@ -81,13 +85,27 @@ constexpr std::array<Sweep, kShapes.size()> kSweeps = {{
     {Outer::Pair, P, Inner::Pairs, P, P, S, true, true},
     {Outer::Pair, S, Inner::Pairs, P, S, S, false},
     {Outer::Pair, P, Inner::Pairs, S, P, S, false},
-    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false, true},
-    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, P, S, P, false, false, true},
+    {Outer::TwoParts, S, Inner::Pairs, S, P, S, false, false, true},
     {Outer::TwoParts, S, Inner::Pairs, S, S, P, false},
     {Outer::TwoParts, S, Inner::Pairs, P, P, S, false},
     {Outer::Pair, P, Inner::Pairs, P, S, S, true},
     {Outer::Pair, S, Inner::Pairs, S, P, S, true},
 }};
+
+// The three-part shapes once the pair lists are kept: one part joined to a pair from the
+// sorted list, a walk per part rather than a loop over two.
+constexpr std::array<Sweep, 4> kThreeOverPairs = {{
+    {Outer::Part, S, Inner::Pairs, S, S, S, false, false, true},
+    {Outer::Part, S, Inner::Pairs, P, P, S, false, false, true},
+    {Outer::Part, S, Inner::Pairs, P, S, S, false},
+    {Outer::Part, S, Inner::Pairs, S, P, S, false},
+}};
+
+const Sweep& SweepOf(std::size_t shape, bool three_over_pairs) {
+  if (three_over_pairs && kShapes[shape].parts == 3) return kThreeOverPairs[shape - 3];
+  return kSweeps[shape];
+}
 
 // A shape as a tree: a leaf is a pattern letter, a group joins its members.
 struct Node {
@@ -283,8 +301,11 @@ class Ranking {
     if (Beyond(value)) return Verdict::Stop;
     const Real distance = Key(value);
     if (window_) {
+      // Only a side told by the estimate holds for the values further on: one told on the
+      // exact value leaves the next, whose exact value may lie either way, to be looked at.
       const int side = WindowSide(network, value);
-      if (side != 0) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
+      if (side == 2 || side == -2) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
+      if (side != 0) return Verdict::Go;
     }
     if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
@@ -472,11 +493,12 @@ class Ranking {
     }
   }
 
-  // -1 below the window, +1 above, 0 inside; exact where the estimate is too near an end.
+  // -2 surely below the window, +2 above, 0 inside; where the estimate is too near an end,
+  // -1 or +1 on the exact value.
   int WindowSide(const Network& network, Real value) const {
     const Real margin = Margin(value) + kError * (std::fabs(low_) + std::fabs(high_));
-    if (value < low_ - margin) return -1;
-    if (value > high_ + margin) return 1;
+    if (value < low_ - margin) return -2;
+    if (value > high_ + margin) return 2;
     if (value > low_ + margin && value < high_ - margin) return 0;
     const ExactRational exact = Exact(network);
     if (exact < window_low_) return -1;
@@ -531,20 +553,22 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
+  // With `three_over_pairs`, the three-part shapes walk the pair lists.
   Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
-          const std::vector<PairEntry<Real>>* parallel_pairs)
+          const std::vector<PairEntry<Real>>* parallel_pairs, bool three_over_pairs)
       : request_(request),
         ranking_(ranking),
         values_(values),
-        pairs_{series_pairs, parallel_pairs} {}
+        pairs_{series_pairs, parallel_pairs},
+        three_over_pairs_(three_over_pairs) {}
 
   // `rank` of `shapes` searched: where the progress stands.
   void Run(int shape_index, std::size_t rank, std::size_t shapes) {
     rank_ = rank;
     shapes_ = shapes;
     shape_ = static_cast<std::uint8_t>(shape_index);
-    const Sweep& sweep = kSweeps[shape_index];
+    const Sweep& sweep = SweepOf(static_cast<std::size_t>(shape_index), three_over_pairs_);
     part_count_ = kShapes[shape_index].parts;
     const bool caps = request_.capacitors;
     const bool outer_adds = Adds(sweep.outer_pair, caps);
@@ -556,7 +580,8 @@ class Sweeper {
                        sweep, values_.size(), [this](std::size_t i) { return values_[i]; },
                        [](std::size_t i, Network& n, int at) {
                          n.parts[at] = static_cast<std::uint16_t>(i);
-                       });
+                       },
+                       [](std::size_t i) { return i; });
                  } else {
                    const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
                    RunOver<kJoin, kSecond>(
@@ -564,7 +589,8 @@ class Sweeper {
                        [&list](std::size_t i, Network& n, int at) {
                          n.parts[at] = list[i].first;
                          n.parts[at + 1] = list[i].second;
-                       });
+                       },
+                       [&list](std::size_t i) { return std::size_t{list[i].first}; });
                  }
                });
     });
@@ -573,9 +599,10 @@ class Sweeper {
  private:
   // kJoin: whether the outer value and the inner one add; kSecond: for two outer parts
   // whether B and the inner value add, for a pair met by loops whether its parts add.
-  template <bool kJoin, bool kSecond, class InnerValue, class InnerParts>
+  // inner_first(i): the first part of inner value i, which an ordered sweep bounds below.
+  template <bool kJoin, bool kSecond, class InnerValue, class InnerParts, class InnerFirst>
   void RunOver(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
-               InnerParts inner_parts) {
+               InnerParts inner_parts, InnerFirst inner_first) {
     Network network;
     network.shape = shape_;
     if (inner_size == 0) return;
@@ -586,6 +613,20 @@ class Sweeper {
     const Real wanted = ranking_.wanted();
     auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
     auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
+    // An ordered sweep's inner pair of parts at or after the part x: at least x joined to x.
+    const bool pair_adds = Adds(sweep.inner_pair, request_.capacitors);
+    auto least_pair = [pair_adds](Real x) { return Join(pair_adds, x, x); };
+    // The inner values a walk offers: all, or with `ordered` those from the outer part on.
+    auto walk = [&](std::size_t begin, int at, auto f, std::size_t outer_part) {
+      if (!sweep.ordered)
+        return Walk(begin, inner_size, at, f, inner_value, inner_parts, network, hint);
+      auto parts = [&](std::size_t i, Network& into, int to) {
+        if (inner_first(i) < outer_part) return false;
+        inner_parts(i, into, to);
+        return true;
+      };
+      return WalkSome(begin, inner_size, at, f, inner_value, parts, network, hint);
+    };
     switch (sweep.outer) {
       case Outer::None:
         Walk(
@@ -598,8 +639,9 @@ class Sweeper {
               const Real x = values_[a];
               network.parts[0] = static_cast<std::uint16_t>(a);
               auto f = [x](Real y) { return JoinAs<kJoin>(x, y); };
-              return !Walk(sweep.same_list ? a : 0, inner_size, 1, f, inner_value, inner_parts,
-                           network, hint);
+              // Even the least pair from this part on out of reach above: so with every larger.
+              if (sweep.ordered && over(JoinAs<kJoin>(x, least_pair(x)))) return false;
+              return !walk(sweep.same_list ? a : 0, 1, f, a);
             });
         break;
       case Outer::Pair: {
@@ -700,7 +742,8 @@ class Sweeper {
                     const Real z = values_[b];
                     network.parts[1] = static_cast<std::uint16_t>(b);
                     auto f = [x, z](Real y) { return JoinAs<kJoin>(x, JoinAs<kSecond>(z, y)); };
-                    return !Walk(0, inner_size, 2, f, inner_value, inner_parts, network, hint);
+                    if (sweep.ordered && over(f(least_pair(z)))) return false;
+                    return !walk(0, 2, f, b);
                   });
               return true;
             });
@@ -718,12 +761,26 @@ class Sweeper {
   template <class F, class InnerValue, class InnerParts>
   bool Walk(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
             InnerParts inner_parts, Network& network, std::size_t& hint) {
+    return WalkSome(
+        begin, end, at, f, inner_value,
+        [&](std::size_t i, Network& into, int to) {
+          inner_parts(i, into, to);
+          return true;
+        },
+        network, hint);
+  }
+
+  // The same walk, offering only the inner values for which inner_parts(i, network, at)
+  // fills the network and returns true; the others are passed over.
+  template <class F, class InnerValue, class InnerParts>
+  bool WalkSome(std::size_t begin, std::size_t end, int at, F f, InnerValue inner_value,
+                InnerParts inner_parts, Network& network, std::size_t& hint) {
     // A stop requested ends the search at the next walk: each is short.
     if (request_.stop.stop_requested()) throw Stopped{};
     return WalkFrom(
         ranking_, begin, end, hint, [&](std::size_t i) { return f(inner_value(i)); },
         [&](std::size_t i, Real value, bool upward) {
-          inner_parts(i, network, at);
+          if (!inner_parts(i, network, at)) return true;
           return ranking_.Consider(network, part_count_, value, upward) ==
                  Ranking<Real>::Verdict::Go;
         });
@@ -743,6 +800,7 @@ class Sweeper {
   Ranking<Real>& ranking_;
   std::span<const Real> values_;
   std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
+  bool three_over_pairs_ = false;
   std::size_t rank_ = 0;
   std::size_t shapes_ = 1;
   std::uint8_t shape_ = 0;
@@ -852,7 +910,13 @@ struct TablesOf {
   bool capacitors = false;  // what the pair lists were built for
   std::vector<PairEntry<Real>> series_pairs;
   std::vector<PairEntry<Real>> parallel_pairs;
+  std::size_t searches = 0;  // searches begun over these parts
 };
+
+// Three-part searches over parts asked again build the pair lists up to this many parts
+// (half a million pairs a list); more parts meet their pairs by loops unless the lists are
+// there already.
+constexpr std::size_t kMaxThreePartPairValues = 1024;
 
 template <class Real>
 std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>& tables) {
@@ -861,15 +925,20 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
     tables.built = true;
   }
   const std::vector<Real>& values = tables.values;
+  const bool asked_before = tables.searches++ > 0;
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
 
+  // The first search over a list of parts meets the three-part pairs by loops; once the
+  // parts are asked again (a window's next request), or the lists are there, they walk them.
+  const bool kept = tables.paired && tables.capacitors == request.capacitors;
+  const bool three_over_pairs = kept || (asked_before && values.size() <= kMaxThreePartPairValues);
   bool wants_pairs = false;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    wants_pairs =
-        wants_pairs || (Searched(request, kShapes[s]) && kSweeps[s].inner == Inner::Pairs);
+    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) &&
+                                  SweepOf(s, three_over_pairs).inner == Inner::Pairs);
   }
-  if (wants_pairs && (!tables.paired || tables.capacitors != request.capacitors)) {
+  if (wants_pairs && !kept) {
     // Built whole before they are kept: a stop leaves the tables as they were.
     std::vector<PairEntry<Real>> series =
         PairList<Real>(values, request.parts, Adds(S, request.capacitors), request.stop);
@@ -880,7 +949,8 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
     tables.paired = true;
     tables.capacitors = request.capacitors;
   }
-  Sweeper<Real> sweeper(request, ranking, values, &tables.series_pairs, &tables.parallel_pairs);
+  Sweeper<Real> sweeper(request, ranking, values, &tables.series_pairs, &tables.parallel_pairs,
+                        three_over_pairs);
   std::size_t shapes = 0;
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;

@@ -192,6 +192,21 @@ NetworkSweepRequest Scaled(NetworkSweepRequest r, std::int64_t power) {
   return r;
 }
 
+void ExpectBruteForce(const NetworkSweepRequest& r, const std::vector<Network>& got) {
+  const auto expected = BruteForce(r);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const auto& shape = NetworkShapes()[got[i].shape];
+    std::vector<int> parts(got[i].parts.begin(), got[i].parts.begin() + shape.parts);
+    EXPECT_EQ(got[i].shape, expected[i].shape) << i;
+    EXPECT_EQ(parts, expected[i].parts) << i;
+    const ExactRational value = NetworkValue(got[i], r.parts, r.capacitors);
+    EXPECT_EQ(Cmp(ToQ(value), expected[i].value), 0) << i;
+    EXPECT_EQ(FormatDeviationExact(value, r.wanted, '.'),
+              exact_oracle::DeviationText(expected[i].value, ToQ(r.wanted), '.'));
+  }
+}
+
 TEST(Networks, MatchTheRationalBruteForce) {
   std::mt19937_64 rng(19);
   const std::int64_t powers[] = {0, 0, 0, 0, 0, 0, 58, -62, 300, -300, 4000, -4000};
@@ -199,18 +214,26 @@ TEST(Networks, MatchTheRationalBruteForce) {
     const std::int64_t power = powers[trial % std::size(powers)];
     const NetworkSweepRequest r = Scaled(RandomRequest(rng), power);
     SCOPED_TRACE("trial " + std::to_string(trial) + ", scaled by 1e" + std::to_string(power));
-    const auto expected = BruteForce(r);
-    const auto got = SearchNetworks(r);
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      const auto& shape = NetworkShapes()[got[i].shape];
-      std::vector<int> parts(got[i].parts.begin(), got[i].parts.begin() + shape.parts);
-      EXPECT_EQ(got[i].shape, expected[i].shape) << i;
-      EXPECT_EQ(parts, expected[i].parts) << i;
-      const ExactRational value = NetworkValue(got[i], r.parts, r.capacitors);
-      EXPECT_EQ(Cmp(ToQ(value), expected[i].value), 0) << i;
-      EXPECT_EQ(FormatDeviationExact(value, r.wanted, '.'),
-                exact_oracle::DeviationText(expected[i].value, ToQ(r.wanted), '.'));
+    ExpectBruteForce(r, SearchNetworks(r));
+  }
+}
+
+// Tables kept across requests over the same parts (as a window asks again with another
+// wanted value, tolerance, count, size or kind of part) give the answers of a search anew.
+TEST(Networks, KeptTablesGiveTheAnswersOfASearchAnew) {
+  std::mt19937_64 rng(23);
+  const std::int64_t powers[] = {0, 0, 0, 0, 58, -300};
+  for (int trial = 0; trial < 120; ++trial) {
+    const std::int64_t power = powers[trial % std::size(powers)];
+    const NetworkSweepRequest first = Scaled(RandomRequest(rng), power);
+    NetworkTables tables;
+    for (int ask = 0; ask < 4; ++ask) {
+      // Another random request over the same parts.
+      NetworkSweepRequest r = Scaled(RandomRequest(rng), power);
+      r.parts = first.parts;
+      if (ask == 0) r = first;
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", ask " + std::to_string(ask));
+      ExpectBruteForce(r, SearchNetworks(r, tables));
     }
   }
 }
