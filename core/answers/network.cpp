@@ -247,13 +247,17 @@ std::uint64_t KeyOf(const Network& network) {
 // The estimates are worked in double where every value, product and bound keeps far inside
 // its range, else in long double, within the one margin (margin.h).
 
-// The pair lists hold every two-part network of one connection, sorted by value.
+// The pair lists hold every two-part network of one connection, sorted by value. Packed to
+// 12 bytes in double (not 16): the largest lists hold millions.
+#pragma pack(push, 4)
 template <class Real>
 struct PairEntry {
   Real value;
   std::uint16_t first;
   std::uint16_t second;
 };
+#pragma pack(pop)
+static_assert(sizeof(PairEntry<double>) == 12);
 
 // Thrown from deep in a sweep when a stop is requested, caught where the search began.
 struct Stopped {};
@@ -807,61 +811,66 @@ class Sweeper {
   int part_count_ = 1;
 };
 
-// A stable sort by value: positive doubles order as their bits do. A radix sort, eleven bits
-// a pass, on the top 33 bits (sign, exponent and 21 bits of the fraction) puts the list in
-// order but for runs of values that share those bits, which a comparison sort then settles;
-// such runs are rare and short. Passes where every value shares the digit are skipped. The
-// lists run to millions of pairs, where this takes a fraction of a comparison sort's time.
-void SortByBits(std::vector<PairEntry<double>>& list, const std::stop_token& stop) {
+// Sorted in place by value, equal values in the order of their parts: the order a stable
+// sort by value gives a list built in the order of its parts. Positive doubles order as their
+// bits do: an in-place radix sort, eleven bits a level, on the top 33 bits (sign, exponent and
+// 21 bits of the fraction) splits the list into buckets that a comparison sort then settles;
+// they are short. It needs no second copy of the list, which runs to millions of pairs.
+struct ByValueThenParts {
+  bool operator()(const PairEntry<double>& x, const PairEntry<double>& y) const {
+    const double u = x.value, v = y.value;
+    if (u != v) return u < v;
+    if (x.first != y.first) return x.first < y.first;
+    return x.second < y.second;
+  }
+};
+
+void SortByBits(PairEntry<double>* begin, PairEntry<double>* end, int level,
+                const std::stop_token& stop) {
   constexpr int kBits = 11;
-  constexpr int kLow = 64 - 3 * kBits;  // the bits below are left to the comparison sort
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-  auto key = [](const PairEntry<double>& entry) {
-    return std::bit_cast<std::uint64_t>(entry.value) >> kLow;
+  const std::size_t size = static_cast<std::size_t>(end - begin);
+  if (size < 64 || level == 3) {
+    std::sort(begin, end, ByValueThenParts());
+    return;
+  }
+  if (size >= 0x10000 && stop.stop_requested()) throw Stopped{};
+  const int shift = 64 - kBits * (level + 1);
+  auto digit = [shift](const PairEntry<double>& entry) {
+    const double value = entry.value;
+    return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(value) >> shift) &
+                                    (kBuckets - 1));
   };
-  auto digit = [&](const PairEntry<double>& entry, int pass) {
-    return static_cast<std::size_t>((key(entry) >> (kBits * pass)) & (kBuckets - 1));
-  };
-  std::vector<std::array<std::uint32_t, kBuckets>> counts(3);  // lists stay far below 2^32
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
-    for (int pass = 0; pass < 3; ++pass) ++counts[pass][digit(list[k], pass)];
-  }
-  // Left uninitialized: touched only as a pass fills it, between looks at the stop.
-  std::unique_ptr<PairEntry<double>[]> buffer(new PairEntry<double>[list.size()]);
-  PairEntry<double>* from = list.data();
-  PairEntry<double>* to = buffer.get();
-  for (int pass = 0; pass < 3; ++pass) {
-    if (stop.stop_requested()) throw Stopped{};
-    auto& count = counts[pass];
-    if (list.empty() || count[digit(from[0], pass)] == list.size()) continue;
-    std::uint32_t at = 0;
-    for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if ((k & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
-      to[count[digit(from[k], pass)]++] = from[k];
-    }
-    std::swap(from, to);
-  }
-  if (from != list.data()) {
-    for (std::size_t k = 0; k < list.size(); k += 0x10000) {
-      if (stop.stop_requested()) throw Stopped{};
-      std::copy(from + k, from + std::min(list.size(), k + 0x10000), list.data() + k);
+  std::array<std::uint32_t, kBuckets + 1> first{};  // lists stay far below 2^32
+  for (const PairEntry<double>* e = begin; e != end; ++e) ++first[digit(*e) + 1];
+  for (std::size_t b = 0; b < kBuckets; ++b) first[b + 1] += first[b];
+  if (first[digit(*begin) + 1] - first[digit(*begin)] < size) {
+    // Each entry swapped into its bucket, bucket by bucket.
+    std::array<std::uint32_t, kBuckets> next;
+    std::copy(first.begin(), first.end() - 1, next.begin());
+    std::size_t moved = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      while (next[b] < first[b + 1]) {
+        if ((++moved & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
+        PairEntry<double>& at = begin[next[b]];
+        const std::size_t d = digit(at);
+        if (d == b) {
+          ++next[b];
+        } else {
+          std::swap(at, begin[next[d]++]);
+        }
+      }
     }
   }
-  std::size_t looked = 0;
-  for (auto run = list.begin(); run != list.end();) {
-    if ((++looked & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
-    const auto run_end = std::find_if(run + 1, list.end(), [&](const PairEntry<double>& entry) {
-      return key(entry) != key(*run);
-    });
-    if (run_end - run > 1) {
-      std::stable_sort(run, run_end, [](const PairEntry<double>& x, const PairEntry<double>& y) {
-        return x.value < y.value;
-      });
-    }
-    run = run_end;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    if (first[b + 1] - first[b] > 1)
+      SortByBits(begin + first[b], begin + first[b + 1], level + 1, stop);
   }
+}
+
+void SortByBits(std::vector<PairEntry<double>>& list, const std::stop_token& stop) {
+  if (list.empty()) return;
+  SortByBits(list.data(), list.data() + list.size(), 0, stop);
 }
 
 template <class Real>
