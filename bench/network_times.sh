@@ -18,6 +18,7 @@ commands=(
   "network 3.14159k --parts 4 --series E24 --range 1:1M"
   "network 3.14159k --parts 4 --series E96 --range 1:1M"
   "network 3.14159k --parts 4 --series E192 --range 1:1M"
+  "network 3.14159k --parts 4 --series E192 --range 1m:1M"
 )
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
