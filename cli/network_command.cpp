@@ -4,9 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/answer_rows.h"
@@ -26,6 +26,7 @@
 #include "core/requests/requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -108,8 +109,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   const bool json = options.format == Format::Json;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
   if (band) {
-    cells.push_back("Min");
-    cells.push_back("Max");
+    for (const char* caption : {"Min", "Écart min", "Max", "Écart max"}) cells.push_back(caption);
   }
   std::optional<JsonRows> rows;
   // A table or tsv keeps its texts packed, not as a string each.
@@ -124,20 +124,34 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
   PartList record_parts;
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      networks.size(), [&](std::size_t k) { return networks.Record(k).value; }, request.wanted);
+  // An end of the band and its deviation.
+  const auto end_texts = [&](const ExactRational& end) {
+    return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),
+                     TellingDeviationCell(end, request.wanted, separator)};
+  };
   for (std::size_t k = 0; k < networks.size(); ++k) {
     const AnswerRecord record = networks.Record(k);
     const Network network = RecordNetwork(record, record_parts);
     std::string written =
         NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
-    std::string value = FormatWithPrefixExact(record.value, separator);
-    std::string deviation = DeviationCell(record.value, request.wanted, separator);
+    std::string value = FormatWithDigits(record.value, digits[k], separator);
+    std::string deviation = TellingDeviationCell(record.value, request.wanted, separator);
+    std::optional<std::pair<std::string, std::string>> low, high;
+    if (record.band) {
+      low = end_texts(record.band->lowest);
+      high = end_texts(record.band->highest);
+    }
     if (!json) {
       table->Add(written);
       table->Add(value);
       table->Add(deviation);
       if (record.band) {
-        table->Add(FormatWithPrefixExact(record.band->lowest, separator));
-        table->Add(FormatWithPrefixExact(record.band->highest, separator));
+        table->Add(low->first);
+        table->Add(low->second);
+        table->Add(high->first);
+        table->Add(high->second);
       }
       continue;
     }
@@ -152,6 +166,10 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         .Field("deviation", deviation)
         .Field("value_exact", WriteExactValue(record.value));
     if (record.band) {
+      rows->Field("low", low->first)
+          .Field("low_deviation", low->second)
+          .Field("high", high->first)
+          .Field("high_deviation", high->second);
       rows->Field("low_exact", WriteExactValue(record.band->lowest))
           .Field("high_exact", WriteExactValue(record.band->highest));
     }

@@ -19,6 +19,7 @@
 #include "core/scan/search.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -100,12 +101,14 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   // Each row worked out in turn: a million rows keep only their texts.
   ColumnRows cells(out, options.format, columns, rows.size());
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      rows.size(), [&](std::size_t k) { return rows.Record(k).value; }, request.wanted);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AnswerRecord r = rows.Record(k);
-    cells.Add(FormatWithPrefixExact(r.value, separator));
+    cells.Add(FormatWithDigits(r.value, digits[k], separator));
     cells.Add(FormatWithPrefixExact(r.parts[0], separator));
     cells.Add(FormatWithPrefixExact(r.parts[1], separator));
-    cells.Add(DeviationCell(r.value, request.wanted, separator));
+    cells.Add(TellingDeviationCell(r.value, request.wanted, separator));
     // The exact values only JSON shows.
     cells.Add(cells.Json() ? WriteExactValue(r.value) : std::string());
     cells.Add(cells.Json() ? WriteExactValue(r.parts[0]) : std::string());
@@ -140,7 +143,7 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   if (options.sort_columns.empty()) {
     // Ranked nearest first already: each row worked out as it is written.
     WriteExactMatchesFrom(out, options.format, answers.size(), match_at, kByDeviation, separator,
-                          exact.wanted, std::nullopt);
+                          exact.wanted, std::nullopt, true);
     return kExitFound;
   }
   std::vector<ExactMatch> matches;
@@ -150,7 +153,7 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   const OrderingColumn sort_column =
       PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);
   WriteExactMatches(out, options.format, matches, sort_column, separator, exact.wanted,
-                    std::nullopt);
+                    std::nullopt, true);
   return kExitFound;
 }
 

@@ -113,14 +113,14 @@ TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
       // From 0: parts from 1p up, each family shown nearest the middle of 2p to 200k.
       {{"divider", "3.3", "--vin", "12", "--range", "0:100k", "--closest", "2"},
        0,
-       Lines({"Vout  R1    R2   Écart   R1+R2", "3.3   240µ  91µ  -0.03%  331µ",
-              "3.29  180µ  68µ  -0.29%  248µ"}),
+       Lines({"Vout    R1    R2   Écart   R1+R2", "3.299   240µ  91µ  -0.03%  331µ",
+              "3.2903  180µ  68µ  -0.29%  248µ"}),
        ""},
       // A total from 0: near the middle of the sums offered, 2 to 10k.
       {{"divider", "3.3", "--vin", "12", "--total", "0:10k", "--closest", "2"},
        0,
-       Lines({"Vout  R1   R2  Écart   R1+R2", "3.3   240  91  -0.03%  331",
-              "3.29  180  68  -0.29%  248"}),
+       Lines({"Vout    R1   R2  Écart   R1+R2", "3.299   240  91  -0.03%  331",
+              "3.2903  180  68  -0.29%  248"}),
        ""},
   });
 }
@@ -132,10 +132,10 @@ TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
       {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5", "--tolerance",
         "20", "--guaranteed", "--closest", "3"},
        0,
-       Lines({"Réseau      Valeur  -Écart-  Min    Max",
-              "180 // 220  99      0.00%    94.05  103.95",
-              "100 // 10k  99.01   +0.01%   94.06  103.96",
-              "120 // 560  98.82   -0.18%   93.88  103.76"}),
+       Lines({"Réseau      Valeur  -Écart-  Min    Écart min  Max     Écart max",
+              "180 // 220  99      0.00%    94.05  -5.00%     103.95  +5.00%",
+              "100 // 10k  99.01   +0.01%   94.06  -4.99%     103.96  +5.01%",
+              "120 // 560  98.82   -0.18%   93.88  -5.17%     103.76  +4.81%"}),
        ""},
   });
 }

@@ -37,15 +37,17 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
              {"--parts", "2", "--closest", "1", "--format", "json", "--part-tolerance", "5"}),
        0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
-       "  \"headers\": [\"Réseau\", \"Valeur\", \"-Écart-\", \"Min\", \"Max\"],\n  \"rows\": [\n"
+       "  \"headers\": [\"Réseau\", \"Valeur\", \"-Écart-\", \"Min\", \"Écart min\", \"Max\", "
+       "\"Écart max\"],\n  \"rows\": [\n"
        "    {\"network\": \"100 + 220\", \"shape\": \"A + B\", \"parts\": [\"100\", \"220\"], "
-       "\"value\": \"320\", \"deviation\": \"0.00%\", \"value_exact\": \"320\", "
+       "\"value\": \"320\", \"deviation\": \"0.00%\", \"value_exact\": \"320\", \"low\": \"304\", "
+       "\"low_deviation\": \"-5.00%\", \"high\": \"336\", \"high_deviation\": \"+5.00%\", "
        "\"low_exact\": \"304\", \"high_exact\": \"336\"}\n  ]\n}\n",
        ""},
       // Within 3 % only the exact hit; guaranteed with parts at 2 % it still is.
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "2", "--guaranteed"}), 0,
-       Lines(
-           {"Réseau     Valeur  -Écart-  Min    Max", "100 + 220  320     0.00%    313.6  326.4"}),
+       Lines({"Réseau     Valeur  -Écart-  Min    Écart min  Max    Écart max",
+              "100 + 220  320     0.00%    313.6  -2.00%     326.4  +2.00%"}),
        ""},
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "4", "--guaranteed"}), 1, "",
        "Aucun résultat\n"},
@@ -122,7 +124,7 @@ TEST_F(NetworkStock, SearchAndNearestUseTheStockToo) {
         "--closest", "3"},
        0,
        Lines({"Resultat  Val A  Val B  -Écart-", "5k        10k    10k    0.00%",
-              "3.87k     4.7k   22k    -22.55%", "3.87k     22k    4.7k   -22.55%"}),
+              "3.8727k   4.7k   22k    -22.55%", "3.8727k   22k    4.7k   -22.55%"}),
        ""},
       // 4.7k // 4.7k would be 2350, but there is one 4.7k only.
       {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"},
