@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "cli/text.h"
+#include "core/answers/min_effect.h"
 #include "core/answers/network.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/series.h"
@@ -104,7 +106,17 @@ AnswerList SearchShowingProgress(const NetworkRequest& request, std::ostream& er
 // Each row worked out and written or kept as text in turn: a million rows keep only their
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
-                   const AnswerList& networks, char separator) {
+                   const std::vector<const AnswerList*>& lists, char separator) {
+  // The rows of every list in turn.
+  std::vector<std::pair<const AnswerList*, std::size_t>> at;
+  for (const AnswerList* list : lists) {
+    for (std::size_t k = 0; k < list->size(); ++k) at.emplace_back(list, k);
+  }
+  struct Rows {
+    const std::vector<std::pair<const AnswerList*, std::size_t>>& at;
+    std::size_t size() const { return at.size(); }
+    AnswerRecord Record(std::size_t k) const { return at[k].first->Record(at[k].second); }
+  } networks{at};
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
@@ -215,9 +227,44 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   }
   request.guaranteed = options.guaranteed;
 
-  const AnswerList networks = SearchShowingProgress(request, err);
-  if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  WriteNetworks(out, options, request, networks, setting.separator);
+  // Negligible parts: the parts' tolerance, or 1 %, unless --min-effect says (0 keeps all).
+  if (options.min_effect) {
+    request.min_effect = ReadExactNumber(*options.min_effect, '.');
+    if (!request.min_effect) request.min_effect = ReadExactNumber(*options.min_effect, ',');
+  } else {
+    request.min_effect = request.part_tolerance && request.part_tolerance->Sign() > 0
+                             ? *request.part_tolerance
+                             : ExactDecimal::FromInteger(kDefaultMinEffectPercent);
+  }
+  if (request.min_effect && request.min_effect->Sign() == 0) request.min_effect.reset();
+
+  if (!options.network.per_count) {
+    const AnswerList networks = SearchShowingProgress(request, err);
+    if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+    WriteNetworks(out, options, request, {&networks}, setting.separator);
+    return kExitFound;
+  }
+  // The best network of each count of parts, up to an exact hit.
+  std::vector<AnswerList> best;
+  request.exactly = true;
+  request.count = 1;
+  const int most = request.max_parts;
+  for (int parts = 1; parts <= most; ++parts) {
+    request.max_parts = parts;
+    best.push_back(SearchShowingProgress(request, err));
+    if (!best.back().empty() && best.back().Record(0).value == ExactRational(request.wanted)) {
+      if (parts < most) {
+        err << "Valeur exacte avec " << parts << (parts == 1 ? " composant" : " composants")
+            << " : les réseaux de plus de composants ne sont pas cherchés.\n";
+      }
+      break;
+    }
+  }
+  std::vector<const AnswerList*> lists;
+  for (const AnswerList& list : best) lists.push_back(&list);
+  if (std::all_of(best.begin(), best.end(), [](const AnswerList& l) { return l.empty(); }))
+    return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  WriteNetworks(out, options, request, lists, setting.separator);
   return kExitFound;
 }
 

@@ -46,6 +46,15 @@ ExactDecimal ExactWanted(const Options& options, const std::string& window_text,
   throw Error(msg::NotANumber(window_text));
 }
 
+// --min-effect as a percent; none when not given or 0.
+std::optional<ExactDecimal> MinEffect(const Options& options) {
+  if (!options.min_effect) return std::nullopt;
+  std::optional<ExactDecimal> percent = ReadExactNumber(*options.min_effect, '.');
+  if (!percent) percent = ReadExactNumber(*options.min_effect, ',');
+  if (percent && percent->Sign() == 0) percent.reset();
+  return percent;
+}
+
 // The exact pair request of --closest and of a band: the sides as the plain search walks
 // them, or the stock's values shown under the side's prefixes within its --a-values range.
 PairRequest ExactRequest(const Options& options, const SearchRequest& search, const Stock* stock,
@@ -54,6 +63,7 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
   PairRequest request;
   request.operation = search.operation;
   request.distinct = search.distinct;
+  request.min_effect = MinEffect(options);
   if (stock) {
     const auto side = [&](const SideOptions& side, const SideRange& range,
                           std::span<const ExactDecimal> shown) {
@@ -176,6 +186,7 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
   PairRequest request;
   request.operation = options.operation;
   request.distinct = options.distinct;
+  request.min_effect = MinEffect(options);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
     request.a = FromStock{stock, range_a, std::nullopt};
@@ -208,6 +219,9 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
 }  // namespace
 
 void CheckSearchRanges(const Options& options) {
+  if (options.min_effect && options.closest == 0 && !PartTolerances(options)) {
+    throw UsageError("--min-effect sert à search avec --closest N ou une tolérance de composant");
+  }
   if (!GivesRanges(options)) {
     if (options.nearest.series) {
       throw UsageError(

@@ -40,8 +40,8 @@ TEST(FarRequests, AWantedValueBeyondEveryAnswerAnswersAtOnce) {
        ""},
       {{"network", "1e30", "--parts", "4"},
        0,
-       Lines({"Réseau                    Valeur  -Écart-",
-              "10M + 10M + 10M + 10M     40M     -100.00%"}),
+       Lines({"Réseau                     Valeur  -Écart-",
+              "10M + 10M + 10M + 10M      40M     -100.00%"}),
        ""},
       {{"network", "1e21", "--series", "E192"},
        0,
@@ -126,7 +126,8 @@ TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
 }
 
 // Ranked by the band's farther end: 120 // 560 (93.88 to 103.76, 5.12 from 99) before
-// 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value.
+// 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value. 100 // 10k is left
+// out: 10k moves it by 1 %, less than the parts' 5 %.
 TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
   ExpectRuns({
       {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5", "--tolerance",
@@ -134,8 +135,8 @@ TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
        0,
        Lines({"Réseau      Valeur  -Écart-  Min    Écart min  Max     Écart max",
               "180 // 220  99      0.00%    94.05  -5.00%     103.95  +5.00%",
-              "100 // 10k  99.01   +0.01%   94.06  -4.99%     103.96  +5.01%",
-              "120 // 560  98.82   -0.18%   93.88  -5.17%     103.76  +4.81%"}),
+              "120 // 560  98.82   -0.18%   93.88  -5.17%     103.76  +4.81%",
+              "100         100     +1.01%   95     -4.04%     105     +6.06%"}),
        ""},
   });
 }

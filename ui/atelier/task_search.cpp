@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/answers/min_effect.h"
 #include "core/answers/network.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/stock.h"
@@ -109,6 +110,13 @@ PartsSource Source(const TaskFields& fields, const ValueRange& range,
   return FromSeries{*table, range};
 }
 
+// Parts that change nothing their tolerance would not swamp are left out: the parts'
+// tolerance, or 1 %, as the command line's network does by default.
+ExactDecimal MinEffect(const TaskFields& fields) {
+  const auto part = Percent(fields.part_tolerance);
+  return part && part->Sign() > 0 ? *part : ExactDecimal::FromInteger(kDefaultMinEffectPercent);
+}
+
 std::optional<BandTolerances> Band(const TaskFields& fields) {
   const auto part = Percent(fields.part_tolerance);
   const auto source =
@@ -186,6 +194,8 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
   request.distinct = true;
   request.band = Band(fields);
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  if (request.operation == Operation::Sum || request.operation == Operation::ProductOverSum)
+    request.min_effect = MinEffect(fields);
   auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
@@ -251,6 +261,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   request.tolerance = Percent(fields.tolerance);
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
+  request.min_effect = MinEffect(fields);
   auto found = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
   if (found->stopped) throw SearchStopped();
   const AnswerList& answers = *found;
