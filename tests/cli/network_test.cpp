@@ -63,8 +63,48 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
   });
 }
 
+// A part its tolerance (or 1 %) would swamp is left out unless --min-effect 0 keeps it: 10m
+// in series with 47n moves it by 0.00047 %. --per-count: the best of each count of parts,
+// stopping at an exact hit.
+TEST(NetworkCommand, NegligiblePartsAndPerCount) {
+  const std::string head = "Réseau      Valeur     -Écart-";
+  const std::vector<std::string> caps = {"network",  "47n", "--capacitors", "--parts",
+                                         "2",        "--closest", "4",      "--tolerance", "1"};
+  std::vector<std::string> kept = caps;
+  kept.insert(kept.end(), {"--min-effect", "0"});
+  ExpectRuns({
+      {caps, 0,
+       Lines({"Réseau      Valeur  -Écart-", "47n         47n     0.00%", "11n // 36n  47n     0.00%",
+              "20n // 27n  47n     0.00%", "82n + 110n  46.98n  -0.04%"}),
+       ""},
+      {kept, 0,
+       Lines({head, "47n         47n        0.00%", "11n // 36n  47n        0.00%",
+              "20n // 27n  47n        0.00%", "47n + 10m   46.99978n  -0.00047%"}),
+       ""},
+      {{"network", "3.14159k", "--per-count", "--series", "E12", "--range", "100:100k"}, 0,
+       Lines({"Réseau               Valeur    -Écart-", "3.3k                 3.3k      +5.04%",
+              "3.3k // 68k          3.1473k   +0.18%",
+              "(680 + 3.9k) // 10k  3.14129k  -0.010%"}),
+       ""},
+      {{"network", "10k", "--per-count", "--parts", "4", "--series", "E96"}, 0,
+       Lines({"Réseau  Valeur  -Écart-", "10k     10k     0.00%"}),
+       "Valeur exacte avec 1 composant : les réseaux de plus de composants ne sont pas "
+       "cherchés.\n"},
+      // A pair too, when asked: 1 + 10k moves 10k by 0.01 %.
+      {{"search", "10k", "--operation", "sum", "--range", "1:1M", "--closest", "3",
+        "--min-effect", "1"},
+       0,
+       Lines({"Resultat  Val A  Val B  -Écart-", "10k       1.8k   8.2k   0.00%",
+              "10k       8.2k   1.8k   0.00%", "10.01k    910    9.1k   +0.10%"}),
+       ""},
+  });
+}
+
 TEST(NetworkCommand, Mistakes) {
   ExpectMistakes({
+      {{"search", "10k", "--operation", "sum", "--a", "E12", "--b", "E12", "--min-effect", "1"},
+       "--min-effect sert à search avec --closest N ou une tolérance de composant"},
+      {Trois("1k", {"--min-effect", "100"}), "effet minimal incorrect pour --min-effect : '100'"},
       {{"network"}, "network attend la valeur voulue"},
       {Trois("1k", {"--guaranteed", "--part-tolerance", "1"}), "--guaranteed attend --tolerance"},
       {Trois("1k", {"--guaranteed", "--tolerance", "1"}),
