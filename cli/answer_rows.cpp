@@ -12,6 +12,7 @@
 #include "core/catalog/stock.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -107,10 +108,10 @@ void CheckBand(const Options& options) {
 
 void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecimal& wanted,
                   char separator) {
-  cells.Add(FormatWithPrefixExact(band.lowest, separator));
-  cells.Add(DeviationCell(band.lowest, wanted, separator));
-  cells.Add(FormatWithPrefixExact(band.highest, separator));
-  cells.Add(DeviationCell(band.highest, wanted, separator));
+  cells.Add(FormatWithDigits(band.lowest, TellingDigits(band.lowest, wanted), separator));
+  cells.Add(TellingDeviationCell(band.lowest, wanted, separator));
+  cells.Add(FormatWithDigits(band.highest, TellingDigits(band.highest, wanted), separator));
+  cells.Add(TellingDeviationCell(band.highest, wanted, separator));
   // The exact ends only JSON shows.
   cells.Add(cells.Json() ? WriteExactValue(band.lowest) : std::string());
   cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
@@ -173,15 +174,17 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   // Each row worked out in turn: a million rows keep only their texts.
   ColumnRows cells(out, options.format, columns, answers.size());
   const bool json = cells.Json();
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      answers.size(), [&](std::size_t k) { return answers.Record(k).value; }, wanted);
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const AnswerRecord answer = answers.Record(k);
     const ExactDecimal& r1 = answer.parts[0];
     const ExactDecimal& r2 = answer.parts[1];
     const ExactDecimal sum = r1 + r2;
-    cells.Add(FormatWithPrefixExact(answer.value, separator));
+    cells.Add(FormatWithDigits(answer.value, digits[k], separator));
     cells.Add(FormatWithPrefixExact(r1, separator));
     cells.Add(FormatWithPrefixExact(r2, separator));
-    cells.Add(DeviationCell(answer.value, wanted, separator));
+    cells.Add(TellingDeviationCell(answer.value, wanted, separator));
     cells.Add(FormatWithPrefixExact(sum, separator));
     // The exact values only JSON shows.
     cells.Add(json ? WriteExactValue(answer.value) : std::string());

@@ -115,15 +115,15 @@ Exemples :
   brelune-cli search 10k --operation parallel --a E12.lst --b E12.lst --tolerance 5 --closest 10 --distinct
     Resultat  Val A  Val B  -Écart-
     9.9k      18k    22k    -1.00%
-    9.88k     12k    56k    -1.18%
+    9.882k    12k    56k    -1.18%
     9.88k     10k    820k   -1.20%
-    9.86k     10k    680k   -1.45%
-    9.82k     10k    560k   -1.75%
+    9.855k    10k    680k   -1.45%
+    9.825k    10k    560k   -1.75%
     10.2k     12k    68k    +2.00%
-    9.79k     10k    470k   -2.08%
+    9.792k    10k    470k   -2.08%
     9.75k     10k    390k   -2.50%
-    9.71k     10k    330k   -2.94%
-    10.31k    15k    33k    +3.13%
+    9.706k    10k    330k   -2.94%
+    10.313k   15k    33k    +3.13%
   l'écart de chaque paire d'une recherche ordinaire :
   brelune-cli search 50n --operation parallel --a E6.lst --a-units n:u --b E6.lst --b-units n:u --tolerance 5 --deviation
     -Resultat-  Val A  Val B  Écart
@@ -141,22 +141,22 @@ Exemples :
   brelune-cli --liste ~/mes-series search --operation sum -- -5k
   pont diviseur de 12 V à 3,3 V, E24 de 1 à 10M (un rapport par puissance de dix) :
   brelune-cli divider 3.3 --vin 12 --closest 3
-    Vout  R1    R2    Écart   R1+R2
-    3.3   2.4k  910   -0.03%  3.31k
-    3.29  1.8k  680   -0.29%  2.48k
-    3.32  4.7k  1.8k  +0.70%  6.5k
+    Vout    R1    R2    Écart   R1+R2
+    3.299   2.4k  910   -0.03%  3.31k
+    3.2903  1.8k  680   -0.29%  2.48k
+    3.323   4.7k  1.8k  +0.70%  6.5k
   régulateur à référence de 0,8 V réglé sur 3,3 V, E96 :
   brelune-cli feedback 3.3 --vref 0.8 --series E96 --closest 3
-    Vout  R1     R2     Écart   R1+R2
-    3.28  3.57k  1.15k  -0.50%  4.72k
-    3.32  10.7k  3.4k   +0.53%  14.1k
-    3.28  3.32k  1.07k  -0.54%  4.39k
+    Vout    R1     R2     Écart   R1+R2
+    3.2835  3.57k  1.15k  -0.50%  4.72k
+    3.3176  10.7k  3.4k   +0.53%  14.1k
+    3.2822  3.32k  1.07k  -0.54%  4.39k
   le même pont en résistances à 1 %, garanti à 2 % quelles que soient leurs valeurs :
   brelune-cli divider 3.3 --vin 12 --series E96 --part-tolerance 1 --tolerance 2 --guaranteed --closest 3
-    Vout  R1     R2     Écart   R1+R2   Min   Écart min  Max   Écart max
-    3.32  13.7k  5.23k  +0.47%  18.93k  3.27  -0.98%     3.36  +1.93%
-    3.32  3.09k  1.18k  +0.49%  4.27k   3.27  -0.96%     3.36  +1.95%
-    3.32  4.32k  1.65k  +0.50%  5.97k   3.27  -0.95%     3.36  +1.96%
+    Vout    R1     R2     Écart   R1+R2   Min     Écart min  Max     Écart max
+    3.3154  13.7k  5.23k  +0.47%  18.93k  3.2676  -0.98%     3.3636  +1.93%
+    3.3162  3.09k  1.18k  +0.49%  4.27k   3.2684  -0.96%     3.3644  +1.95%
+    3.3166  4.32k  1.65k  +0.50%  5.97k   3.2688  -0.95%     3.3648  +1.96%
 )";
 
 // Where the text of an option or command starts, and each of its further lines.

@@ -1,12 +1,13 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/answer_rows.h"
@@ -16,6 +17,7 @@
 #include "cli/output.h"
 #include "cli/stock_sides.h"
 #include "cli/text.h"
+#include "core/answers/min_effect.h"
 #include "core/answers/network.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/series.h"
@@ -26,6 +28,7 @@
 #include "core/requests/requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -103,13 +106,22 @@ AnswerList SearchShowingProgress(const NetworkRequest& request, std::ostream& er
 // Each row worked out and written or kept as text in turn: a million rows keep only their
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
-                   const AnswerList& networks, char separator) {
+                   const std::vector<const AnswerList*>& lists, char separator) {
+  // The rows of every list in turn.
+  std::vector<std::pair<const AnswerList*, std::size_t>> at;
+  for (const AnswerList* list : lists) {
+    for (std::size_t k = 0; k < list->size(); ++k) at.emplace_back(list, k);
+  }
+  struct Rows {
+    const std::vector<std::pair<const AnswerList*, std::size_t>>& at;
+    std::size_t size() const { return at.size(); }
+    AnswerRecord Record(std::size_t k) const { return at[k].first->Record(at[k].second); }
+  } networks{at};
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
   if (band) {
-    cells.push_back("Min");
-    cells.push_back("Max");
+    for (const char* caption : {"Min", "Écart min", "Max", "Écart max"}) cells.push_back(caption);
   }
   std::optional<JsonRows> rows;
   // A table or tsv keeps its texts packed, not as a string each.
@@ -124,20 +136,34 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
   PartList record_parts;
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      networks.size(), [&](std::size_t k) { return networks.Record(k).value; }, request.wanted);
+  // An end of the band and its deviation.
+  const auto end_texts = [&](const ExactRational& end) {
+    return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),
+                     TellingDeviationCell(end, request.wanted, separator)};
+  };
   for (std::size_t k = 0; k < networks.size(); ++k) {
     const AnswerRecord record = networks.Record(k);
     const Network network = RecordNetwork(record, record_parts);
     std::string written =
         NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
-    std::string value = FormatWithPrefixExact(record.value, separator);
-    std::string deviation = DeviationCell(record.value, request.wanted, separator);
+    std::string value = FormatWithDigits(record.value, digits[k], separator);
+    std::string deviation = TellingDeviationCell(record.value, request.wanted, separator);
+    std::optional<std::pair<std::string, std::string>> low, high;
+    if (record.band) {
+      low = end_texts(record.band->lowest);
+      high = end_texts(record.band->highest);
+    }
     if (!json) {
       table->Add(written);
       table->Add(value);
       table->Add(deviation);
       if (record.band) {
-        table->Add(FormatWithPrefixExact(record.band->lowest, separator));
-        table->Add(FormatWithPrefixExact(record.band->highest, separator));
+        table->Add(low->first);
+        table->Add(low->second);
+        table->Add(high->first);
+        table->Add(high->second);
       }
       continue;
     }
@@ -152,6 +178,10 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         .Field("deviation", deviation)
         .Field("value_exact", WriteExactValue(record.value));
     if (record.band) {
+      rows->Field("low", low->first)
+          .Field("low_deviation", low->second)
+          .Field("high", high->first)
+          .Field("high_deviation", high->second);
       rows->Field("low_exact", WriteExactValue(record.band->lowest))
           .Field("high_exact", WriteExactValue(record.band->highest));
     }
@@ -197,9 +227,44 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
   }
   request.guaranteed = options.guaranteed;
 
-  const AnswerList networks = SearchShowingProgress(request, err);
-  if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  WriteNetworks(out, options, request, networks, setting.separator);
+  // Negligible parts: the parts' tolerance, or 1 %, unless --min-effect says (0 keeps all).
+  if (options.min_effect) {
+    request.min_effect = ReadExactNumber(*options.min_effect, '.');
+    if (!request.min_effect) request.min_effect = ReadExactNumber(*options.min_effect, ',');
+  } else {
+    request.min_effect = request.part_tolerance && request.part_tolerance->Sign() > 0
+                             ? *request.part_tolerance
+                             : ExactDecimal::FromInteger(kDefaultMinEffectPercent);
+  }
+  if (request.min_effect && request.min_effect->Sign() == 0) request.min_effect.reset();
+
+  if (!options.network.per_count) {
+    const AnswerList networks = SearchShowingProgress(request, err);
+    if (networks.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
+    WriteNetworks(out, options, request, {&networks}, setting.separator);
+    return kExitFound;
+  }
+  // The best network of each count of parts, up to an exact hit.
+  std::vector<AnswerList> best;
+  request.exactly = true;
+  request.count = 1;
+  const int most = request.max_parts;
+  for (int parts = 1; parts <= most; ++parts) {
+    request.max_parts = parts;
+    best.push_back(SearchShowingProgress(request, err));
+    if (!best.back().empty() && best.back().Record(0).value == ExactRational(request.wanted)) {
+      if (parts < most) {
+        err << "Valeur exacte avec " << parts << (parts == 1 ? " composant" : " composants")
+            << " : les réseaux de plus de composants ne sont pas cherchés.\n";
+      }
+      break;
+    }
+  }
+  std::vector<const AnswerList*> lists;
+  for (const AnswerList& list : best) lists.push_back(&list);
+  if (std::all_of(best.begin(), best.end(), [](const AnswerList& l) { return l.empty(); }))
+    return *Unfound(SearchOutcome::NoMatch, options, out, err);
+  WriteNetworks(out, options, request, lists, setting.separator);
   return kExitFound;
 }
 

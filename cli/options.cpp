@@ -72,6 +72,16 @@ std::string ParsePercent(std::string_view option, const std::string& text) {
   return text;
 }
 
+std::string ParseMinEffect(const std::string& text) {
+  std::optional<ExactDecimal> value = ReadExactNumber(text, '.');
+  if (!value) value = ReadExactNumber(text, ',');
+  if (!value || value->Sign() < 0 || !(*value < ExactDecimal::FromInteger(100))) {
+    throw UsageError("effet minimal incorrect pour --min-effect : " + Quoted(text) +
+                     " (un pourcentage de 0 à moins de 100 : 1, 0.5, 0)");
+  }
+  return text;
+}
+
 Format ParseFormat(const std::string& text) {
   if (text == "table") return Format::Table;
   if (text == "tsv") return Format::Tsv;
@@ -209,6 +219,9 @@ constexpr std::array kOptions = {
                [](Options& o, V v) { o.network.parts = ParseNetworkParts(v); },
                "jusqu'à N composants par réseau, 2, 3 ou 4 (défaut 3) : un réseau de\n"
                "moins de composants plus proche passe devant"},
+    OptionSpec{"--per-count", "", kNetwork, "", [](Options& o, V) { o.network.per_count = true; },
+               "le meilleur réseau de chaque nombre de composants, de 1 à --parts ; dit\n"
+               "quand moins de composants tombent déjà juste"},
     OptionSpec{"--exactly", "", kNetwork, "", [](Options& o, V) { o.network.exactly = true; },
                "seulement des réseaux d'exactement N composants"},
     OptionSpec{"--shapes", "", kNetwork, "FORMES",
@@ -260,6 +273,12 @@ constexpr std::array kOptions = {
                "composant est n'importe où dans sa tolérance ; un fichier de série ne\n"
                "dit rien de la tolérance (défaut 0) : en général E24 5, E96 1,\n"
                "E192 0.5 ; --a-tolerance et --b-tolerance pour un côté"},
+    OptionSpec{"--min-effect", "", kSearch | kNetwork, "PCT",
+               [](Options& o, V v) { o.min_effect = ParseMinEffect(v); },
+               "écarte les réponses où un composant change la valeur de moins de PCT %\n"
+               "quand on l'ôte (court-circuité en série, ouvert en parallèle) : network\n"
+               "par défaut à la tolérance des composants, ou 1 ; search --closest\n"
+               "(somme, produit sur somme) seulement si donné ; 0 garde tout"},
     OptionSpec{"--a-tolerance", "", kSearch | kPairs, "PCT",
                [](Options& o, V v) { o.a_tolerance = ParsePercent("--a-tolerance", v); }, ""},
     OptionSpec{"--b-tolerance", "", kSearch | kPairs, "PCT",

@@ -46,6 +46,7 @@ struct NetworkOptions {
   bool exactly = false;
   unsigned families = 7;  // bits of ShapeFamily
   bool capacitors = false;
+  bool per_count = false;  // the best network of each count of parts
 };
 
 struct Options {
@@ -76,6 +77,8 @@ struct Options {
   bool every_decade = false;
   // The tolerance band: percents, exact, 0 or more and below 100.
   std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
+  // --min-effect, checked when parsed.
+  std::optional<std::string> min_effect;
   bool guaranteed = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;

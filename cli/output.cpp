@@ -12,6 +12,7 @@
 #include "core/text/exact_text.h"
 #include "core/text/number_text.h"
 #include "core/text/prefix.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -136,18 +137,32 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
 
 void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
                        OrderingColumn sort_column, char separator,
-                       const std::optional<ExactDecimal>& wanted,
-                       const std::optional<Tally>& tally) {
+                       const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally,
+                       bool telling) {
   WriteExactMatchesFrom(
       out, format, matches.size(), [&](std::size_t k) { return matches[k]; }, sort_column,
-      separator, wanted, tally);
+      separator, wanted, tally, telling);
 }
 
 void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
                            const std::function<ExactMatch(std::size_t)>& match_at,
                            OrderingColumn sort_column, char separator,
                            const std::optional<ExactDecimal>& wanted,
-                           const std::optional<Tally>& tally) {
+                           const std::optional<Tally>& tally, bool telling) {
+  telling = telling && wanted.has_value();
+  const std::vector<std::uint8_t> digits =
+      telling ? TellingDigitsOfList(
+                    count, [&](std::size_t k) { return match_at(k).value; }, *wanted)
+              : std::vector<std::uint8_t>();
+  const auto add_row = [&](Cells& row, std::size_t k, const ExactMatch& match) {
+    auto texts = ExactResultRow(match, separator);
+    if (telling) texts[0] = FormatWithDigits(match.value, digits[k], separator);
+    for (const std::string& text : texts) row.Add(text);
+    if (wanted) {
+      row.Add(telling ? TellingDeviationCell(match.value, *wanted, separator)
+                      : DeviationCell(match.value, *wanted, separator));
+    }
+  };
   const std::size_t columns = kResultColumnCount + (wanted ? 1 : 0);
   Cells head(columns, 1);
   for (const auto& caption : Header(sort_column)) head.Add(caption);
@@ -156,9 +171,7 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
     Cells cells(columns, count + 1);
     for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
     for (std::size_t k = 0; k < count; ++k) {
-      const ExactMatch match = match_at(k);
-      for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
-      if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
+      add_row(cells, k, match_at(k));
     }
     WriteRows(out, format, cells);
     return;
@@ -169,8 +182,7 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
     const ExactMatch match = match_at(k);
     Cells row(columns, 2);
     for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
-    for (const std::string& text : ExactResultRow(match, separator)) row.Add(text);
-    if (wanted) row.Add(DeviationCell(match.value, *wanted, separator));
+    add_row(row, k, match);
     WriteJsonRow(json, row, 0, match, nullptr);
   }
   json.Finish();
@@ -251,6 +263,13 @@ void WriteColumns(std::ostream& out, Format format, std::span<const Column> colu
 
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
   std::string text = FormatDeviationExact(value, wanted, separator);
+  if (text != "-") text += '%';
+  return text;
+}
+
+std::string TellingDeviationCell(const ExactRational& value, const ExactDecimal& wanted,
+                                 char separator) {
+  std::string text = FormatTellingDeviation(value, wanted, separator);
   if (text != "-") text += '%';
   return text;
 }

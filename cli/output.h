@@ -44,15 +44,17 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
 // and each JSON row its "deviation"; JSON gives the exact values, and the tally if any.
 void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
                        OrderingColumn sort_column, char separator,
-                       const std::optional<ExactDecimal>& wanted,
-                       const std::optional<Tally>& tally);
+                       const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally,
+                       bool telling = false);
 // The same, each match worked out by `match_at(k)`, k below `count`, as it is written: a
 // million rows keep only their texts.
 void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
                            const std::function<ExactMatch(std::size_t)>& match_at,
                            OrderingColumn sort_column, char separator,
                            const std::optional<ExactDecimal>& wanted,
-                           const std::optional<Tally>& tally);
+                           const std::optional<Tally>& tally, bool telling = false);
+// With `telling` (the ranked answers), each combination is written with the digits that
+// tell it apart (telling_digits.h) and its deviation as FormatTellingDeviation writes it.
 
 // The values of `nearest` under "Valeur" and "Écart", one row each, in the order given.
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
@@ -98,6 +100,9 @@ class ColumnRows {
 
 // A deviation cell: the percentage with its sign, "-" against a wanted value of 0.
 std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator);
+// The same for the ranked answers: a deviation below 0.01 % keeps two significant digits.
+std::string TellingDeviationCell(const ExactRational& value, const ExactDecimal& wanted,
+                                 char separator);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

@@ -19,6 +19,7 @@
 #include "core/scan/search.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -45,6 +46,15 @@ ExactDecimal ExactWanted(const Options& options, const std::string& window_text,
   throw Error(msg::NotANumber(window_text));
 }
 
+// --min-effect as a percent; none when not given or 0.
+std::optional<ExactDecimal> MinEffect(const Options& options) {
+  if (!options.min_effect) return std::nullopt;
+  std::optional<ExactDecimal> percent = ReadExactNumber(*options.min_effect, '.');
+  if (!percent) percent = ReadExactNumber(*options.min_effect, ',');
+  if (percent && percent->Sign() == 0) percent.reset();
+  return percent;
+}
+
 // The exact pair request of --closest and of a band: the sides as the plain search walks
 // them, or the stock's values shown under the side's prefixes within its --a-values range.
 PairRequest ExactRequest(const Options& options, const SearchRequest& search, const Stock* stock,
@@ -53,6 +63,7 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
   PairRequest request;
   request.operation = search.operation;
   request.distinct = search.distinct;
+  request.min_effect = MinEffect(options);
   if (stock) {
     const auto side = [&](const SideOptions& side, const SideRange& range,
                           std::span<const ExactDecimal> shown) {
@@ -100,12 +111,14 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   // Each row worked out in turn: a million rows keep only their texts.
   ColumnRows cells(out, options.format, columns, rows.size());
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      rows.size(), [&](std::size_t k) { return rows.Record(k).value; }, request.wanted);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AnswerRecord r = rows.Record(k);
-    cells.Add(FormatWithPrefixExact(r.value, separator));
+    cells.Add(FormatWithDigits(r.value, digits[k], separator));
     cells.Add(FormatWithPrefixExact(r.parts[0], separator));
     cells.Add(FormatWithPrefixExact(r.parts[1], separator));
-    cells.Add(DeviationCell(r.value, request.wanted, separator));
+    cells.Add(TellingDeviationCell(r.value, request.wanted, separator));
     // The exact values only JSON shows.
     cells.Add(cells.Json() ? WriteExactValue(r.value) : std::string());
     cells.Add(cells.Json() ? WriteExactValue(r.parts[0]) : std::string());
@@ -140,7 +153,7 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   if (options.sort_columns.empty()) {
     // Ranked nearest first already: each row worked out as it is written.
     WriteExactMatchesFrom(out, options.format, answers.size(), match_at, kByDeviation, separator,
-                          exact.wanted, std::nullopt);
+                          exact.wanted, std::nullopt, true);
     return kExitFound;
   }
   std::vector<ExactMatch> matches;
@@ -150,7 +163,7 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   const OrderingColumn sort_column =
       PressHeaders<ExactMatch>(matches, kByDeviation, options.sort_columns, SortExactRows);
   WriteExactMatches(out, options.format, matches, sort_column, separator, exact.wanted,
-                    std::nullopt);
+                    std::nullopt, true);
   return kExitFound;
 }
 
@@ -173,6 +186,7 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
   PairRequest request;
   request.operation = options.operation;
   request.distinct = options.distinct;
+  request.min_effect = MinEffect(options);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
     request.a = FromStock{stock, range_a, std::nullopt};
@@ -205,6 +219,9 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
 }  // namespace
 
 void CheckSearchRanges(const Options& options) {
+  if (options.min_effect && options.closest == 0 && !PartTolerances(options)) {
+    throw UsageError("--min-effect sert à search avec --closest N ou une tolérance de composant");
+  }
   if (!GivesRanges(options)) {
     if (options.nearest.series) {
       throw UsageError(

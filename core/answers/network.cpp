@@ -12,11 +12,12 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/numbers/error.h"
-#include "core/numbers/exact_compare.h"
 #include "core/answers/keeper.h"
 #include "core/answers/margin.h"
+#include "core/answers/min_effect.h"
 #include "core/answers/walk.h"
+#include "core/numbers/error.h"
+#include "core/numbers/exact_compare.h"
 #include "core/numbers/gallop.h"
 
 namespace brelune {
@@ -284,6 +285,8 @@ class Ranking {
     }
     StandInForAFarWantedValue();
     SetWindow();
+    if (request.min_effect && request.min_effect->Sign() > 0)
+      min_effect_.emplace(*request.min_effect, request.parts, request.capacitors);
   }
 
   bool WindowEmpty() const { return window_empty_; }
@@ -313,6 +316,7 @@ class Ranking {
     }
     if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
+    if (min_effect_ && min_effect_->Negligible(network.shape, network.parts)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
     return Verdict::Go;
   }
@@ -391,9 +395,21 @@ class Ranking {
         if (order != 0) return order < 0;
       }
     }
+    if (const int dx = DistinctValues(x), dy = DistinctValues(y); dx != dy) return dx < dy;
     if (x.part_count != y.part_count) return x.part_count < y.part_count;
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
     return x.network.parts < y.network.parts;
+  }
+
+  // How many lines the network's list of parts takes: its distinct values.
+  static int DistinctValues(const Entry& e) {
+    int count = 0;
+    for (int i = 0; i < e.part_count; ++i) {
+      bool seen = false;
+      for (int j = 0; j < i; ++j) seen = seen || e.network.parts[j] == e.network.parts[i];
+      count += seen ? 0 : 1;
+    }
+    return count;
   }
 
   void Offer(const Network& network, int part_count, Real value, Real distance) {
@@ -516,6 +532,7 @@ class Ranking {
   const NetworkSweepRequest& request_;
   Real wanted_;
   BestKeeper<Real, Entry> keeper_;
+  std::optional<NetworkMinEffect> min_effect_;
   std::size_t exact_at_ = 256;
   mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::unordered_set<std::uint64_t> members_;

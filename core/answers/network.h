@@ -62,6 +62,9 @@ struct NetworkSweepRequest {
   // 0 <= p < 100) lies within `tolerance`.
   std::optional<ExactDecimal> part_tolerance;
   bool guaranteed = false;
+  // Percent (> 0): networks in which taking one part away moves the value by less than
+  // this are left out (min_effect.h).
+  std::optional<ExactDecimal> min_effect;
   // Told now and then the share of the search done (0 to 1), for a long search to show
   // that it runs; none when null. It must not touch the request.
   void (*progress)(void* context, double done) = nullptr;
@@ -79,9 +82,9 @@ struct Network {
 };
 
 // The `count` networks nearest the wanted value, nearest first. Equal distances: fewer
-// parts first, then the shape's place in NetworkShapes(), then the parts in pattern order,
-// smaller values first. Each network once: parts that commute (the members of a series or
-// parallel group) are taken in one order only. Never more of a value than its count.
+// distinct values first, then fewer parts, then the shape's place in NetworkShapes(), then the
+// parts in pattern order, smaller values first. Each network once: parts that commute (the members
+// of a series or parallel group) are taken in one order only. Never more of a value than its count.
 // Raises Error when the values are too many for the parts asked (more than
 // kMaxNetworkValues, or two-part lists that would not fit in memory).
 std::vector<Network> SearchNetworks(const NetworkSweepRequest& request);

@@ -14,6 +14,7 @@
 
 #include "core/answers/keeper.h"
 #include "core/answers/margin.h"
+#include "core/answers/min_effect.h"
 #include "core/answers/walk.h"
 #include "core/numbers/error.h"
 #include "core/numbers/exact_compare.h"
@@ -523,6 +524,10 @@ class PairRanker {
   void Offer(std::uint32_t i, std::uint32_t j, std::optional<Real> estimate) {
     // A pair of one value needs two of it.
     if ((a_.held[i] < 2 || b_.held[j] < 2) && ids_a_[i] == ids_b_[j]) return;
+    if (p_.min_effect && p_.min_effect->Sign() > 0 &&
+        NegligiblePair(*p_.row, a_.values[i], b_.values[j], *p_.min_effect)) {
+      return;
+    }
     Real low = 0, high = kInf;
     Candidate c{i, j};
     Real v = 0;

@@ -61,6 +61,9 @@ struct PairPolicy {
   // The windows' first-fault rule: raise the fault of the first pair in loop order whose
   // combination divides by zero (RaiseFirstFault); otherwise such pairs are left out.
   bool first_fault = false;
+  // Percent (> 0): pairs of a sum or a product over sum in which one part moves the
+  // combination by less than this are left out (min_effect.h).
+  std::optional<ExactDecimal> min_effect;
 };
 
 struct PairAnswer {

@@ -284,6 +284,7 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
   if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.first_fault = true;
+  policy.min_effect = request.min_effect;
   std::vector<PairPlace> answers =
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
@@ -396,6 +397,7 @@ AnswerList FindAnswers(const NetworkRequest& request, std::stop_token stop,
   sweep->tolerance = request.tolerance;
   sweep->part_tolerance = request.part_tolerance;
   sweep->guaranteed = request.guaranteed;
+  sweep->min_effect = request.min_effect;
   sweep->stop = stop;
   sweep->progress = progress ? &StoreProgress : nullptr;
   sweep->progress_context = progress;

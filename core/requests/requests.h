@@ -83,6 +83,9 @@ struct PairRequest {
   bool distinct = false;
   std::optional<BandTolerances> band;  // `source` unused
   bool guaranteed = false;
+  // Percent (> 0), for a sum or a product over sum: pairs in which one part moves the
+  // combination by less than this are left out (min_effect.h).
+  std::optional<ExactDecimal> min_effect;
 };
 
 // divider and feedback: the pairs R1 (side A), R2 (side B) whose output source x ratio
@@ -119,6 +122,9 @@ struct NetworkRequest {
   std::optional<ExactDecimal> tolerance;
   std::optional<ExactDecimal> part_tolerance;  // each answer gets its band
   bool guaranteed = false;                     // needs both
+  // Percent (> 0): networks in which taking one part away moves the value by less than
+  // this are left out (min_effect.h); none keeps every network.
+  std::optional<ExactDecimal> min_effect;
 };
 
 // nearest: the largest value at or below the wanted one and the smallest at or above it,

@@ -111,15 +111,15 @@ TEST(ClosestPairs, DocumentedExample) {
   EXPECT_EQ(run.out,
             "Resultat  Val A  Val B  -\u00C9cart-\n"
             "9.9k      18k    22k    -1.00%\n"
-            "9.88k     12k    56k    -1.18%\n"
+            "9.882k    12k    56k    -1.18%\n"
             "9.88k     10k    820k   -1.20%\n"
-            "9.86k     10k    680k   -1.45%\n"
-            "9.82k     10k    560k   -1.75%\n"
+            "9.855k    10k    680k   -1.45%\n"
+            "9.825k    10k    560k   -1.75%\n"
             "10.2k     12k    68k    +2.00%\n"
-            "9.79k     10k    470k   -2.08%\n"
+            "9.792k    10k    470k   -2.08%\n"
             "9.75k     10k    390k   -2.50%\n"
-            "9.71k     10k    330k   -2.94%\n"
-            "10.31k    15k    33k    +3.13%\n");
+            "9.706k    10k    330k   -2.94%\n"
+            "10.313k   15k    33k    +3.13%\n");
 }
 
 // The store holds each pair of values once, in the orientation met first.

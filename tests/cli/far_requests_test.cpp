@@ -40,8 +40,8 @@ TEST(FarRequests, AWantedValueBeyondEveryAnswerAnswersAtOnce) {
        ""},
       {{"network", "1e30", "--parts", "4"},
        0,
-       Lines({"Réseau                    Valeur  -Écart-",
-              "10M + 10M + 10M + 10M     40M     -100.00%"}),
+       Lines({"Réseau                     Valeur  -Écart-",
+              "10M + 10M + 10M + 10M      40M     -100.00%"}),
        ""},
       {{"network", "1e21", "--series", "E192"},
        0,
@@ -113,29 +113,30 @@ TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
       // From 0: parts from 1p up, each family shown nearest the middle of 2p to 200k.
       {{"divider", "3.3", "--vin", "12", "--range", "0:100k", "--closest", "2"},
        0,
-       Lines({"Vout  R1    R2   Écart   R1+R2", "3.3   240µ  91µ  -0.03%  331µ",
-              "3.29  180µ  68µ  -0.29%  248µ"}),
+       Lines({"Vout    R1    R2   Écart   R1+R2", "3.299   240µ  91µ  -0.03%  331µ",
+              "3.2903  180µ  68µ  -0.29%  248µ"}),
        ""},
       // A total from 0: near the middle of the sums offered, 2 to 10k.
       {{"divider", "3.3", "--vin", "12", "--total", "0:10k", "--closest", "2"},
        0,
-       Lines({"Vout  R1   R2  Écart   R1+R2", "3.3   240  91  -0.03%  331",
-              "3.29  180  68  -0.29%  248"}),
+       Lines({"Vout    R1   R2  Écart   R1+R2", "3.299   240  91  -0.03%  331",
+              "3.2903  180  68  -0.29%  248"}),
        ""},
   });
 }
 
 // Ranked by the band's farther end: 120 // 560 (93.88 to 103.76, 5.12 from 99) before
-// 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value.
+// 100 // 12k (94.21 to 104.13, 5.13), which lies nearer by its value. 100 // 10k is left
+// out: 10k moves it by 1 %, less than the parts' 5 %.
 TEST(FarRequests, GuaranteedNetworksRankByTheWorstDeviation) {
   ExpectRuns({
       {{"network", "99", "--series", "E12", "--parts", "2", "--part-tolerance", "5", "--tolerance",
         "20", "--guaranteed", "--closest", "3"},
        0,
-       Lines({"Réseau      Valeur  -Écart-  Min    Max",
-              "180 // 220  99      0.00%    94.05  103.95",
-              "100 // 10k  99.01   +0.01%   94.06  103.96",
-              "120 // 560  98.82   -0.18%   93.88  103.76"}),
+       Lines({"Réseau      Valeur  -Écart-  Min    Écart min  Max     Écart max",
+              "180 // 220  99      0.00%    94.05  -5.00%     103.95  +5.00%",
+              "120 // 560  98.82   -0.18%   93.88  -5.17%     103.76  +4.81%",
+              "100         100     +1.01%   95     -4.04%     105     +6.06%"}),
        ""},
   });
 }

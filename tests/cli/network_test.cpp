@@ -37,15 +37,17 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
              {"--parts", "2", "--closest", "1", "--format", "json", "--part-tolerance", "5"}),
        0,
        "{\n  \"outcome\": \"found\",\n  \"count\": 1,\n"
-       "  \"headers\": [\"Réseau\", \"Valeur\", \"-Écart-\", \"Min\", \"Max\"],\n  \"rows\": [\n"
+       "  \"headers\": [\"Réseau\", \"Valeur\", \"-Écart-\", \"Min\", \"Écart min\", \"Max\", "
+       "\"Écart max\"],\n  \"rows\": [\n"
        "    {\"network\": \"100 + 220\", \"shape\": \"A + B\", \"parts\": [\"100\", \"220\"], "
-       "\"value\": \"320\", \"deviation\": \"0.00%\", \"value_exact\": \"320\", "
+       "\"value\": \"320\", \"deviation\": \"0.00%\", \"value_exact\": \"320\", \"low\": \"304\", "
+       "\"low_deviation\": \"-5.00%\", \"high\": \"336\", \"high_deviation\": \"+5.00%\", "
        "\"low_exact\": \"304\", \"high_exact\": \"336\"}\n  ]\n}\n",
        ""},
       // Within 3 % only the exact hit; guaranteed with parts at 2 % it still is.
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "2", "--guaranteed"}), 0,
-       Lines(
-           {"Réseau     Valeur  -Écart-  Min    Max", "100 + 220  320     0.00%    313.6  326.4"}),
+       Lines({"Réseau     Valeur  -Écart-  Min    Écart min  Max    Écart max",
+              "100 + 220  320     0.00%    313.6  -2.00%     326.4  +2.00%"}),
        ""},
       {Trois("320", {"--tolerance", "3", "--part-tolerance", "4", "--guaranteed"}), 1, "",
        "Aucun résultat\n"},
@@ -61,8 +63,48 @@ TEST(NetworkCommand, NearestFirstWithTheExactDeviation) {
   });
 }
 
+// A part its tolerance (or 1 %) would swamp is left out unless --min-effect 0 keeps it: 10m
+// in series with 47n moves it by 0.00047 %. --per-count: the best of each count of parts,
+// stopping at an exact hit.
+TEST(NetworkCommand, NegligiblePartsAndPerCount) {
+  const std::string head = "Réseau      Valeur     -Écart-";
+  const std::vector<std::string> caps = {"network",  "47n", "--capacitors", "--parts",
+                                         "2",        "--closest", "4",      "--tolerance", "1"};
+  std::vector<std::string> kept = caps;
+  kept.insert(kept.end(), {"--min-effect", "0"});
+  ExpectRuns({
+      {caps, 0,
+       Lines({"Réseau      Valeur  -Écart-", "47n         47n     0.00%", "11n // 36n  47n     0.00%",
+              "20n // 27n  47n     0.00%", "82n + 110n  46.98n  -0.04%"}),
+       ""},
+      {kept, 0,
+       Lines({head, "47n         47n        0.00%", "11n // 36n  47n        0.00%",
+              "20n // 27n  47n        0.00%", "47n + 10m   46.99978n  -0.00047%"}),
+       ""},
+      {{"network", "3.14159k", "--per-count", "--series", "E12", "--range", "100:100k"}, 0,
+       Lines({"Réseau               Valeur    -Écart-", "3.3k                 3.3k      +5.04%",
+              "3.3k // 68k          3.1473k   +0.18%",
+              "(680 + 3.9k) // 10k  3.14129k  -0.010%"}),
+       ""},
+      {{"network", "10k", "--per-count", "--parts", "4", "--series", "E96"}, 0,
+       Lines({"Réseau  Valeur  -Écart-", "10k     10k     0.00%"}),
+       "Valeur exacte avec 1 composant : les réseaux de plus de composants ne sont pas "
+       "cherchés.\n"},
+      // A pair too, when asked: 1 + 10k moves 10k by 0.01 %.
+      {{"search", "10k", "--operation", "sum", "--range", "1:1M", "--closest", "3",
+        "--min-effect", "1"},
+       0,
+       Lines({"Resultat  Val A  Val B  -Écart-", "10k       1.8k   8.2k   0.00%",
+              "10k       8.2k   1.8k   0.00%", "10.01k    910    9.1k   +0.10%"}),
+       ""},
+  });
+}
+
 TEST(NetworkCommand, Mistakes) {
   ExpectMistakes({
+      {{"search", "10k", "--operation", "sum", "--a", "E12", "--b", "E12", "--min-effect", "1"},
+       "--min-effect sert à search avec --closest N ou une tolérance de composant"},
+      {Trois("1k", {"--min-effect", "100"}), "effet minimal incorrect pour --min-effect : '100'"},
       {{"network"}, "network attend la valeur voulue"},
       {Trois("1k", {"--guaranteed", "--part-tolerance", "1"}), "--guaranteed attend --tolerance"},
       {Trois("1k", {"--guaranteed", "--tolerance", "1"}),
@@ -122,7 +164,7 @@ TEST_F(NetworkStock, SearchAndNearestUseTheStockToo) {
         "--closest", "3"},
        0,
        Lines({"Resultat  Val A  Val B  -Écart-", "5k        10k    10k    0.00%",
-              "3.87k     4.7k   22k    -22.55%", "3.87k     22k    4.7k   -22.55%"}),
+              "3.8727k   4.7k   22k    -22.55%", "3.8727k   22k    4.7k   -22.55%"}),
        ""},
       // 4.7k // 4.7k would be 2350, but there is one 4.7k only.
       {{"search", "2350", "--stock", stock, "--operation", "parallel", "--tolerance", "1"},

@@ -22,19 +22,19 @@ TEST(PairCommands, WorkedExamples) {
       // 12 V x 910 / 3310 = 3.2991 V; 24 x 9.1 ... 24k x 9.1k are one answer, shown with
       // the pair nearest the middle of 1 to 10M on both sides.
       {Tsv({"divider", "3.3", "--vin", "12", "--closest", "2"}), 0,
-       Lines({head, "3.3\t2.4k\t910\t-0.03%\t3.31k", "3.29\t1.8k\t680\t-0.29%\t2.48k"}), ""},
+       Lines({head, "3.299\t2.4k\t910\t-0.03%\t3.31k", "3.2903\t1.8k\t680\t-0.29%\t2.48k"}), ""},
       {Tsv({"divider", "3V3", "--vin", "12V", "--every-decade", "--closest", "4", "--range",
             "10:100k"}),
        0,
-       Lines({head, "3.3\t240\t91\t-0.03%\t331", "3.3\t2.4k\t910\t-0.03%\t3.31k",
-              "3.3\t24k\t9.1k\t-0.03%\t33.1k", "3.29\t180\t68\t-0.29%\t248"}),
+       Lines({head, "3.299\t240\t91\t-0.03%\t331", "3.299\t2.4k\t910\t-0.03%\t3.31k",
+              "3.299\t24k\t9.1k\t-0.03%\t33.1k", "3.2903\t180\t68\t-0.29%\t248"}),
        ""},
       // --total picks among the whole search, not among the first answers.
       {Tsv({"divider", "3.3", "--vin", "12", "--closest", "1", "--total", "20k:40k"}), 0,
-       Lines({head, "3.3\t24k\t9.1k\t-0.03%\t33.1k"}), ""},
+       Lines({head, "3.299\t24k\t9.1k\t-0.03%\t33.1k"}), ""},
       // 0.8 V x (1 + 7.5k / 2.4k) = 3.3 V exactly.
       {Tsv({"feedback", "3.3", "--vref", "800m", "--closest", "2"}), 0,
-       Lines({head, "3.3\t7.5k\t2.4k\t0.00%\t9.9k", "3.31\t4.7k\t1.5k\t+0.20%\t6.2k"}), ""},
+       Lines({head, "3.3\t7.5k\t2.4k\t0.00%\t9.9k", "3.3067\t4.7k\t1.5k\t+0.20%\t6.2k"}), ""},
       // 1 + 10 / 1 = 11, met first in loop order.
       {Tsv({"search", "11", "--operation", "gain", "--a", "E24", "--b", "E24", "--a-units", "1:k",
             "--b-units", "1:k", "--tolerance", "0", "--closest", "2"}),
@@ -44,8 +44,8 @@ TEST(PairCommands, WorkedExamples) {
       {Tsv({"divider", "3.3", "--vin", "12", "--series", "E96", "--part-tolerance", "1",
             "--tolerance", "2", "--guaranteed", "--closest", "2"}),
        0,
-       Lines({head + band, "3.32\t13.7k\t5.23k\t+0.47%\t18.93k\t3.27\t-0.98%\t3.36\t+1.93%",
-              "3.32\t3.09k\t1.18k\t+0.49%\t4.27k\t3.27\t-0.96%\t3.36\t+1.95%"}),
+       Lines({head + band, "3.3154\t13.7k\t5.23k\t+0.47%\t18.93k\t3.2676\t-0.98%\t3.3636\t+1.93%",
+              "3.3162\t3.09k\t1.18k\t+0.49%\t4.27k\t3.2684\t-0.96%\t3.3644\t+1.95%"}),
        ""},
       // 1 % parts cannot keep a 3.3 V divider within 1 %.
       {{"divider", "3.3", "--vin", "12", "--series", "E96", "--part-tolerance", "1", "--tolerance",
@@ -55,7 +55,7 @@ TEST(PairCommands, WorkedExamples) {
        "Aucun r\u00E9sultat\n"},
       // The reference's own tolerance widens the band: 0.784 x 4.125 and 0.816 x 4.125.
       {Tsv({"feedback", "3.3", "--vref", "0.8", "--closest", "1", "--vref-tolerance", "2"}), 0,
-       Lines({head + band, "3.3\t7.5k\t2.4k\t0.00%\t9.9k\t3.23\t-2.00%\t3.37\t+2.00%"}), ""},
+       Lines({head + band, "3.3\t7.5k\t2.4k\t0.00%\t9.9k\t3.234\t-2.00%\t3.366\t+2.00%"}), ""},
       // The window's operations take the band too: 180 + 820 with 5 % parts.
       {Tsv({"search",
             "1k",

@@ -28,8 +28,8 @@ TEST_F(PairStock, NeverMoreOfAValueThanItHas) {
       // sums as far from the middle of 2 to 20M); with one 1k, 10k/10k shows it. Next come
       // 10 x 10 / 14.7 and 10 x 4.7 / 14.7.
       {Tsv({"divider", "5", "--vin", "10", "--stock", stock, "--closest", "3"}), 0,
-       Lines({head, "5\t10k\t10k\t0.00%\t20k", "6.8\t4.7k\t10k\t+36.05%\t14.7k",
-              "3.2\t10k\t4.7k\t-36.05%\t14.7k"}),
+       Lines({head, "5\t10k\t10k\t0.00%\t20k", "6.8027\t4.7k\t10k\t+36.05%\t14.7k",
+              "3.1973\t10k\t4.7k\t-36.05%\t14.7k"}),
        ""},
       {Tsv({"divider", "5", "--vin", "10", "--stock", stock, "--closest", "1", "--every-decade"}),
        0, Lines({head, "5\t10k\t10k\t0.00%\t20k"}), ""},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,6 +36,35 @@ Q ValueOf(const Tree& t, const std::vector<int>& parts, const std::vector<Q>& va
     sum = sum + (adds ? v : Q(1) / v);
   }
   return adds ? sum : Q(1) / sum;
+}
+
+// The value with the leaf `skip` taken out of its group: a member in series shorted, one
+// in parallel opened (for capacitors the other way round). Nothing for that leaf alone.
+std::optional<Q> WithoutLeaf(const Tree& t, int skip, const std::vector<int>& parts,
+                             const std::vector<Q>& values, bool caps) {
+  if (t.letter >= 0) {
+    if (t.letter == skip) return std::nullopt;
+    return values[parts[t.letter]];
+  }
+  const bool adds = t.series != caps;
+  Q sum(0);
+  for (const Tree& m : t.members) {
+    if (const auto v = WithoutLeaf(m, skip, parts, values, caps))
+      sum = sum + (adds ? *v : Q(1) / *v);
+  }
+  return adds ? sum : Q(1) / sum;
+}
+
+// Whether taking some part away moves the value by less than `percent` % of it.
+bool HasNegligiblePart(const Tree& t, const std::vector<int>& parts, const std::vector<Q>& values,
+                       bool caps, const Q& percent) {
+  if (parts.size() < 2) return false;
+  const Q v = ValueOf(t, parts, values, caps);
+  for (int leaf = 0; leaf < static_cast<int>(parts.size()); ++leaf) {
+    const Q moved = (v - *WithoutLeaf(t, leaf, parts, values, caps)).Abs();
+    if (Cmp(moved * Q(100), percent * v) < 0) return true;
+  }
+  return false;
 }
 
 // Members of each group ordered by size, then by their parts' indices.
@@ -84,6 +114,10 @@ std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
         if (std::count(parts.begin(), parts.end(), i) > r.parts.held[i]) return;
       }
       const Q v = ValueOf(tree, parts, values, r.capacitors);
+      if (r.min_effect &&
+          HasNegligiblePart(tree, parts, values, r.capacitors, ToQ(*r.min_effect))) {
+        return;
+      }
       Q distance = (v - wanted).Abs();
       if (r.tolerance) {
         const Q spread = ToQ(*r.tolerance) / Q(100) * wanted.Abs();
@@ -106,6 +140,11 @@ std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
   }
   std::stable_sort(all.begin(), all.end(), [&](const Expected& x, const Expected& y) {
     if (const int c = Cmp(x.distance, y.distance); c != 0) return c < 0;
+    const auto distinct = [](std::vector<int> p) {
+      std::sort(p.begin(), p.end());
+      return std::unique(p.begin(), p.end()) - p.begin();
+    };
+    if (distinct(x.parts) != distinct(y.parts)) return distinct(x.parts) < distinct(y.parts);
     if (x.parts.size() != y.parts.size()) return x.parts.size() < y.parts.size();
     if (x.shape != y.shape) return x.shape < y.shape;
     return x.parts < y.parts;
@@ -164,6 +203,8 @@ NetworkSweepRequest RandomRequest(std::mt19937_64& rng) {
       r.wanted = values[pick(0, n - 1)];
       break;
   }
+  // Negligible parts left out, from a thousandth of a percent to 20 %.
+  if (pick(0, 2) == 0) r.min_effect = Decimal(pick(1, 20000), -3);
   if (pick(0, 3) == 0) {
     r.tolerance = ExactDecimal::FromInteger(pick(0, 40));
     if (pick(0, 1) == 0) {

@@ -196,16 +196,17 @@ class AtelierKeptTest : public QObject {
     // Every value a text and a number; a selected row alone.
     page->view()->selectRow(0);
     page->CopyRows();
-    QCOMPARE(QApplication::clipboard()->text(),
-             QString("Vout\tVout (nombre)\tR1\tR1 (nombre)\tR2\tR2 (nombre)\t\u00c9cart\t"
-                     "\u00c9cart (nombre)\tR1+R2\tR1+R2 (nombre)\n"
-                     "3.3\t3.29909365558912\t24k\t24000\t9.1k\t9100\t-0.03%\t-0.0274649821477616\t"
-                     "33.1k\t33100\n"));
+    QCOMPARE(
+        QApplication::clipboard()->text(),
+        QString("Vout\tVout (nombre)\tR1\tR1 (nombre)\tR2\tR2 (nombre)\t\u00c9cart\t"
+                "\u00c9cart (nombre)\tR1+R2\tR1+R2 (nombre)\n"
+                "3.299\t3.29909365558912\t24k\t24000\t9.1k\t9100\t-0.03%\t-0.0274649821477616\t"
+                "33.1k\t33100\n"));
     atelier.dialogs.save_as = atelier.Folder() + "/pont.csv";
     page->ExportRows();
     const QStringList lines = ReadFile(atelier.dialogs.save_as).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 11);
-    QCOMPARE(lines[1], QString("3.3,3.29909365558912,24k,24000,9.1k,9100,-0.03%,"
+    QCOMPARE(lines[1], QString("3.299,3.29909365558912,24k,24000,9.1k,9100,-0.03%,"
                                "-0.0274649821477616,33.1k,33100"));
     page->CopyCommand();
     QCOMPARE(QApplication::clipboard()->text(),

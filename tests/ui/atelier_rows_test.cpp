@@ -20,11 +20,7 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows AsCommandLineRows(Task task, const Rows& shown) {
   Rows rows;
   for (const auto& row : shown) {
-    if (task == Task::Network) {
-      std::vector<std::string> cells(row.begin(), row.begin() + 3);
-      if (row.size() > 3) cells.insert(cells.end(), {row[3], row[5]});
-      rows.push_back(cells);
-    } else if (task != Task::Nearest) {
+    if (task != Task::Nearest) {
       rows.push_back(row);
     }
   }
@@ -200,7 +196,8 @@ class AtelierRowsTest : public QObject {
     QVERIFY(WaitForAnswer(page));
     const Rows shown = ShownRows(page);
     QVERIFY(!shown.empty());
-    QCOMPARE(shown.front()[0], std::string("3,3"));
+    // 3.29909..., written with the digits that carry its deviation (-0.03 %).
+    QCOMPARE(shown.front()[0], std::string("3,299"));
     const auto commands = PageCommands(page);
     QCOMPARE(commands.front().front(), std::string("--separator"));
     int status = -1;

@@ -5,6 +5,7 @@
 #include "core/answers/network.h"
 #include "core/circuits/band_picture.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::ui::atelier {
 namespace {
@@ -23,6 +24,11 @@ bool HasRow(const ResultTable& table, std::size_t row) {
 
 std::string Text(const ExactRational& value, char separator) {
   return FormatWithPrefixExact(value, separator);
+}
+
+// A band's end as the table writes it: with the digits that carry its deviation.
+std::string EndText(const ExactRational& end, const ExactDecimal& wanted, char separator) {
+  return FormatWithDigits(end, TellingDigits(end, wanted), separator);
 }
 
 std::string PercentText(const ExactDecimal& percent, char separator) {
@@ -197,8 +203,8 @@ std::optional<pictures::ToleranceChartData> ChartOfRows(const ResultTable& table
     line.highest = picture.highest;
     line.within = answers->tolerance.has_value() && picture.within;
     line.nominal_text = Text(record.value, separator);
-    line.lowest_text = Text(exact.lowest, separator);
-    line.highest_text = Text(exact.highest, separator);
+    line.lowest_text = EndText(exact.lowest, answers->wanted, separator);
+    line.highest_text = EndText(exact.highest, answers->wanted, separator);
     chart.rows.push_back(std::move(line));
   }
   chart.selected = selected >= 0 && selected < static_cast<int>(chart.rows.size()) ? selected : -1;
@@ -265,8 +271,8 @@ pictures::YieldHistogramData HistogramOf(const ResultTable& table, std::size_t r
     const AnswerRecord record = table.answers->answers->Record(row);
     // The row's exact band: the same tolerances as the draws, so the same ends.
     if (record.band) {
-      data.lowest_text = Text(record.band->lowest, separator);
-      data.highest_text = Text(record.band->highest, separator);
+      data.lowest_text = EndText(record.band->lowest, request.wanted, separator);
+      data.highest_text = EndText(record.band->highest, request.wanted, separator);
     }
   }
   return data;

@@ -121,6 +121,12 @@ std::vector<std::string> PairSearchCommand(const TaskFields& fields, const std::
   AddLimits(args, fields);
   // The window counts a pair once, in either order.
   args.Add("--distinct");
+  // A pair in series or in parallel leaves out a part its tolerance (or 1 %) would swamp.
+  if (fields.circuit == PairCircuit::Series || fields.circuit == PairCircuit::Parallel) {
+    const bool tolerance = !fields.part_tolerance.empty() &&
+                           fields.part_tolerance.find_first_not_of("0.,") != std::string::npos;
+    args.Add("--min-effect", tolerance ? fields.part_tolerance : std::string("1"));
+  }
   AddGuaranteed(args, fields, !fields.part_tolerance.empty());
   return args.Done(fields.wanted);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/answers/min_effect.h"
 #include "core/answers/network.h"
 #include "core/catalog/engineering_value.h"
 #include "core/catalog/stock.h"
@@ -16,6 +17,7 @@
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::ui::atelier {
 namespace {
@@ -52,10 +54,24 @@ ResultCell ValueCell(const ExactRational& value, char separator) {
   return {FormatWithPrefixExact(value, separator), static_cast<double>(ToLongDouble(value))};
 }
 
+// A computed value with the digits that tell it apart, as the command line writes it.
+ResultCell ToldCell(const ExactRational& value, int digits, char separator) {
+  return {FormatWithDigits(value, digits, separator), static_cast<double>(ToLongDouble(value))};
+}
+
+// The digits of each answer's value (telling_digits.h).
+std::vector<std::uint8_t> DigitsOf(const AnswerList& answers, const ExactDecimal& wanted) {
+  return TellingDigitsOfList(
+      answers.size(), [&](std::size_t k) { return answers.Record(k).value; }, wanted);
+}
+
 // The deviation as the command line writes it ("+0.83%", "-" for a wanted value of 0), with
-// its number in percent.
-ResultCell DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
-  std::string text = FormatDeviationExact(value, wanted, separator);
+// its number in percent; `telling` for the ranked answers (a deviation below 0.01 % keeps
+// two significant digits), not for the nearest values.
+ResultCell DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator,
+                         bool telling = true) {
+  std::string text = telling ? FormatTellingDeviation(value, wanted, separator)
+                             : FormatDeviationExact(value, wanted, separator);
   if (text == "-") return {text, NAN};
   text += '%';
   const auto ratio = Divide(value - ExactRational(wanted), ExactRational(Abs(wanted)));
@@ -72,9 +88,9 @@ void AddBandColumns(std::vector<ResultColumn>& columns) {
 
 void AddBandCells(std::vector<ResultCell>& cells, const ToleranceBand& band,
                   const ExactDecimal& wanted, char separator) {
-  cells.push_back(ValueCell(band.lowest, separator));
+  cells.push_back(ToldCell(band.lowest, TellingDigits(band.lowest, wanted), separator));
   cells.push_back(DeviationCell(band.lowest, wanted, separator));
-  cells.push_back(ValueCell(band.highest, separator));
+  cells.push_back(ToldCell(band.highest, TellingDigits(band.highest, wanted), separator));
   cells.push_back(DeviationCell(band.highest, wanted, separator));
 }
 
@@ -92,6 +108,13 @@ PartsSource Source(const TaskFields& fields, const ValueRange& range,
                    const std::optional<Stock>& stock, const std::optional<SeriesTable>& table) {
   if (fields.stock) return FromStock{*stock, range, std::nullopt};
   return FromSeries{*table, range};
+}
+
+// Parts that change nothing their tolerance would not swamp are left out: the parts'
+// tolerance, or 1 %, as the command line's network does by default.
+ExactDecimal MinEffect(const TaskFields& fields) {
+  const auto part = Percent(fields.part_tolerance);
+  return part && part->Sign() > 0 ? *part : ExactDecimal::FromInteger(kDefaultMinEffectPercent);
 }
 
 std::optional<BandTolerances> Band(const TaskFields& fields) {
@@ -133,10 +156,11 @@ ResultTable PairRows(const AnswerList& answers, const ExactDecimal& wanted, bool
                    {"Écart", CellKind::Deviation}};
   if (circuit) table.columns.push_back({"R1+R2", CellKind::Value});
   if (band) AddBandColumns(table.columns);
+  const std::vector<std::uint8_t> digits = DigitsOf(answers, wanted);
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const AnswerRecord record = answers.Record(k);
     std::vector<ResultCell> cells;
-    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(ToldCell(record.value, digits[k], separator));
     cells.push_back(ValueCell(record.parts[0], separator));
     cells.push_back(ValueCell(record.parts[1], separator));
     cells.push_back(DeviationCell(record.value, wanted, separator));
@@ -170,6 +194,8 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
   request.distinct = true;
   request.band = Band(fields);
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  if (request.operation == Operation::Sum || request.operation == Operation::ProductOverSum)
+    request.min_effect = MinEffect(fields);
   auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
@@ -235,6 +261,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   request.tolerance = Percent(fields.tolerance);
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
+  request.min_effect = MinEffect(fields);
   auto found = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
   if (found->stopped) throw SearchStopped();
   const AnswerList& answers = *found;
@@ -244,6 +271,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
       {"Réseau", CellKind::Text}, {"Valeur", CellKind::Value}, {"Écart", CellKind::Deviation}};
   if (request.part_tolerance) AddBandColumns(table.columns);
   PartList parts;
+  const std::vector<std::uint8_t> digits = DigitsOf(answers, request.wanted);
   for (std::size_t k = 0; k < answers.size(); ++k) {
     if (stop.stop_requested()) throw SearchStopped();
     const AnswerRecord record = answers.Record(k);
@@ -251,7 +279,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
     const Network network = RecordNetwork(record, parts);
     std::vector<ResultCell> cells;
     cells.push_back({NetworkText(network, parts, request.capacitors, &PartText, separator), NAN});
-    cells.push_back(ValueCell(record.value, separator));
+    cells.push_back(ToldCell(record.value, digits[k], separator));
     cells.push_back(DeviationCell(record.value, request.wanted, separator));
     if (record.band) AddBandCells(cells, *record.band, request.wanted, separator);
     table.rows.push_back(std::move(cells));
@@ -290,7 +318,7 @@ ResultTable RunNearest(const TaskFields& fields, const SearchSetting& setting,
     for (const auto& value : {below, above}) {
       if (value) {
         cells.push_back(ValueCell(*value, separator));
-        cells.push_back(DeviationCell(*value, request.wanted, separator));
+        cells.push_back(DeviationCell(*value, request.wanted, separator, false));
       } else {
         cells.push_back({"", NAN});
         cells.push_back({"", NAN});
