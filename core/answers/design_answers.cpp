@@ -86,30 +86,26 @@ bool FrequencyWithin(const ExactRational& s, int root, const ExactDecimal& perce
   return !(s < low * low);
 }
 
-std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& b,
-                                       const FrequencyPolicy& policy, std::stop_token stop,
-                                       std::atomic<double>* progress) {
-  if (policy.count == 0 || b.empty() || a.estimates.empty()) return {};
+namespace {
+
+// The walk over rows of a: `for_each_row(row)` calls row(place, estimate) for each row in
+// loop order, stopping when it returns false; `exact_a(place)` is a row's exact value.
+template <class ForEachRow, class ExactA>
+std::vector<PairPlace> Rank(ForEachRow&& for_each_row, std::size_t rows, ExactA&& exact_a,
+                            const PartList& b, const FrequencyPolicy& policy, std::stop_token stop,
+                            std::atomic<double>* progress) {
+  if (policy.count == 0 || b.empty() || rows == 0) return {};
   const int root = policy.root;
   const bool guaranteed = policy.guaranteed && policy.band && policy.tolerance;
   std::optional<BandFactors> factors;
   if (guaranteed) factors = FactorsOf(*policy.band);
   const Real scale = ToLongDouble(policy.scale);
-  // Where the key is least: y = 1, or for the band's farther end where both ends lie as
-  // far on either side.
-  Real best_y = 1;
-  if (factors) {
-    const Real d = factors->down_estimate;
-    const Real u = factors->up_estimate;
-    best_y =
-        root == 1 ? (1 / d + 1 / u) / 2 : std::pow((1 / std::sqrt(d) + 1 / std::sqrt(u)) / 2, 2);
-  }
   const Real limit = policy.tolerance ? ToLongDouble(*policy.tolerance) / 100 * (1 + kRelative)
                                       : std::numeric_limits<Real>::infinity();
 
   // The exact s = 1/y of an answer, or of its band's two ends.
   const auto exact_s = [&](const Item& item, const ExactRational& factor) {
-    const ExactDecimal y = policy.scale * a.exact(item.a) * b.values[item.b];
+    const ExactDecimal y = policy.scale * exact_a(item.a) * b.values[item.b];
     return *Divide(One(), ExactRational(y) * factor);
   };
   // The exact key as the s whose key it is: the nearer end's farther partner for a band.
@@ -120,55 +116,109 @@ std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& 
     return CompareFrequencyKeys(high, low, root) == std::strong_ordering::less ? low : high;
   };
 
+  const auto bounds = [&](Real y, Real& low, Real& high) {
+    Real key;
+    if (factors) {
+      key = std::max(KeyEstimate(y * factors->down_estimate, root),
+                     KeyEstimate(y * factors->up_estimate, root));
+    } else {
+      key = KeyEstimate(y, root);
+    }
+    if (!std::isfinite(key) || !(y > 0) || !std::isfinite(y)) {
+      low = 0;
+      high = std::numeric_limits<Real>::infinity();
+      return;
+    }
+    const Real margin = kRelative * (1 + key);
+    low = std::max<Real>(0, key - margin);
+    high = key + margin;
+  };
+  // The values of y whose estimate's lower bound may lie at or below `bound`: key(y) <= k
+  // holds for y in [1/(1+k), 1/(1-k)] (squared for root 2; for a band, both ends within),
+  // taken wider than any estimate's error so that only the bounds decide.
+  constexpr Real kInfinity = std::numeric_limits<Real>::infinity();
+  const auto window = [&](Real bound, Real& y_low, Real& y_high) {
+    const Real k = (bound + kRelative) / (1 - kRelative) * (1 + 1e-12L) + 1e-18L;
+    if (!std::isfinite(k)) {
+      y_low = 0;
+      y_high = kInfinity;
+      return;
+    }
+    Real low = 1 / (1 + k);
+    Real high = k < 1 ? 1 / (1 - k) : kInfinity;
+    if (root == 2) {
+      low *= low;
+      high *= high;
+    }
+    if (factors) {
+      low /= factors->down_estimate;
+      high /= factors->up_estimate;
+    }
+    y_low = low * (1 - 1e-12L);
+    y_high = high * (1 + 1e-12L);
+  };
+
   BestKeeper<Real, Item> keeper(policy.count);
   const auto dropped = [](const Item&) {};
-  const std::size_t rows = a.estimates.size();
-  for (std::uint32_t ia = 0; ia < rows; ++ia) {
-    if (stop.stop_requested()) return {};
-    if (progress && ia % 64 == 0) progress->store(static_cast<double>(ia) / rows);
-    const Real ya = scale * a.estimates[ia];
-    const auto bounds = [&](Real y, Real& low, Real& high) {
-      Real key;
-      if (factors) {
-        key = std::max(KeyEstimate(y * factors->down_estimate, root),
-                       KeyEstimate(y * factors->up_estimate, root));
-      } else {
-        key = KeyEstimate(y, root);
+  Real y_low = 0, y_high = kInfinity;
+  window(std::min(keeper.Cut(), limit), y_low, y_high);
+  const std::vector<long double>& c = b.estimates;
+  const std::size_t n = c.size();
+  // The first of b's parts at or above x, from where the last row started: rows in loop
+  // order mostly move it a few places.
+  std::size_t place = 0;
+  const auto first_at_least = [&](Real x) {
+    constexpr std::size_t kSteps = 8;
+    std::size_t steps = 0;
+    if (place < n && c[place] < x) {
+      while (place < n && c[place] < x && steps++ < kSteps) ++place;
+      if (place < n && c[place] < x) {
+        place =
+            static_cast<std::size_t>(std::lower_bound(c.begin() + place, c.end(), x) - c.begin());
       }
-      if (!std::isfinite(key) || !(y > 0) || !std::isfinite(y)) {
-        low = 0;
-        high = std::numeric_limits<Real>::infinity();
-        return;
+    } else {
+      while (place > 0 && !(c[place - 1] < x) && steps++ < kSteps) --place;
+      if (place > 0 && !(c[place - 1] < x)) {
+        place =
+            static_cast<std::size_t>(std::lower_bound(c.begin(), c.begin() + place, x) - c.begin());
       }
-      const Real margin = kRelative * (1 + key);
-      low = std::max<Real>(0, key - margin);
-      high = key + margin;
-    };
-    // Offers b's part j; false once the walk may stop on this side.
-    const auto visit = [&](std::uint32_t j, bool surely_past) {
-      const Real y = ya * b.estimates[j];
+    }
+    return place;
+  };
+  std::size_t walked = 0;
+  bool stopped = false;
+  for_each_row([&](std::uint32_t ia, Real estimate) {
+    if (++walked % 1024 == 0) {
+      if (stop.stop_requested()) {
+        stopped = true;
+        return false;
+      }
+      if (progress) progress->store(static_cast<double>(walked) / rows);
+    }
+    const Real ya = scale * estimate;
+    if (!(ya > 0) || !std::isfinite(ya)) {
+      // Beyond the estimates' range: every part is judged on its bounds.
+      y_low = 0;
+      y_high = kInfinity;
+    }
+    Real c_high = y_high / ya;
+    for (std::size_t j = first_at_least(y_low / ya); j < n && !(c_high < c[j]); ++j) {
       Real low, high;
-      bounds(y, low, high);
-      if (low > std::min(keeper.Cut(), limit)) return !surely_past;
-      const Item item{ia, j};
+      bounds(ya * c[j], low, high);
+      if (low > std::min(keeper.Cut(), limit)) continue;
+      const Item item{ia, static_cast<std::uint32_t>(j)};
       if (policy.tolerance && !(high <= limit * (1 - 2 * kRelative))) {
-        if (!FrequencyWithin(exact_key(item), root, *policy.tolerance)) return true;
+        if (!FrequencyWithin(exact_key(item), root, *policy.tolerance)) continue;
       }
-      keeper.Offer(item, low, high, true, dropped);
-      return true;
-    };
-    const Real target = best_y / ya;
-    const auto start = static_cast<std::uint32_t>(
-        std::lower_bound(b.estimates.begin(), b.estimates.end(), target) - b.estimates.begin());
-    const Real far_up = best_y * (1 + 1e-9L);
-    const Real far_down = best_y * (1 - 1e-9L);
-    for (std::uint32_t j = start; j < b.size(); ++j) {
-      if (!visit(j, ya * b.estimates[j] > far_up)) break;
+      if (keeper.Offer(item, low, high, true, dropped)) {
+        window(std::min(keeper.Cut(), limit), y_low, y_high);
+        c_high = y_high / ya;
+      }
     }
-    for (std::uint32_t j = start; j-- > 0;) {
-      if (!visit(j, ya * b.estimates[j] < far_down)) break;
-    }
-  }
+    if (!(ya > 0) || !std::isfinite(ya)) window(std::min(keeper.Cut(), limit), y_low, y_high);
+    return true;
+  });
+  if (stopped || stop.stop_requested()) return {};
   if (progress) progress->store(1);
 
   const auto settle = [&](std::span<Item> run) {
@@ -189,6 +239,56 @@ std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& 
   places.reserve(items.size());
   for (const Item& item : items) places.push_back({item.a, item.b});
   return places;
+}
+
+}  // namespace
+
+std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& b,
+                                       const FrequencyPolicy& policy, std::stop_token stop,
+                                       std::atomic<double>* progress) {
+  const auto rows = [&](auto&& row) {
+    for (std::uint32_t i = 0; i < a.estimates.size(); ++i) {
+      if (!row(i, a.estimates[i])) return;
+    }
+  };
+  return Rank(rows, a.estimates.size(), a.exact, b, policy, stop, progress);
+}
+
+std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
+                                   const ExactDecimal& duty_low, const ExactDecimal& duty_high,
+                                   const FrequencyPolicy& policy, std::stop_token stop,
+                                   std::atomic<double>* progress) {
+  const auto n = static_cast<std::uint32_t>(r.size());
+  if (n == 0 || r.size() > 0xFFFF) return {};
+  const ExactDecimal two = ExactDecimal::FromInteger(2);
+  const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+  const Real low = ToLongDouble(duty_low) / 100;
+  const Real high = ToLongDouble(duty_high) / 100;
+  constexpr Real kNear = 1e-15L;
+  // duty >= low is r1 + r2 >= low (r1 + 2 r2): decided on estimates away from the ends,
+  // exactly near them.
+  const auto rows = [&](auto&& row) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Real r1 = r.estimates[i];
+      for (std::uint32_t j = 0; j < n; ++j) {
+        if (i == j && r.held[i] < 2) continue;
+        const Real r2 = r.estimates[j];
+        const Real sum = r1 + 2 * r2;
+        const Real part = r1 + r2;
+        if (part < low * sum * (1 - kNear) || part > high * sum * (1 + kNear)) continue;
+        if (!(part > low * sum * (1 + kNear) && part < high * sum * (1 - kNear))) {
+          const ExactDecimal s = r.values[i] + two * r.values[j];
+          const ExactDecimal p = hundred * (r.values[i] + r.values[j]);
+          if (p < duty_low * s || duty_high * s < p) continue;
+        }
+        if (!row(i * n + j, sum)) return;
+      }
+    }
+  };
+  const auto exact_a = [&](std::uint32_t place) {
+    return r.values[place / n] + two * r.values[place % n];
+  };
+  return Rank(rows, static_cast<std::size_t>(n) * n, exact_a, c, policy, stop, progress);
 }
 
 }  // namespace brelune

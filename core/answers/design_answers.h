@@ -54,4 +54,13 @@ std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& 
                                        const FrequencyPolicy& policy, std::stop_token stop = {},
                                        std::atomic<double>* progress = nullptr);
 
+// astable: the rows are the pairs (R1, R2) of `r` in loop order (R1 outer) whose duty
+// (R1 + R2) / (R1 + 2 R2) lies within duty_low to duty_high percent, ends included, each
+// with the a value R1 + 2 R2; a pair's place a is i1 x r.size() + i2. A value held once is
+// never both R1 and R2. Empty beyond 65535 resistors.
+std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
+                                   const ExactDecimal& duty_low, const ExactDecimal& duty_high,
+                                   const FrequencyPolicy& policy, std::stop_token stop = {},
+                                   std::atomic<double>* progress = nullptr);
+
 }  // namespace brelune

@@ -54,7 +54,6 @@ FrequencyPolicy PolicyOf(const FrequencyRequest& request, ExactDecimal scale, in
 struct FrequencyState {
   PartList first;
   PartList second;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> resistor_pairs;  // astable
   std::vector<PairPlace> places;
   std::optional<BandTolerances> band;
   ExactDecimal wanted;
@@ -179,43 +178,15 @@ DesignAnswerList FindAnswers(const AstableRequest& request, std::stop_token stop
   state->second = PartsOf(request.second);
   state->band = request.band;
   state->wanted = request.frequency;
-  const PartList& r = state->first;
-  // The pairs (R1, R2) whose duty lies within the range, R1 outer: decided on estimates
-  // where they are far from the ends, exactly otherwise.
-  const long double low = ToLongDouble(request.duty_low) / 100;
-  const long double high = ToLongDouble(request.duty_high) / 100;
-  constexpr long double kNear = 1e-15L;
-  const ExactDecimal hundred = ExactDecimal::FromInteger(100);
-  const ExactDecimal two = ExactDecimal::FromInteger(2);
-  FrequencyTerms terms;
-  for (std::uint32_t i = 0; i < r.size(); ++i) {
-    if (stop.stop_requested()) return DesignListBuilder::Stopped();
-    const long double r1 = r.estimates[i];
-    for (std::uint32_t j = 0; j < r.size(); ++j) {
-      if (i == j && r.held[i] < 2) continue;
-      const long double r2 = r.estimates[j];
-      const long double sum = r1 + 2 * r2;
-      const long double duty = (r1 + r2) / sum;
-      if (duty < low * (1 - kNear) || duty > high * (1 + kNear)) continue;
-      if (!(duty > low * (1 + kNear) && duty < high * (1 - kNear))) {
-        const ExactDecimal s = r.values[i] + two * r.values[j];
-        const ExactDecimal part = hundred * (r.values[i] + r.values[j]);
-        if (part < request.duty_low * s || request.duty_high * s < part) continue;
-      }
-      state->resistor_pairs.emplace_back(i, j);
-      terms.estimates.push_back(sum);
-    }
-  }
-  terms.exact = [&r, &pairs = state->resistor_pairs, &two](std::uint32_t k) {
-    return r.values[pairs[k].first] + two * r.values[pairs[k].second];
-  };
-  state->places =
-      RankFrequencies(terms, state->second, PolicyOf(request, AstableScale(request.frequency), 1),
-                      stop, progress ? &progress->done : nullptr);
+  state->places = RankAstable(state->first, state->second, request.duty_low, request.duty_high,
+                              PolicyOf(request, AstableScale(request.frequency), 1), stop,
+                              progress ? &progress->done : nullptr);
   if (stop.stop_requested()) return DesignListBuilder::Stopped();
   const std::size_t size = state->places.size();
   return DesignListBuilder::Make(size, [state](std::size_t k) {
-    const auto [i, j] = state->resistor_pairs[state->places[k].a];
+    const std::size_t n = state->first.size();
+    const std::size_t i = state->places[k].a / n;
+    const std::size_t j = state->places[k].a % n;
     const ExactDecimal& r1 = state->first.values[i];
     const ExactDecimal& r2 = state->first.values[j];
     const ExactDecimal& c = state->second.values[state->places[k].b];
