@@ -30,6 +30,13 @@ namespace {
 // Fields unlike the first start's on every page.
 TaskFields Changed(Task task) {
   TaskFields f = DefaultFields(task);
+  if (task == Task::Led) {
+    f.supply = "24";
+    f.forward = "3V2";
+    f.current = "20m";
+    f.series = "E48";
+    return f;
+  }
   f.wanted = task == Task::Nearest ? "-12k" : "2V5";
   if (task == Task::Nearest) {
     f.stock = true;
@@ -51,6 +58,11 @@ TaskFields Changed(Task task) {
     f.total = {"10k", "1M"};
   }
   if (task == Task::Feedback) f.source_tolerance = "0.2";
+  if (IsDesignTask(task)) {
+    f.c_series = "E6";
+    f.range_b = {"1n", "1u"};
+  }
+  if (task == Task::Astable) f.duty = {"55", "70"};
   if (task == Task::Network) {
     f.parts = 2;
     f.exactly = true;
