@@ -164,30 +164,42 @@ std::vector<PairPlace> Rank(ForEachRow&& for_each_row, std::size_t rows, ExactA&
   window(std::min(keeper.Cut(), limit), y_low, y_high);
   const std::vector<long double>& c = b.estimates;
   const std::size_t n = c.size();
-  // The first of b's parts at or above x, from where the last row started: rows in loop
-  // order mostly move it a few places.
+  // Estimates within double's tame range are walked in double, which the window's slack
+  // (1e-12) covers many times over; the others in long double.
+  constexpr long double kTameLow = 1e-100L, kTameHigh = 1e100L;
+  const std::vector<double> cd(c.begin(), c.end());
+  const bool c_tame = std::all_of(c.begin(), c.end(),
+                                  [&](long double v) { return v >= kTameLow && v <= kTameHigh; });
+  // The first of b's parts whose y = ya x c reaches y_low, from where the last row
+  // started: rows in loop order mostly move it a few places. Products, not quotients, so
+  // that a row costs no division.
   std::size_t place = 0;
-  const auto first_at_least = [&](Real x) {
+  const auto first_reaching = [&](const auto& cs, auto ya_t) {
+    using T = decltype(ya_t);
+    const T low = static_cast<T>(y_low);
+    const auto below = [&](T v) { return v * ya_t < low; };
     constexpr std::size_t kSteps = 8;
     std::size_t steps = 0;
-    if (place < n && c[place] < x) {
-      while (place < n && c[place] < x && steps++ < kSteps) ++place;
-      if (place < n && c[place] < x) {
-        place =
-            static_cast<std::size_t>(std::lower_bound(c.begin() + place, c.end(), x) - c.begin());
+    if (place < n && below(cs[place])) {
+      while (place < n && below(cs[place]) && steps++ < kSteps) ++place;
+      if (place < n && below(cs[place])) {
+        place = static_cast<std::size_t>(std::partition_point(cs.begin() + place, cs.end(), below) -
+                                         cs.begin());
       }
     } else {
-      while (place > 0 && !(c[place - 1] < x) && steps++ < kSteps) --place;
-      if (place > 0 && !(c[place - 1] < x)) {
-        place =
-            static_cast<std::size_t>(std::lower_bound(c.begin(), c.begin() + place, x) - c.begin());
+      while (place > 0 && !below(cs[place - 1]) && steps++ < kSteps) --place;
+      if (place > 0 && !below(cs[place - 1])) {
+        place = static_cast<std::size_t>(
+            std::partition_point(cs.begin(), cs.begin() + place, below) - cs.begin());
       }
     }
     return place;
   };
   std::size_t walked = 0;
   bool stopped = false;
-  for_each_row([&](std::uint32_t ia, Real estimate) {
+  // A row's estimate comes in double where the rows are tame (astable), else in long double.
+  for_each_row([&](std::uint32_t ia, auto estimate) {
+    using Row = decltype(estimate);
     if (++walked % 1024 == 0) {
       if (stop.stop_requested()) {
         stopped = true;
@@ -195,25 +207,34 @@ std::vector<PairPlace> Rank(ForEachRow&& for_each_row, std::size_t rows, ExactA&
       }
       if (progress) progress->store(static_cast<double>(walked) / rows);
     }
-    const Real ya = scale * estimate;
+    const Row ya_row = static_cast<Row>(scale) * estimate;
+    const Real ya = ya_row;
     if (!(ya > 0) || !std::isfinite(ya)) {
       // Beyond the estimates' range: every part is judged on its bounds.
       y_low = 0;
       y_high = kInfinity;
     }
-    Real c_high = y_high / ya;
-    for (std::size_t j = first_at_least(y_low / ya); j < n && !(c_high < c[j]); ++j) {
-      Real low, high;
-      bounds(ya * c[j], low, high);
-      if (low > std::min(keeper.Cut(), limit)) continue;
-      const Item item{ia, static_cast<std::uint32_t>(j)};
-      if (policy.tolerance && !(high <= limit * (1 - 2 * kRelative))) {
-        if (!FrequencyWithin(exact_key(item), root, *policy.tolerance)) continue;
+    // b's parts within the window, each judged on its bounds.
+    const auto scan = [&](const auto& cs, auto ya_t) {
+      using T = decltype(ya_t);
+      for (std::size_t j = first_reaching(cs, ya_t);
+           j < n && !(static_cast<T>(y_high) < ya_t * cs[j]); ++j) {
+        Real low, high;
+        bounds(ya * c[j], low, high);
+        if (low > std::min(keeper.Cut(), limit)) continue;
+        const Item item{ia, static_cast<std::uint32_t>(j)};
+        if (policy.tolerance && !(high <= limit * (1 - 2 * kRelative))) {
+          if (!FrequencyWithin(exact_key(item), root, *policy.tolerance)) continue;
+        }
+        if (keeper.Offer(item, low, high, true, dropped)) {
+          window(std::min(keeper.Cut(), limit), y_low, y_high);
+        }
       }
-      if (keeper.Offer(item, low, high, true, dropped)) {
-        window(std::min(keeper.Cut(), limit), y_low, y_high);
-        c_high = y_high / ya;
-      }
+    };
+    if (c_tame && ya_row >= static_cast<Row>(kTameLow) && ya_row <= static_cast<Row>(kTameHigh)) {
+      scan(cd, static_cast<double>(ya_row));
+    } else {
+      scan(c, ya);
     }
     if (!(ya > 0) || !std::isfinite(ya)) window(std::min(keeper.Cut(), limit), y_low, y_high);
     return true;
@@ -264,25 +285,41 @@ std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
   const ExactDecimal hundred = ExactDecimal::FromInteger(100);
   const Real low = ToLongDouble(duty_low) / 100;
   const Real high = ToLongDouble(duty_high) / 100;
-  constexpr Real kNear = 1e-15L;
+  constexpr Real kNear = 1e-12L;
   // duty >= low is r1 + r2 >= low (r1 + 2 r2): decided on estimates away from the ends,
   // exactly near them.
-  const auto rows = [&](auto&& row) {
+  // In double where the resistors' estimates are tame: a sum's error of 2^-53 lies far
+  // inside the walk's margin, and the duty's ends are decided exactly.
+  const Real scale = ToLongDouble(policy.scale);
+  const bool tame = scale >= 1e-100L && scale <= 1e100L &&
+                    std::all_of(r.estimates.begin(), r.estimates.end(),
+                                [](long double v) { return v >= 1e-100L && v <= 1e100L; });
+  const std::vector<double> rd(r.estimates.begin(), r.estimates.end());
+  const auto over = [&](const auto& estimates, auto&& row) {
+    using T = std::decay_t<decltype(estimates[0])>;
+    const T lo = static_cast<T>(low), hi = static_cast<T>(high), near = static_cast<T>(kNear);
     for (std::uint32_t i = 0; i < n; ++i) {
-      const Real r1 = r.estimates[i];
+      const T r1 = estimates[i];
       for (std::uint32_t j = 0; j < n; ++j) {
         if (i == j && r.held[i] < 2) continue;
-        const Real r2 = r.estimates[j];
-        const Real sum = r1 + 2 * r2;
-        const Real part = r1 + r2;
-        if (part < low * sum * (1 - kNear) || part > high * sum * (1 + kNear)) continue;
-        if (!(part > low * sum * (1 + kNear) && part < high * sum * (1 - kNear))) {
+        const T r2 = estimates[j];
+        const T sum = r1 + 2 * r2;
+        const T part = r1 + r2;
+        if (part < lo * sum * (1 - near) || part > hi * sum * (1 + near)) continue;
+        if (!(part > lo * sum * (1 + near) && part < hi * sum * (1 - near))) {
           const ExactDecimal s = r.values[i] + two * r.values[j];
           const ExactDecimal p = hundred * (r.values[i] + r.values[j]);
           if (p < duty_low * s || duty_high * s < p) continue;
         }
         if (!row(i * n + j, sum)) return;
       }
+    }
+  };
+  const auto rows = [&](auto&& row) {
+    if (tame) {
+      over(rd, row);
+    } else {
+      over(r.estimates, row);
     }
   };
   const auto exact_a = [&](std::uint32_t place) {
