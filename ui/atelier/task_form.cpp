@@ -646,7 +646,10 @@ QWidget* TaskForm::FirstProblemField() const {
   return nullptr;
 }
 
-QWidget* TaskForm::FirstField() const { return wanted_ != nullptr ? wanted_->edit() : nullptr; }
+QWidget* TaskForm::FirstField() const {
+  if (wanted_ != nullptr) return wanted_->edit();
+  return supply_ != nullptr ? supply_->edit() : nullptr;
+}
 
 void TaskForm::Save(QSettings& settings) const {
   TaskFields f = Fields();
