@@ -299,6 +299,8 @@ std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
     using T = std::decay_t<decltype(estimates[0])>;
     const T lo = static_cast<T>(low), hi = static_cast<T>(high), near = static_cast<T>(kNear);
     for (std::uint32_t i = 0; i < n; ++i) {
+      // A narrow duty leaves most pairs out before the walk would look at the stop.
+      if (stop.stop_requested()) return;
       const T r1 = estimates[i];
       for (std::uint32_t j = 0; j < n; ++j) {
         if (i == j && r.held[i] < 2) continue;
