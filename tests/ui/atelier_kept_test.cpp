@@ -231,6 +231,24 @@ class AtelierKeptTest : public QObject {
   // Tab goes through the form in its order, then the results and what to do with them, the
   // pictures that have something to show (no band without a part tolerance), then the task
   // list, and round again; every control says what it is.
+  // Ctrl+1 to Ctrl+6 keep the first tasks and the stock; the design pages take 7, 8, 9, 0.
+  void eachEntryHasItsDigit() {
+    Atelier atelier;
+    atelier.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(atelier.window.get()));
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_1, int(Task::Pair)},
+                                            {Qt::Key_5, int(Task::Nearest)},
+                                            {Qt::Key_6, AtelierWindow::kStockEntry},
+                                            {Qt::Key_7, int(Task::Rc)},
+                                            {Qt::Key_8, int(Task::Lc)},
+                                            {Qt::Key_9, int(Task::Astable)},
+                                            {Qt::Key_0, int(Task::Led)}};
+    for (const auto& [key, entry] : keys) {
+      QTest::keyClick(atelier.window.get(), key, Qt::ControlModifier);
+      QCOMPARE(atelier.window->Current(), entry);
+    }
+  }
+
   void tabOrderAndNames() {
     Atelier atelier;
     atelier.window->show();
@@ -252,9 +270,8 @@ class AtelierKeptTest : public QObject {
                                  "valeurs des composants, de", "valeurs des composants, à",
                                  "R1 + R2, de", "R1 + R2, à", "écart permis en pour cent",
                                  "tolérance des composants en pour cent", "nombre de réponses",
-                                 "résultats", "Copier", "Exporter…", "Copier la commande",
-                                 "Schéma", "loi des tirages", "tâches",
-                                 "tension de sortie voulue"}));
+                                 "résultats", "Copier", "Exporter…", "Copier la commande", "Schéma",
+                                 "loi des tirages", "tâches", "tension de sortie voulue"}));
   }
 
   // Alt and a letter reach one control of a page, never two.
