@@ -270,8 +270,9 @@ class AtelierKeptTest : public QObject {
                                  "valeurs des composants, de", "valeurs des composants, à",
                                  "R1 + R2, de", "R1 + R2, à", "écart permis en pour cent",
                                  "tolérance des composants en pour cent", "nombre de réponses",
-                                 "résultats", "Copier", "Exporter…", "Copier la commande", "Schéma",
-                                 "loi des tirages", "tâches", "tension de sortie voulue"}));
+                                 "résultats", "Copier", "Exporter…", "Copier la commande",
+                                 "Schéma", "loi des tirages", "tâches",
+                                 "tension de sortie voulue"}));
   }
 
   // Alt and a letter reach one control of a page, never two.
