@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cli/answer_rows.h"
+#include "cli/design_rows.h"
 #include "cli/exit_status.h"
 
 namespace brelune::cli {
@@ -81,6 +82,33 @@ constexpr std::array kCommands = {
                 "composants d'abord, puis l'ordre des formes, puis les valeurs des\n"
                 "composants dans l'ordre de la forme, les plus petites d'abord",
                 "", &CheckNetwork, &RunNetwork},
+    CommandSpec{Command::Rc, "rc", "FREQUENCE", "rc attend la fréquence voulue", "[options de rc]",
+                "les paires R, C dont la coupure 1 / (2 pi R C) approche le plus\n"
+                "FREQUENCE, la plus proche d'abord : Fréquence, R, C, Écart ; par\n"
+                "défaut R de E24 entre 100 et 1M, C de E12 entre 100p et 10u, les 10\n"
+                "plus proches ; pi est pris à 40 chiffres et chaque chiffre montré est\n"
+                "exact ; à écart égal, l'ordre des boucles (R, puis C, croissants)",
+                "", &CheckFrequencyCommand, &RunRc},
+    CommandSpec{Command::Lc, "lc", "FREQUENCE", "lc attend la fréquence voulue", "[options de lc]",
+                "les paires L, C dont la résonance 1 / (2 pi racine(L C)) approche le\n"
+                "plus FREQUENCE : Fréquence, L, C, Écart ; par défaut L de E12 entre 1n\n"
+                "et 10m henrys, C de E12 entre 1p et 10u ; pi à 40 chiffres, chaque\n"
+                "chiffre montré exact",
+                "", &CheckFrequencyCommand, &RunLc},
+    CommandSpec{Command::Astable, "astable", "FREQUENCE", "astable attend la fréquence voulue",
+                "[options de astable]",
+                "un 555 en astable : R1, R2, C dont la fréquence\n"
+                "1 / (ln 2 (R1 + 2 R2) C) approche le plus FREQUENCE, le rapport\n"
+                "cyclique (R1 + R2) / (R1 + 2 R2) dans --duty : Fréquence, Cycle, R1,\n"
+                "R2, C, Écart ; par défaut R de E24 entre 1k et 1M, C de E12 entre\n"
+                "100p et 100u ; ln 2 à 40 chiffres, chaque chiffre montré exact",
+                "", &CheckFrequencyCommand, &RunAstable},
+    CommandSpec{Command::Led, "led", "", "", "--supply V --vf V --current I [options de led]",
+                "la résistance d'une LED, (alimentation - tension directe) / courant :\n"
+                "les valeurs de la série (défaut E24, de 1 à 10M) juste en dessous et\n"
+                "juste au-dessus, avec leur écart, le courant obtenu, la puissance\n"
+                "dans la résistance et le calibre usuel suivant (1/8, 1/4, 1/2, 1, 2 W)",
+                "", &CheckLed, &RunLed},
 };
 
 }  // namespace

@@ -39,6 +39,11 @@ int RunDivider(const Options& options, std::ostream& out, std::ostream& err);
 int RunFeedback(const Options& options, std::ostream& out, std::ostream& err);
 int RunNetwork(const Options& options, std::ostream& out, std::ostream& err);
 void CheckNetwork(const Options& options);
+int RunRc(const Options& options, std::ostream& out, std::ostream& err);
+int RunLc(const Options& options, std::ostream& out, std::ostream& err);
+int RunAstable(const Options& options, std::ostream& out, std::ostream& err);
+int RunLed(const Options& options, std::ostream& out, std::ostream& err);
+void CheckLed(const Options& options);
 // search over value ranges (--range, --a-range, --b-range): in place of the prefixes and
 // candidate texts, with --closest or a part tolerance.
 void CheckSearchRanges(const Options& options);

@@ -65,6 +65,28 @@ network, shape (le même réseau écrit avec A, B, C, D), parts (les valeurs exa
 l'ordre écrit), value, deviation, value_exact, et low_exact, high_exact avec
 --part-tolerance.
 
+Sortie de rc, lc et astable : Fréquence (avec astable, Cycle : la part haute
+(R1 + R2) / (R1 + 2 R2) en pour cent), les composants (R, C ; L, C ; R1, R2, C) et
+Écart, (f - FREQUENCE) / FREQUENCE, la plus proche d'abord ; à écart égal, l'ordre des
+boucles (R ou L, puis R2, puis C, croissants). Les constantes qui ne sont pas des
+décimaux, pi et ln 2, sont prises à 40 chiffres : chaque chiffre montré d'une
+fréquence ou d'un écart est exact pour elles (pour lc, la racine est encadrée assez
+près pour que l'arrondi soit le sien). Les plages (--r-range, --l-range, --c-range)
+s'écrivent comme des valeurs, quels que soient leurs préfixes. Avec une tolérance des
+composants, Min et Max : la fréquence tous composants au plus haut, puis au plus bas,
+et leurs écarts. En json : parts (les valeurs exactes dans l'ordre des colonnes),
+frequency, deviation, duty et duty_exact (astable), rc_exact ou lc_exact (le produit
+exact), frequency_exact (rc, astable), et avec une tolérance lowest, highest,
+lowest_deviation, highest_deviation (et lowest_exact, highest_exact pour rc et
+astable).
+
+Sortie de led : R, les valeurs de la série juste en dessous et juste au-dessus de
+(alimentation - tension directe) / courant (une seule quand elle y est), Écart
+(R - calculée) / calculée, Courant (le courant obtenu), Puissance (dans la résistance)
+et Calibre, la puissance usuelle suivante (1/8 W, 1/4 W, 1/2 W, 1 W, 2 W ; > 2 W
+au-delà). En json : resistor, deviation, current, power, rating, resistor_exact,
+computed_exact, current_exact, power_exact.
+
 Fichier de stock (--stock) : une valeur par ligne comme on l'écrit (4k7, 4.7k, 100n,
 2R2), suivie ou non, après une espace, du nombre de pièces ; sans nombre, autant qu'il
 faut ; 0, aucune ; une valeur donnée deux fois additionne ses nombres. # commence un
@@ -157,6 +179,29 @@ Exemples :
     3.3154  13.7k  5.23k  +0.47%  18.93k  3.2676  -0.98%     3.3636  +1.93%
     3.3162  3.09k  1.18k  +0.49%  4.27k   3.2684  -0.96%     3.3644  +1.95%
     3.3166  4.32k  1.65k  +0.50%  5.97k   3.2688  -0.95%     3.3648  +1.96%
+  filtre RC coupant à 1 kHz, R entre 1k et 100k, C entre 1n et 1µ :
+  brelune-cli rc 1k --r-range 1k:100k --c-range 1n:1u --closest 3
+    Fréquence  R     C     Écart
+    994.72     1.6k  100n  -0.53%
+    994.72     16k   10n   -0.53%
+    1.02k      1.3k  120n  +2.02%
+  circuit LC accordé sur 10,7 MHz :
+  brelune-cli lc 10.7M --closest 3
+    Fréquence  L     C     Écart
+    10.7M      2.7n  82n   -0.04%
+    10.7M      8.2n  27n   -0.04%
+    10.7M      27n   8.2n  -0.04%
+  555 en astable à 1 kHz, état haut de 50 à 60 % de la période :
+  brelune-cli astable 1k --duty 50:60 --closest 3
+    Fréquence  Cycle   R1    R2    C     Écart
+    999.86     57.65%  4.7k  13k   47n   -0.01%
+    999.86     57.65%  47k   130k  4.7n  -0.01%
+    1k         53.41%  8.2k  56k   12n   +0.02%
+  résistance d'une LED rouge de 2,1 V à 15 mA sous 12 V :
+  brelune-cli led --supply 12 --vf 2.1 --current 15m
+    R    Écart   Courant  Puissance  Calibre
+    620  -6.06%  15.97m   158.08m    1/4 W
+    680  +3.03%  14.56m   144.13m    1/4 W
 )";
 
 // Where the text of an option or command starts, and each of its further lines.

@@ -23,6 +23,11 @@ constexpr unsigned kDivider = Bit(Command::Divider);
 constexpr unsigned kFeedback = Bit(Command::Feedback);
 constexpr unsigned kPairs = kDivider | kFeedback;  // the commands on value ranges
 constexpr unsigned kNetwork = Bit(Command::Network);
+constexpr unsigned kRc = Bit(Command::Rc);
+constexpr unsigned kLc = Bit(Command::Lc);
+constexpr unsigned kAstable = Bit(Command::Astable);
+constexpr unsigned kLed = Bit(Command::Led);
+constexpr unsigned kDesign = kRc | kLc | kAstable;  // the frequency tasks
 
 // One character that no number text can hold: not a digit, a sign, an exponent letter or a
 // prefix letter, so every candidate text reads back and "9k9" cannot mean two things.
@@ -169,7 +174,7 @@ constexpr std::array kOptions = {
                "sum : A + B (résistances en série, condensateurs en parallèle) ;\n"
                "ratio : B / (A + B) (pont diviseur, A en haut, B en bas) ;\n"
                "gain : 1 + A / B (gain d'un non-inverseur, réseau de contre-réaction)"},
-    OptionSpec{"--tolerance", "", kSearch | kPairs | kNetwork, "N",
+    OptionSpec{"--tolerance", "", kSearch | kPairs | kNetwork | kDesign, "N",
                [](Options& o, V v) { o.tolerance = ParseTolerance(v); },
                "écart permis en pour cent, 0 ou plus, décimal permis (0.5) ; défaut 10\n"
                "pour la recherche simple ; avec --closest sans --tolerance, et pour\n"
@@ -194,7 +199,7 @@ constexpr std::array kOptions = {
                "value, a ou b, séparés par des virgules : après le classement par\n"
                "valeur combinée, reclasse par chaque colonne tour à tour, comme un\n"
                "clic sur son en-tête (un clic sur la colonne déjà choisie ne fait rien)"},
-    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork, "N",
+    OptionSpec{"--closest", "", kSearch | kPairs | kNetwork | kDesign, "N",
                [](Options& o, V v) { o.closest = ParseClosest(v); },
                "les N paires (1 à 1000000) dont la combinaison est la plus proche de\n"
                "VALEUR, la plus proche d'abord, parmi toutes les paires (avec\n"
@@ -207,7 +212,7 @@ constexpr std::array kOptions = {
                "4.7k + 2.2k comptent une fois) ; avec ou sans --closest"},
     OptionSpec{"--deviation", "", kSearch, "", [](Options& o, V) { o.deviation = true; },
                "ajoute la colonne Écart (toujours là avec --closest)"},
-    OptionSpec{"--series", "", kSearch | kNearest | kPairs | kNetwork, "SERIE",
+    OptionSpec{"--series", "", kSearch | kNearest | kPairs | kNetwork | kLed, "SERIE",
                [](Options& o, V v) { o.nearest.series = v; },
                "la série où chercher (obligatoire pour nearest) ; pour divider,\n"
                "feedback et network, celle des composants (défaut E24) ; pour search,\n"
@@ -232,7 +237,7 @@ constexpr std::array kOptions = {
                "des condensateurs : en parallèle ils s'ajoutent, en série produit sur\n"
                "somme ; le texte garde + pour série et // pour parallèle ; --range\n"
                "vaut alors 1p:10m par défaut"},
-    OptionSpec{"--stock", "", kSearch | kNearest | kPairs | kNetwork, "FICHIER",
+    OptionSpec{"--stock", "", kSearch | kNearest | kPairs | kNetwork | kLed, "FICHIER",
                [](Options& o, V v) { o.stock = v; },
                "les valeurs en stock, à la place des séries : une par ligne (4k7, 4.7k,\n"
                "100n), suivie ou non du nombre de pièces (sans nombre : autant qu'il\n"
@@ -241,7 +246,7 @@ constexpr std::array kOptions = {
                "--b-units et --a-values, --b-values (valeurs écrites sans préfixe :\n"
                "4700) pour search et nearest les restreignent ; une paire d'une même\n"
                "valeur en demande deux"},
-    OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
+    OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork | kDesign | kLed, "F",
                [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
@@ -266,7 +271,7 @@ constexpr std::array kOptions = {
                "montre aussi le même rapport à une autre puissance de dix (2.4k/910 et\n"
                "24k/9.1k) ; sinon une seule paire, celle dont R1 + R2 est le plus près\n"
                "du milieu géométrique de --total, ou à défaut des plages"},
-    OptionSpec{"--part-tolerance", "", kSearch | kPairs | kNetwork, "PCT",
+    OptionSpec{"--part-tolerance", "", kSearch | kPairs | kNetwork | kDesign, "PCT",
                [](Options& o, V v) { o.part_tolerance = ParsePercent("--part-tolerance", v); },
                "tolérance des deux composants en pour cent : chaque ligne gagne la\n"
                "valeur la plus basse et la plus haute (et leurs écarts) quand chaque\n"
@@ -286,11 +291,54 @@ constexpr std::array kOptions = {
     OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
                [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
                "tolérance de la tension de référence en pour cent"},
-    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork, "",
+    OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork | kDesign, "",
                [](Options& o, V) { o.guaranteed = true; },
                "ne garde que les paires dont toute la plage de tolérance tient dans\n"
                "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
                "pire écart"},
+    OptionSpec{"--r-series", "", kRc | kAstable, "SERIE",
+               [](Options& o, V v) { o.design.r_series = v; },
+               "la série des résistances (défaut E24)"},
+    OptionSpec{"--l-series", "", kLc, "SERIE", [](Options& o, V v) { o.design.l_series = v; },
+               "la série des inductances (défaut E12)"},
+    OptionSpec{"--c-series", "", kDesign, "SERIE", [](Options& o, V v) { o.design.c_series = v; },
+               "la série des condensateurs (défaut E12)"},
+    OptionSpec{"--r-range", "", kRc | kAstable, "BAS:HAUT",
+               [](Options& o, V v) { o.design.r_range = v; },
+               "les valeurs des résistances, bornes comprises, écrites comme des\n"
+               "valeurs quels que soient leurs préfixes (rc : défaut 100:1M ; astable :\n"
+               "1k:1M)"},
+    OptionSpec{"--l-range", "", kLc, "BAS:HAUT", [](Options& o, V v) { o.design.l_range = v; },
+               "les valeurs des inductances en henrys, bornes comprises (défaut 1n:10m)"},
+    OptionSpec{"--c-range", "", kDesign, "BAS:HAUT", [](Options& o, V v) { o.design.c_range = v; },
+               "les valeurs des condensateurs, bornes comprises (rc : défaut 100p:10u ;\n"
+               "lc : 1p:10u ; astable : 100p:100u)"},
+    OptionSpec{"--r-stock", "", kRc | kAstable, "FICHIER",
+               [](Options& o, V v) { o.design.r_stock = v; },
+               "les résistances en stock (un fichier comme pour --stock), à la place\n"
+               "de leur série"},
+    OptionSpec{"--l-stock", "", kLc, "FICHIER", [](Options& o, V v) { o.design.l_stock = v; },
+               "les inductances en stock, à la place de leur série"},
+    OptionSpec{"--c-stock", "", kDesign, "FICHIER", [](Options& o, V v) { o.design.c_stock = v; },
+               "les condensateurs en stock, à la place de leur série"},
+    OptionSpec{"--r-tolerance", "", kRc | kAstable, "PCT",
+               [](Options& o, V v) { o.design.r_tolerance = ParsePercent("--r-tolerance", v); },
+               "tolérance des résistances en pour cent, à la place de --part-tolerance"},
+    OptionSpec{"--l-tolerance", "", kLc, "PCT",
+               [](Options& o, V v) { o.design.l_tolerance = ParsePercent("--l-tolerance", v); },
+               "tolérance des inductances en pour cent, à la place de --part-tolerance"},
+    OptionSpec{"--c-tolerance", "", kDesign, "PCT",
+               [](Options& o, V v) { o.design.c_tolerance = ParsePercent("--c-tolerance", v); },
+               "tolérance des condensateurs en pour cent, à la place de --part-tolerance"},
+    OptionSpec{"--duty", "", kAstable, "BAS:HAUT", [](Options& o, V v) { o.design.duty = v; },
+               "le rapport cyclique permis, la part haute (R1 + R2) / (R1 + 2 R2) en\n"
+               "pour cent, bornes comprises (défaut 50:100)"},
+    OptionSpec{"--supply", "", kLed, "TENSION", [](Options& o, V v) { o.design.supply = v; },
+               "tension d'alimentation (obligatoire) : 12, 5V, 3V3"},
+    OptionSpec{"--vf", "", kLed, "TENSION", [](Options& o, V v) { o.design.forward = v; },
+               "tension directe de la LED (obligatoire) : 2.1, 1V8"},
+    OptionSpec{"--current", "", kLed, "COURANT", [](Options& o, V v) { o.design.current = v; },
+               "courant voulu dans la LED (obligatoire) : 15m, 0.02"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {

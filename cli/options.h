@@ -24,7 +24,19 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback, Network };
+enum class Command {
+  Series,
+  Candidates,
+  Search,
+  Nearest,
+  Divider,
+  Feedback,
+  Network,
+  Rc,
+  Lc,
+  Astable,
+  Led
+};
 enum class Format { Table, Tsv, Json };
 
 // The bit of a command in an option's `serves`.
@@ -47,6 +59,17 @@ struct NetworkOptions {
   unsigned families = 7;  // bits of ShapeFamily
   bool capacitors = false;
   bool per_count = false;  // the best network of each count of parts
+};
+
+// The design tasks' own options (rc, lc, astable, led), as typed; read once the separator
+// is known. Each kind of part has its series, its stock, its range and its tolerance.
+struct DesignOptions {
+  std::optional<std::string> r_series, c_series, l_series;
+  std::optional<std::string> r_stock, c_stock, l_stock;
+  std::optional<std::string> r_range, c_range, l_range;
+  std::optional<std::string> r_tolerance, c_tolerance, l_tolerance;
+  std::optional<std::string> duty;
+  std::optional<std::string> supply, forward, current;
 };
 
 struct Options {
@@ -82,6 +105,7 @@ struct Options {
   bool guaranteed = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;
+  DesignOptions design;
 };
 
 // One option: how it is parsed and how --help presents it.

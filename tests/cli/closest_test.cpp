@@ -196,7 +196,8 @@ TEST(ClosestPairs, CommandLineMistakes) {
       {{"search", "1k", "--series", "E12"}, "--series ne sert \u00E0 search qu'avec --range"},
       {{"search", "1k", "--units", "k"}, "l'option --units ne sert qu'avec nearest"},
       {{"series", "--format", "tsv"},
-       "l'option --format ne sert qu'avec search, nearest, divider, feedback ou network"},
+       "l'option --format ne sert qu'avec search, nearest, divider, feedback, network, rc, lc, "
+       "astable ou led"},
       {{"nearest", "--series", "E12"}, "nearest attend la valeur voulue"},
       {{"nearest", "1k"}, "nearest attend une s\u00E9rie : --series SERIE"},
       {{"nearest", "1k", "2k", "--series", "E12"}, "argument en trop : '2k'"},

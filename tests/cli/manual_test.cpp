@@ -101,7 +101,10 @@ TEST(ManualPage, ExamplesFindPairsOnTheShippedSeries) {
 
 // The outputs shown under the examples are what the examples print, in both documents.
 TEST(ManualPage, PastedOutputsAreTheRealOnes) {
-  const std::string man = std::regex_replace(ManText(), std::regex(R"(\\\('E)"), "\u00C9");
+  std::string man = std::regex_replace(ManText(), std::regex(R"(\\\('E)"), "\u00C9");
+  // The design tasks' outputs hold a lower-case \u00E9 and \u00B5 too.
+  man = std::regex_replace(man, std::regex(R"(\\\('e)"), "\u00E9");
+  man = std::regex_replace(man, std::regex(R"(\\\(mc)"), "\u00B5");
   int pasted = 0;
   for (const auto& [example, output] : HelpExamplesWithOutput()) {
     if (output.empty()) continue;

@@ -30,6 +30,13 @@ namespace {
 // Fields unlike the first start's on every page.
 TaskFields Changed(Task task) {
   TaskFields f = DefaultFields(task);
+  if (task == Task::Led) {
+    f.supply = "24";
+    f.forward = "3V2";
+    f.current = "20m";
+    f.series = "E48";
+    return f;
+  }
   f.wanted = task == Task::Nearest ? "-12k" : "2V5";
   if (task == Task::Nearest) {
     f.stock = true;
@@ -51,6 +58,11 @@ TaskFields Changed(Task task) {
     f.total = {"10k", "1M"};
   }
   if (task == Task::Feedback) f.source_tolerance = "0.2";
+  if (IsDesignTask(task)) {
+    f.c_series = "E6";
+    f.range_b = {"1n", "1u"};
+  }
+  if (task == Task::Astable) f.duty = {"55", "70"};
   if (task == Task::Network) {
     f.parts = 2;
     f.exactly = true;
@@ -220,6 +232,24 @@ class AtelierKeptTest : public QObject {
   // Tab goes through the form in its order, then the results and what to do with them, the
   // pictures that have something to show (no band without a part tolerance), then the task
   // list, and round again; every control says what it is.
+  // Ctrl+1 to Ctrl+6 keep the first tasks and the stock; the design pages take 7, 8, 9, 0.
+  void eachEntryHasItsDigit() {
+    Atelier atelier;
+    atelier.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(atelier.window.get()));
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_1, int(Task::Pair)},
+                                            {Qt::Key_5, int(Task::Nearest)},
+                                            {Qt::Key_6, AtelierWindow::kStockEntry},
+                                            {Qt::Key_7, int(Task::Rc)},
+                                            {Qt::Key_8, int(Task::Lc)},
+                                            {Qt::Key_9, int(Task::Astable)},
+                                            {Qt::Key_0, int(Task::Led)}};
+    for (const auto& [key, entry] : keys) {
+      QTest::keyClick(atelier.window.get(), key, Qt::ControlModifier);
+      QCOMPARE(atelier.window->Current(), entry);
+    }
+  }
+
   void tabOrderAndNames() {
     Atelier atelier;
     atelier.window->show();

@@ -120,6 +120,45 @@ const std::vector<Case>& Cases() {
          f.parts = 4;
        }},
       {"nearest in the drawer", Task::Nearest, [](TaskFields& f) { f.stock = true; }},
+      {"RC filter as it opens", Task::Rc, [](TaskFields&) {}},
+      {"RC filter over E96 with 1 % parts, guaranteed", Task::Rc,
+       [](TaskFields& f) {
+         f.wanted = "3.3k";
+         f.series = f.c_series = "E96";
+         f.range_a = {"1k", "100k"};
+         f.range_b = {"1n", "1u"};
+         f.tolerance = "3";
+         f.part_tolerance = "1";
+         f.guaranteed = true;
+       }},
+      {"LC circuit as it opens", Task::Lc, [](TaskFields&) {}},
+      {"LC circuit with 5 % parts", Task::Lc,
+       [](TaskFields& f) {
+         f.wanted = "455k";
+         f.series = "E6";
+         f.range_a = {"100u", "10m"};
+         f.part_tolerance = "5";
+         f.count = 4;
+       }},
+      {"555 astable as it opens", Task::Astable, [](TaskFields&) {}},
+      {"555 astable within 50 to 60 %", Task::Astable,
+       [](TaskFields& f) {
+         f.duty = {"50", "60"};
+         f.c_series = "E6";
+       }},
+      {"RC filter from the drawer", Task::Rc,
+       [](TaskFields& f) {
+         f.stock = true;
+         f.series.clear();
+       }},
+      {"LED resistor as it opens", Task::Led, [](TaskFields&) {}},
+      {"LED resistor from the drawer", Task::Led,
+       [](TaskFields& f) {
+         f.stock = true;
+         f.series.clear();
+         f.supply = "5V";
+         f.current = "2m";
+       }},
   };
   return cases;
 }

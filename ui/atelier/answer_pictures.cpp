@@ -169,6 +169,10 @@ std::optional<Schematic> SchematicOfRow(const ResultTable& table, std::size_t ro
       break;
     }
     case Task::Nearest:
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
       return std::nullopt;
   }
   AddCaptions(schematic, captions);
@@ -232,6 +236,10 @@ std::optional<YieldRequest> YieldRequestOfRow(const ResultTable& table, std::siz
       request.task = "réseau";
       break;
     case Task::Nearest:
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
       return std::nullopt;
   }
   if (record.shape.row != nullptr) {

@@ -25,8 +25,18 @@ namespace {
 constexpr char kGroup[] = "atelier";
 
 QString PageGroup(Task task) {
-  static constexpr const char* kNames[] = {"pair", "divider", "feedback", "network", "nearest"};
+  static constexpr const char* kNames[] = {"pair", "divider", "feedback", "network", "nearest",
+                                           "rc",   "lc",      "astable",  "led"};
   return QString::fromLatin1(kNames[static_cast<int>(task)]);
+}
+
+// The digit of an entry's Ctrl shortcut: the first five tasks and the stock keep 1 to 6, the
+// design tasks that came after them take 7, 8, 9 and 0.
+int EntryDigit(int entry) {
+  constexpr int kFirstTasks = static_cast<int>(Task::Rc);
+  if (entry < kFirstTasks) return entry + 1;
+  if (entry == AtelierWindow::kStockEntry) return kFirstTasks + 1;
+  return (entry + 2) % 10;
 }
 
 }  // namespace
@@ -71,7 +81,7 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   connect(stock_page_, &StockPage::status, this,
           [this](const QString& text) { statusBar()->showMessage(text, 6000); });
   for (int i = 0; i < list_->count(); ++i) {
-    list_->item(i)->setToolTip(QStringLiteral("Ctrl+%1").arg(i + 1));
+    list_->item(i)->setToolTip(QStringLiteral("Ctrl+%1").arg(EntryDigit(i)));
   }
   // As wide as its longest entry, no wider.
   list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -147,7 +157,7 @@ void AtelierWindow::BuildMenus() {
   QMenu* tasks = menuBar()->addMenu(QStringLiteral("&Tâche"));
   for (int i = 0; i < list_->count(); ++i) {
     QAction* go = tasks->addAction(list_->item(i)->text());
-    go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    go->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + EntryDigit(i))));
     connect(go, &QAction::triggered, this, [this, i] { ShowEntry(i); });
   }
   tasks->addSeparator();

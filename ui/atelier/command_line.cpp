@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ui/atelier/design_pages.h"
+
 namespace brelune::ui::atelier {
 namespace {
 
@@ -172,6 +174,11 @@ std::vector<std::vector<std::string>> CommandArguments(const TaskFields& fields,
       }
       return commands;
     }
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
+      return {DesignCommand(fields, stock_path, separator)};
   }
   return {};
 }

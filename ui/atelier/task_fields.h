@@ -9,8 +9,14 @@
 namespace brelune::ui::atelier {
 
 // The atelier's tasks, in the order of its task list (Ctrl+1 ...).
-enum class Task { Pair, Divider, Feedback, Network, Nearest };
-inline constexpr int kTaskCount = 5;
+enum class Task { Pair, Divider, Feedback, Network, Nearest, Rc, Lc, Astable, Led };
+inline constexpr int kTaskCount = 9;
+
+// The design tasks (an RC cutoff, an LC resonance, a 555 astable, an LED's resistor): pages
+// of their own (design_pages.h), without pictures.
+constexpr bool IsDesignTask(Task task) {
+  return task == Task::Rc || task == Task::Lc || task == Task::Astable || task == Task::Led;
+}
 
 // How the two parts of a pair are combined, in the words of the circuit: what a series or
 // a parallel pair computes depends on whether the parts are resistors or capacitors.
@@ -45,6 +51,14 @@ struct TaskFields {
   bool series_shapes = true;     // network: the shapes allowed
   bool parallel_shapes = true;
   bool mixed_shapes = true;
+  // The design tasks: the frequency is `wanted`, R or L from `series` (or the stock) within
+  // range_a, C from c_series (or the stock) within range_b.
+  std::string c_series = "E12";
+  bool c_stock = false;
+  RangeTexts duty;      // astable: the high time's share in percent
+  std::string supply;   // led
+  std::string forward;  // led: the LED's forward voltage
+  std::string current;  // led
 
   bool operator==(const TaskFields&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "core/catalog/engineering_value.h"
+#include "ui/atelier/design_pages.h"
 #include "ui/atelier/value_field.h"
 
 namespace brelune::ui::atelier {
@@ -44,6 +45,13 @@ void VisitFields(Fields& f, Visit&& visit) {
   visit("series_shapes", f.series_shapes);
   visit("parallel_shapes", f.parallel_shapes);
   visit("mixed_shapes", f.mixed_shapes);
+  visit("c_series", f.c_series);
+  visit("c_stock", f.c_stock);
+  visit("duty_low", f.duty.low);
+  visit("duty_high", f.duty.high);
+  visit("supply", f.supply);
+  visit("forward", f.forward);
+  visit("current", f.current);
 }
 
 QVariant ToVariant(const std::string& v) { return Q(v); }
@@ -136,6 +144,11 @@ QString TaskTitle(Task task) {
       return QStringLiteral("Réseau");
     case Task::Nearest:
       return QStringLiteral("Valeur normalisée");
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
+      return DesignTitle(task);
   }
   return {};
 }
@@ -170,6 +183,11 @@ TaskFields DefaultFields(Task task) {
       f.series.clear();
       f.range_a = {};
       break;
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
+      return DefaultDesignFields(task);
   }
   return f;
 }
@@ -193,8 +211,14 @@ TaskForm::TaskForm(Task task, const QStringList& series, char separator, QWidget
     case Task::Nearest:
       BuildNearest();
       break;
+    case Task::Rc:
+    case Task::Lc:
+    case Task::Astable:
+    case Task::Led:
+      BuildDesign(series);
+      break;
   }
-  if (task != Task::Nearest) {
+  if (task != Task::Nearest && !IsDesignTask(task)) {
     AddSeries(series);
     if (task == Task::Pair) {
       AddRange(QStringLiteral("Valeurs de &A\u00a0:"), QStringLiteral("valeurs de A"), a_low_,
@@ -291,10 +315,11 @@ void TaskForm::AddTolerances() {
   tolerance_ = AddValue(QStringLiteral("É&cart permis\u00a0:"), FieldKind::Percent, true,
                         QStringLiteral("écart permis en pour cent"));
   tolerance_->edit()->setPlaceholderText(QStringLiteral("sans limite"));
-  part_tolerance_ = AddValue(
-      task_ == Task::Network || task_ == Task::Pair ? QStringLiteral("Des &pièces\u00a0:")
-                                                    : QStringLiteral("&Des résistances\u00a0:"),
-      FieldKind::PartPercent, true, QStringLiteral("tolérance des composants en pour cent"));
+  part_tolerance_ = AddValue(task_ == Task::Network || task_ == Task::Pair || IsDesignTask(task_)
+                                 ? QStringLiteral("Des &pièces\u00a0:")
+                                 : QStringLiteral("&Des résistances\u00a0:"),
+                             FieldKind::PartPercent, true,
+                             QStringLiteral("tolérance des composants en pour cent"));
   part_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   part_tolerance_->edit()->setToolTip(
       QStringLiteral("La tolérance de chaque pièce, en pour cent : en général 5 pour E24, 1 "
@@ -479,6 +504,7 @@ void TaskForm::CheckRanges() {
   check(a_low_, a_high_);
   check(b_low_, b_high_);
   check(total_low_, total_high_);
+  check(duty_low_, duty_high_);
 }
 
 void TaskForm::UpdateDependents() {
@@ -535,6 +561,15 @@ TaskFields TaskForm::Fields() const {
     f.parallel_shapes = parallel_shapes_->isChecked();
     f.mixed_shapes = mixed_shapes_->isChecked();
   }
+  if (c_series_ != nullptr) {
+    const QString item = c_series_->currentText();
+    f.c_stock = item == QString::fromUtf8(kStockItem);
+    f.c_series = f.c_stock ? std::string() : item.toStdString();
+  }
+  if (duty_low_ != nullptr) f.duty = {duty_low_->Text(), duty_high_->Text()};
+  if (supply_ != nullptr) f.supply = supply_->Text();
+  if (forward_ != nullptr) f.forward = forward_->Text();
+  if (current_ != nullptr) f.current = current_->Text();
   return f;
 }
 
@@ -582,6 +617,20 @@ void TaskForm::SetFields(const TaskFields& f) {
     parallel_shapes_->setChecked(f.parallel_shapes || !any);
     mixed_shapes_->setChecked(f.mixed_shapes || !any);
   }
+  if (c_series_ != nullptr) {
+    int index = f.c_stock ? c_series_->findText(QString::fromUtf8(kStockItem))
+                          : c_series_->findText(Q(f.c_series));
+    if (index < 0) index = c_series_->findText(QStringLiteral("E12"));
+    if (index < 0) index = c_series_->count() > 2 ? 0 : c_series_->count() - 1;
+    c_series_->setCurrentIndex(index);
+  }
+  if (duty_low_ != nullptr) {
+    duty_low_->SetText(Q(f.duty.low));
+    duty_high_->SetText(Q(f.duty.high));
+  }
+  if (supply_ != nullptr) supply_->SetText(Q(f.supply));
+  if (forward_ != nullptr) forward_->SetText(Q(f.forward));
+  if (current_ != nullptr) current_->SetText(Q(f.current));
   CheckRanges();
   UpdateDependents();
   // Set once the tolerances it depends on are known.
@@ -597,7 +646,10 @@ QWidget* TaskForm::FirstProblemField() const {
   return nullptr;
 }
 
-QWidget* TaskForm::FirstField() const { return wanted_ != nullptr ? wanted_->edit() : nullptr; }
+QWidget* TaskForm::FirstField() const {
+  if (wanted_ != nullptr) return wanted_->edit();
+  return supply_ != nullptr ? supply_->edit() : nullptr;
+}
 
 void TaskForm::Save(QSettings& settings) const {
   TaskFields f = Fields();

@@ -68,6 +68,8 @@ class TaskForm : public QWidget {
   void BuildDivider();
   void BuildNetwork();
   void BuildNearest();
+  // The design tasks' forms, in design_pages.cpp.
+  void BuildDesign(const QStringList& series);
   void Connect(ValueField* field);
   void CheckRanges();
   void UpdateDependents();
@@ -97,6 +99,12 @@ class TaskForm : public QWidget {
   QCheckBox* series_shapes_ = nullptr;
   QCheckBox* parallel_shapes_ = nullptr;
   QCheckBox* mixed_shapes_ = nullptr;
+  QComboBox* c_series_ = nullptr;
+  ValueField* duty_low_ = nullptr;
+  ValueField* duty_high_ = nullptr;
+  ValueField* supply_ = nullptr;
+  ValueField* forward_ = nullptr;
+  ValueField* current_ = nullptr;
   std::vector<ValueField*> fields_;
 };
 

@@ -163,7 +163,7 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
 
   // The pictures below the results, the table keeping the larger share.
   QWidget* results = right;
-  if (task != Task::Nearest) {
+  if (task != Task::Nearest && !IsDesignTask(task)) {
     pictures_ = new PicturePanel(context.separator, this);
     auto* below = new QSplitter(Qt::Vertical, this);
     below->setObjectName(QStringLiteral("results-splitter"));

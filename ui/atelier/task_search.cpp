@@ -18,6 +18,7 @@
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
 #include "core/text/telling_digits.h"
+#include "ui/atelier/design_pages.h"
 
 namespace brelune::ui::atelier {
 namespace {
@@ -414,6 +415,12 @@ ResultTable RunTask(const TaskFields& fields, const SearchSetting& setting, std:
         break;
       case Task::Nearest:
         table = RunNearest(fields, setting, stop);
+        break;
+      case Task::Rc:
+      case Task::Lc:
+      case Task::Astable:
+      case Task::Led:
+        table = RunDesignTask(fields, setting, stop, progress);
         break;
     }
   } catch (const Unreadable& unreadable) {
