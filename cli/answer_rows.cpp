@@ -69,10 +69,9 @@ std::optional<BandTolerances> PartTolerances(const Options& options) {
       !options.vref_tolerance) {
     return std::nullopt;
   }
-  return BandTolerances{
-      Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
-      Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
-      Percent(options.vref_tolerance)};
+  return BandTolerances{Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
+                        Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
+                        Percent(options.vref_tolerance)};
 }
 
 void CheckStock(const Options& options) {
@@ -116,8 +115,7 @@ void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecim
   cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
 }
 
-int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
-                   Circuit circuit) {
+int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err, Circuit circuit) {
   const Setting setting = MakeSetting(options);
   const char separator = setting.separator;
   const bool divider = circuit == Circuit::Divider;
@@ -146,10 +144,11 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.guaranteed = options.guaranteed;
   request.every_decade = options.every_decade;
   request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
-    request.a = FromStock{stock, range_a, std::nullopt};
-    request.b = FromStock{stock, range_b, std::nullopt};
+    request.a = FromStock{stock, range_a, std::nullopt, excluded};
+    request.b = FromStock{stock, range_b, std::nullopt, excluded};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
@@ -157,8 +156,8 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
     const SeriesTable table_b =
         name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-    request.a = FromSeries{table_a, range_a};
-    request.b = FromSeries{table_b, range_b};
+    request.a = FromSeries{table_a, range_a, excluded};
+    request.b = FromSeries{table_b, range_b, excluded};
   }
 
   const AnswerList answers = FindAnswers(request);

@@ -24,7 +24,7 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
     const std::size_t shown = StockShown(stock, options.nearest).size();
     if (const auto status = EmptyStock(options, setting.separator, {shown}, out, err))
       return *status;
-    FromStock from{stock, std::nullopt, std::nullopt};
+    FromStock from{stock, std::nullopt, std::nullopt, ExcludedValues(options, setting.separator)};
     if (options.nearest.units_given)
       from.shown = std::pair{options.nearest.unit_low, options.nearest.unit_high};
     request.values = std::move(from);

@@ -4,9 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/answer_rows.h"
@@ -33,14 +33,16 @@ namespace {
 PartsSource LoadParts(const Options& options, const Setting& setting) {
   // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
   // mean farads.
-  const ValueRange range =
-      options.range ? ReadRange(*options.range, setting.separator, "--range", true)
-      : options.network.capacitors ? DefaultCapacitorRange()
-                                   : DefaultResistorRange();
-  if (options.stock) return FromStock{LoadStock(*options.stock, setting.separator), range, {}};
+  const ValueRange range = options.range
+                               ? ReadRange(*options.range, setting.separator, "--range", true)
+                           : options.network.capacitors ? DefaultCapacitorRange()
+                                                        : DefaultResistorRange();
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
+  if (options.stock)
+    return FromStock{LoadStock(*options.stock, setting.separator), range, {}, excluded};
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
-  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range};
+  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range, excluded};
 }
 
 std::string PartText(const ExactDecimal& value, char separator) {

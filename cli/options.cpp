@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/network_options.h"
 #include "cli/text.h"
+#include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/requests/closest.h"
@@ -272,6 +273,18 @@ constexpr std::array kOptions = {
                "ne garde que les paires dont toute la plage de tolérance tient dans\n"
                "+/- --tolerance (obligatoire) de la valeur voulue, classées par leur\n"
                "pire écart"},
+    OptionSpec{"--exclude", "", kSearch | kNearest | kPairs | kNetwork, "VALEURS",
+               [](Options& o, V v) {
+                 if (v.empty()) throw UsageError("l'option --exclude attend des valeurs");
+                 o.exclude.push_back(v);
+               },
+               "les valeurs qu'on n'a pas, séparées par des virgules (4k7,2k7) : aucune\n"
+               "réponse ne les prend ; comparées exactement (4k7 écarte 4.7k, pas\n"
+               "4.75k) ; pour search, avec --range ou --stock"},
+    OptionSpec{"--one-per-decade", "", kSearch, "", [](Options& o, V) { o.one_per_decade = true; },
+               "avec --closest et --operation ratio ou gain : un seul couple par\n"
+               "rapport (2.4k/910 et 24k/9.1k comptent une fois), comme divider et\n"
+               "feedback sans --every-decade"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -318,6 +331,26 @@ std::optional<Tolerance> ReadTolerance(const std::string& text) {
 }
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
+
+std::vector<ExactDecimal> ExcludedValues(const Options& options, char separator) {
+  std::vector<ExactDecimal> values;
+  for (const std::string& list : options.exclude) {
+    std::size_t start = 0;
+    while (true) {
+      const auto comma = list.find(',', start);
+      const std::string text = list.substr(start, comma - start);
+      const auto value = ReadEngineeringValue(text, separator);
+      if (!value) {
+        throw UsageError("valeur à écarter incorrecte : " + Quoted(text) +
+                         " (--exclude 4k7,2k7 : des valeurs séparées par des virgules)");
+      }
+      values.push_back(*value);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return values;
+}
 
 std::optional<int> PrefixIndex(const std::string& word) {
   if (const auto prefix = PrefixSpelledAs(word, kUnitWord)) return brelune::PrefixIndex(*prefix);

@@ -79,6 +79,10 @@ struct Options {
   bool guaranteed = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;
+  // --exclude, each as typed ("4k7,2k7"), read once the separator is known.
+  std::vector<std::string> exclude;
+  // search --closest over ratio or gain: one pair per family of the same ratio.
+  bool one_per_decade = false;
 };
 
 // One option: how it is parsed and how --help presents it.
@@ -109,7 +113,13 @@ struct Tolerance {
 };
 std::optional<Tolerance> ReadTolerance(const std::string& text);
 
-// The --help text, its option sections built from OptionSpecs().
+// The values of --exclude, read as engineers write them (4k7, 4.7k); raises UsageError
+// naming a value that does not read.
+std::vector<ExactDecimal> ExcludedValues(const Options& options, char separator);
+
+// The --help overview: the commands and the general options.
 std::string HelpText();
+// The --help of one command: what it takes, its options with their defaults, examples.
+std::string CommandHelpText(Command command);
 
 }  // namespace brelune::cli

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,6 +54,7 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
   PairRequest request;
   request.operation = search.operation;
   request.distinct = search.distinct;
+  request.one_per_decade = options.one_per_decade;
   if (stock) {
     const auto side = [&](const SideOptions& side, const SideRange& range,
                           std::span<const ExactDecimal> shown) {
@@ -173,10 +175,12 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
   PairRequest request;
   request.operation = options.operation;
   request.distinct = options.distinct;
+  request.one_per_decade = options.one_per_decade;
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
-    request.a = FromStock{stock, range_a, std::nullopt};
-    request.b = FromStock{stock, range_b, std::nullopt};
+    request.a = FromStock{stock, range_a, std::nullopt, excluded};
+    request.b = FromStock{stock, range_b, std::nullopt, excluded};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const auto series_of = [&](const SideOptions& side) {
@@ -189,8 +193,8 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
     const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
     const SeriesTable table_b =
         name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-    request.a = FromSeries{table_a, range_a};
-    request.b = FromSeries{table_b, range_b};
+    request.a = FromSeries{table_a, range_a, excluded};
+    request.b = FromSeries{table_b, range_b, excluded};
   }
   SearchRequest search;
   search.wanted = WindowTextOf(options.operand, separator).value_or(options.operand);
@@ -205,6 +209,21 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
 }  // namespace
 
 void CheckSearchRanges(const Options& options) {
+  if (options.one_per_decade) {
+    if (options.operation != Operation::Ratio && options.operation != Operation::Gain) {
+      throw UsageError(
+          "--one-per-decade ne sert qu'avec --operation ratio ou gain : les autres "
+          "combinaisons changent avec la puissance de dix");
+    }
+    if (options.closest == 0 && !PartTolerances(options)) {
+      throw UsageError("--one-per-decade demande --closest N ou une tolérance de composant");
+    }
+  }
+  if (!options.exclude.empty() && !GivesRanges(options) && !options.stock) {
+    throw UsageError(
+        "--exclude sert à search avec --range, --a-range, --b-range ou --stock (les côtés "
+        "de la fenêtre, préfixes et textes candidats, n'écartent rien)");
+  }
   if (!GivesRanges(options)) {
     if (options.nearest.series) {
       throw UsageError(
@@ -237,6 +256,13 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   std::string name_b = "stock";
   if (options.stock) {
     stock = LoadStock(*options.stock, setting.separator);
+    // The values left out leave the stock itself, so both sides and the counts miss them.
+    if (!options.exclude.empty()) {
+      const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
+      std::erase_if(*stock, [&](const StockEntry& entry) {
+        return std::find(excluded.begin(), excluded.end(), entry.value) != excluded.end();
+      });
+    }
     shown_a = StockShown(*stock, options.a);
     shown_b = StockShown(*stock, options.b);
     list_a = StockCandidates(shown_a, setting.separator);

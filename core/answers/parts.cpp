@@ -56,9 +56,8 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   // their loop order.
   // Sides in loop order are often ascending already (a series under rising prefixes).
   if (!std::is_sorted(estimates.begin(), estimates.end())) {
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-      return estimates[x] < estimates[y];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
   }
   const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
     const auto c = values[x] <=> values[y];
@@ -200,6 +199,31 @@ PartList StockPartsBetween(const Stock& stock, const std::optional<ValueRange>& 
 
 void CheckPartCount(const PartList& parts, std::size_t at_most) {
   if (parts.size() > at_most) TooMany(at_most);
+}
+
+PartList WithoutValues(const PartList& parts, std::span<const ExactDecimal> excluded) {
+  if (excluded.empty()) return parts;
+  std::vector<ExactDecimal> sorted(excluded.begin(), excluded.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (!std::binary_search(sorted.begin(), sorted.end(), parts.values[k])) kept.push_back(k);
+  }
+  // The loop places of the parts kept, in their order, become 0, 1, 2 ...
+  std::vector<std::size_t> by_place = kept;
+  std::sort(by_place.begin(), by_place.end(),
+            [&](std::size_t x, std::size_t y) { return parts.loop[x] < parts.loop[y]; });
+  std::vector<std::uint32_t> place(parts.size());
+  for (std::size_t r = 0; r < by_place.size(); ++r)
+    place[by_place[r]] = static_cast<std::uint32_t>(r);
+  PartList out;
+  for (const std::size_t k : kept) {
+    out.values.push_back(parts.values[k]);
+    out.estimates.push_back(parts.estimates[k]);
+    out.loop.push_back(place[k]);
+    out.held.push_back(parts.held[k]);
+  }
+  return out;
 }
 
 }  // namespace brelune
