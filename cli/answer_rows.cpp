@@ -69,9 +69,10 @@ std::optional<BandTolerances> PartTolerances(const Options& options) {
       !options.vref_tolerance) {
     return std::nullopt;
   }
-  return BandTolerances{Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
-                        Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
-                        Percent(options.vref_tolerance)};
+  return BandTolerances{
+      Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
+      Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
+      Percent(options.vref_tolerance)};
 }
 
 void CheckStock(const Options& options) {
@@ -115,7 +116,8 @@ void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecim
   cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
 }
 
-int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err, Circuit circuit) {
+int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
+                   Circuit circuit) {
   const Setting setting = MakeSetting(options);
   const char separator = setting.separator;
   const bool divider = circuit == Circuit::Divider;

@@ -4,9 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/answer_rows.h"
@@ -33,10 +33,10 @@ namespace {
 PartsSource LoadParts(const Options& options, const Setting& setting) {
   // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
   // mean farads.
-  const ValueRange range = options.range
-                               ? ReadRange(*options.range, setting.separator, "--range", true)
-                           : options.network.capacitors ? DefaultCapacitorRange()
-                                                        : DefaultResistorRange();
+  const ValueRange range =
+      options.range ? ReadRange(*options.range, setting.separator, "--range", true)
+      : options.network.capacitors ? DefaultCapacitorRange()
+                                   : DefaultResistorRange();
   const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
   if (options.stock)
     return FromStock{LoadStock(*options.stock, setting.separator), range, {}, excluded};

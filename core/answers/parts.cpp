@@ -56,8 +56,9 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   // their loop order.
   // Sides in loop order are often ascending already (a series under rising prefixes).
   if (!std::is_sorted(estimates.begin(), estimates.end())) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return estimates[x] < estimates[y];
+    });
   }
   const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
     const auto c = values[x] <=> values[y];
