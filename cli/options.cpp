@@ -313,6 +313,24 @@ std::string CommandNames(unsigned serves) {
   return JoinedWithOu(names);
 }
 
+// The command a --help follows: the first word that is no option and no option's value.
+std::optional<Command> HelpCommand(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return std::nullopt;
+    if (arg.size() >= 2 && arg[0] == '-') {
+      const OptionSpec* option = FindOption(std::string_view(arg).substr(0, arg.find('=')));
+      if (option != nullptr && !option->value.empty() && arg.find('=') == std::string::npos) ++i;
+      continue;
+    }
+    for (const auto& command : CommandSpecs()) {
+      if (command.name == arg) return command.id;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Tolerance> ReadTolerance(const std::string& text) {
@@ -362,6 +380,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
   const auto options_end = std::find(args.begin(), args.end(), "--");
   if (std::any_of(args.begin(), options_end, [](const std::string& a) { return IsHelp(a); })) {
     options.help = true;
+    options.help_command = HelpCommand(args);
     return options;
   }
 

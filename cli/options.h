@@ -50,6 +50,7 @@ struct NetworkOptions {
 
 struct Options {
   bool help = false;
+  std::optional<Command> help_command;  // the command whose --help was asked, if any
   std::optional<std::string> liste;
   std::optional<char> separator;
   Command command = Command::Series;
