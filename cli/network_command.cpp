@@ -117,6 +117,19 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   // A table or tsv keeps its texts packed, not as a string each.
   std::vector<Column> shown;
   for (const std::string& header : cells) shown.push_back({header, ""});
+  // CSV: each value's plain number from its exact value, which it keeps beside.
+  const bool csv = options.format == Format::Csv;
+  if (csv) {
+    shown[1].number = "value_exact";
+    shown[2].number = kFromDeviation;
+    if (band) {
+      shown[3].number = "low_exact";
+      shown[4].number = "high_exact";
+    }
+    for (const std::string_view name : {"value_exact", "low_exact", "high_exact"}) {
+      if (band || name == "value_exact") shown.push_back({"", name, true});
+    }
+  }
   std::optional<ColumnRows> table;
   if (json) {
     rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
@@ -140,6 +153,13 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
       if (record.band) {
         table->Add(FormatWithPrefixExact(record.band->lowest, separator));
         table->Add(FormatWithPrefixExact(record.band->highest, separator));
+      }
+      if (csv) {
+        table->Add(WriteExactValue(record.value));
+        if (record.band) {
+          table->Add(WriteExactValue(record.band->lowest));
+          table->Add(WriteExactValue(record.band->highest));
+        }
       }
       continue;
     }

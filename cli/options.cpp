@@ -77,7 +77,8 @@ Format ParseFormat(const std::string& text) {
   if (text == "table") return Format::Table;
   if (text == "tsv") return Format::Tsv;
   if (text == "json") return Format::Json;
-  throw UsageError("format inconnu : " + Quoted(text) + " (table, tsv ou json)");
+  if (text == "csv") return Format::Csv;
+  throw UsageError("format inconnu : " + Quoted(text) + " (table, tsv, csv ou json)");
 }
 
 std::vector<ResultColumn> ParseSortKeys(const std::string& text) {
@@ -230,7 +231,9 @@ constexpr std::array kOptions = {
                "4700) pour search et nearest les restreignent ; une paire d'une même\n"
                "valeur en demande deux"},
     OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork, "F",
-               [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
+               [](Options& o, V v) { o.format = ParseFormat(v); },
+               "table (défaut), tsv, csv ou json ; csv pour un tableur : virgules,\n"
+               "guillemets au besoin, chaque valeur en texte (4.7k) puis en nombre (4700)"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
     OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },

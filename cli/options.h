@@ -25,7 +25,7 @@ class UsageError : public std::runtime_error {
 };
 
 enum class Command { Series, Candidates, Search, Nearest, Divider, Feedback, Network };
-enum class Format { Table, Tsv, Json };
+enum class Format { Table, Tsv, Json, Csv };
 
 // The bit of a command in an option's `serves`.
 constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "cli/csv_output.h"
 #include "cli/text.h"
 #include "cli/writer.h"
 #include "core/scan/ordering.h"
@@ -70,9 +71,20 @@ void WriteTsv(std::ostream& out, const Cells& cells) {
   w.Flush();
 }
 
+// CSV's rows of texts alone; the writers with values give their numbers through ColumnRows.
+void WriteCsvTexts(std::ostream& out, const Cells& cells) {
+  CsvRows csv(out);
+  for (std::size_t r = 0; r < cells.rows(); ++r) {
+    for (std::size_t c = 0; c < cells.columns(); ++c) csv.Field(cells(r, c));
+    csv.EndRow();
+  }
+  csv.Finish();
+}
+
 void WriteRows(std::ostream& out, Format format, const Cells& cells) {
   if (format == Format::Table) WriteTable(out, cells);
   if (format == Format::Tsv) WriteTsv(out, cells);
+  if (format == Format::Csv) WriteCsvTexts(out, cells);
 }
 
 // The captions of the header row.
@@ -118,6 +130,24 @@ std::array<std::string, kResultColumnCount> Header(OrderingColumn sort_column) {
 void WriteMatches(std::ostream& out, Format format, std::span<const Match> matches,
                   Operation operation, OrderingColumn sort_column, char separator,
                   const Tally& tally) {
+  if (format == Format::Csv) {
+    const auto captions = Header(sort_column);
+    const Column columns[] = {{captions[0], "value", false, "value_exact"},
+                              {captions[1], "a", false, "a_exact"},
+                              {captions[2], "b", false, "b_exact"},
+                              {"", "value_exact", true},
+                              {"", "a_exact", true},
+                              {"", "b_exact", true}};
+    ColumnRows csv(out, format, columns, matches.size());
+    for (const Match& match : matches) {
+      for (const std::string& text : ResultRow(match, separator)) csv.Add(text);
+      const ExactMatch exact = ExactOf(match, operation);
+      csv.Add(WriteExactValue(exact.value));
+      for (const ExactDecimal& part : exact.parts) csv.Add(WriteExactValue(part));
+    }
+    csv.Finish();
+    return;
+  }
   Cells cells(kResultColumnCount, matches.size() + 1);
   for (const auto& caption : Header(sort_column)) cells.Add(caption);
   for (const Match& match : matches) {
@@ -152,6 +182,24 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
   Cells head(columns, 1);
   for (const auto& caption : Header(sort_column)) head.Add(caption);
   if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
+  if (format == Format::Csv) {
+    std::vector<Column> shown = {{head(0, 0), "value", false, "value_exact"},
+                                 {head(0, 1), "a", false, "a_exact"},
+                                 {head(0, 2), "b", false, "b_exact"}};
+    if (wanted) shown.push_back({head(0, 3), "deviation", false, kFromDeviation});
+    for (const std::string_view name : {"value_exact", "a_exact", "b_exact"})
+      shown.push_back({"", name, true});
+    ColumnRows csv(out, format, shown, count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const ExactMatch match = match_at(k);
+      for (const std::string& text : ExactResultRow(match, separator)) csv.Add(text);
+      if (wanted) csv.Add(DeviationCell(match.value, *wanted, separator));
+      csv.Add(WriteExactValue(match.value));
+      for (const ExactDecimal& part : match.parts) csv.Add(WriteExactValue(part));
+    }
+    csv.Finish();
+    return;
+  }
   if (format != Format::Json) {
     Cells cells(columns, count + 1);
     for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
@@ -178,6 +226,19 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
                   const ExactDecimal& wanted, char separator) {
+  if (format == Format::Csv) {
+    const Column columns[] = {{"Valeur", "value", false, "value_exact"},
+                              {"Écart", "deviation", false, kFromDeviation},
+                              {"", "value_exact", true}};
+    ColumnRows csv(out, format, columns, values.size());
+    for (const ExactDecimal& value : values) {
+      csv.Add(FormatWithPrefixExact(value, separator));
+      csv.Add(DeviationCell(value, wanted, separator));
+      csv.Add(WriteExactValue(value));
+    }
+    csv.Finish();
+    return;
+  }
   Cells cells(2, values.size() + 1);
   cells.Add("Valeur");
   cells.Add("Écart");
@@ -210,6 +271,16 @@ ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column>
   for (const Column& column : columns) {
     if (!column.json_only) headers.push_back(column.header);
   }
+  if (format == Format::Csv) {
+    csv_ = std::make_unique<CsvRows>(out);
+    for (const Column& column : columns) {
+      if (column.json_only) continue;
+      csv_->Field(column.header);
+      if (!column.number.empty()) csv_->Field(std::string(column.header) += kCsvNumberHeader);
+    }
+    csv_->EndRow();
+    return;
+  }
   if (format != Format::Json) {
     texts_ = std::make_unique<Texts>(Texts{Cells(headers.size(), rows + 1)});
     for (const std::string_view header : headers) texts_->cells.Add(header);
@@ -221,6 +292,14 @@ ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column>
 ColumnRows::~ColumnRows() = default;
 
 void ColumnRows::Add(std::string_view cell) {
+  if (csv_) {
+    row_.emplace_back(cell);
+    if (++column_ == columns_.size()) {
+      column_ = 0;
+      WriteCsvRow();
+    }
+    return;
+  }
   const Column& column = columns_[column_];
   if (json_) {
     json_->Field(column.json, cell);
@@ -233,7 +312,31 @@ void ColumnRows::Add(std::string_view cell) {
   }
 }
 
+// Each column's text, and after a value or a deviation its plain number.
+void ColumnRows::WriteCsvRow() {
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const Column& column = columns_[c];
+    if (column.json_only) continue;
+    csv_->Field(row_[c]);
+    if (column.number == kFromDeviation) {
+      csv_->Field(CsvDeviation(row_[c]));
+    } else if (!column.number.empty()) {
+      std::string number;
+      for (std::size_t e = 0; e < columns_.size(); ++e) {
+        if (columns_[e].json == column.number) number = CsvNumber(row_[e]);
+      }
+      csv_->Field(number);
+    }
+  }
+  csv_->EndRow();
+  row_.clear();
+}
+
 void ColumnRows::Finish() {
+  if (csv_) {
+    csv_->Finish();
+    return;
+  }
   if (json_) {
     json_->Finish();
   } else {

@@ -92,10 +92,10 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   const AnswerList rows = FindAnswers(request);
   if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
-  std::vector<Column> columns = {{"Resultat", "value"},
-                                 {"Val A", "a"},
-                                 {"Val B", "b"},
-                                 {"-Écart-", "deviation"},
+  std::vector<Column> columns = {{"Resultat", "value", false, "value_exact"},
+                                 {"Val A", "a", false, "a_exact"},
+                                 {"Val B", "b", false, "b_exact"},
+                                 {"-Écart-", "deviation", false, kFromDeviation},
                                  {"", "value_exact", true},
                                  {"", "a_exact", true},
                                  {"", "b_exact", true}};
