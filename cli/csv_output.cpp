@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/numbers/exact_natural.h"
+#include "core/scan/ordering.h"
+#include "core/text/exact_text.h"
 
 namespace brelune::cli {
 namespace {
@@ -171,6 +173,87 @@ void CsvRows::Field(std::string_view text) {
 void CsvRows::EndRow() {
   w_ << std::string_view("\r\n");
   row_started_ = false;
+}
+
+void WriteCsvHeader(CsvRows& csv, std::span<const Column> columns) {
+  for (const Column& column : columns) {
+    if (column.json_only) continue;
+    csv.Field(column.header);
+    if (!column.number.empty()) csv.Field(std::string(column.header) += kCsvNumberHeader);
+  }
+  csv.EndRow();
+}
+
+void WriteCsvRow(CsvRows& csv, std::span<const Column> columns,
+                 const std::vector<std::string>& cells) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
+    if (column.json_only) continue;
+    csv.Field(cells[c]);
+    if (column.number == kFromDeviation) {
+      csv.Field(CsvDeviation(cells[c]));
+    } else if (!column.number.empty()) {
+      std::string number;
+      for (std::size_t e = 0; e < columns.size(); ++e) {
+        if (columns[e].json == column.number) number = CsvNumber(cells[e]);
+      }
+      csv.Field(number);
+    }
+  }
+  csv.EndRow();
+}
+
+void WriteMatchesCsv(std::ostream& out, std::span<const Match> matches, Operation operation,
+                     std::span<const std::string> captions, char separator) {
+  const Column columns[] = {{captions[0], "value", false, "value_exact"},
+                            {captions[1], "a", false, "a_exact"},
+                            {captions[2], "b", false, "b_exact"},
+                            {"", "value_exact", true},
+                            {"", "a_exact", true},
+                            {"", "b_exact", true}};
+  ColumnRows csv(out, Format::Csv, columns, matches.size());
+  for (const Match& match : matches) {
+    for (const std::string& text : ResultRow(match, separator)) csv.Add(text);
+    const ExactMatch exact = ExactOf(match, operation);
+    csv.Add(WriteExactValue(exact.value));
+    for (const ExactDecimal& part : exact.parts) csv.Add(WriteExactValue(part));
+  }
+  csv.Finish();
+}
+
+void WriteExactMatchesCsv(std::ostream& out, std::size_t count,
+                          const std::function<ExactMatch(std::size_t)>& match_at,
+                          std::span<const std::string> captions, std::string_view deviation_caption,
+                          char separator, const std::optional<ExactDecimal>& wanted) {
+  std::vector<Column> columns = {{captions[0], "value", false, "value_exact"},
+                                 {captions[1], "a", false, "a_exact"},
+                                 {captions[2], "b", false, "b_exact"}};
+  if (wanted) columns.push_back({deviation_caption, "deviation", false, kFromDeviation});
+  for (const std::string_view name : {"value_exact", "a_exact", "b_exact"})
+    columns.push_back({"", name, true});
+  ColumnRows csv(out, Format::Csv, columns, count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const ExactMatch match = match_at(k);
+    for (const std::string& text : ExactResultRow(match, separator)) csv.Add(text);
+    if (wanted) csv.Add(DeviationCell(match.value, *wanted, separator));
+    csv.Add(WriteExactValue(match.value));
+    for (const ExactDecimal& part : match.parts) csv.Add(WriteExactValue(part));
+  }
+  csv.Finish();
+}
+
+void WriteNearestCsv(std::ostream& out, const std::vector<ExactDecimal>& values,
+                     const ExactDecimal& wanted, char separator) {
+  const Column columns[] = {{"Valeur", "value", false, "value_exact"},
+                            {"Écart", "deviation", false, kFromDeviation},
+                            {"", "value_exact", true}};
+  ColumnRows csv(out, Format::Csv, columns, values.size());
+  for (const ExactDecimal& value : values) {
+    csv.Add(FormatWithPrefixExact(value, separator));
+    csv.Add(DeviationCell(value, wanted, separator));
+    csv.Add(WriteExactValue(value));
+  }
+  csv.Finish();
 }
 
 }  // namespace brelune::cli

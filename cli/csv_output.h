@@ -9,11 +9,20 @@
 // mark. Each value stands twice: the engineer's text the other formats write ("4.7k") and,
 // in the next column, the plain number a spreadsheet reads as a number ("4700").
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/output.h"
 #include "cli/writer.h"
+#include "core/numbers/exact_decimal.h"
+#include "core/requests/exact_match.h"
+#include "core/scan/match.h"
 
 namespace brelune::cli {
 
@@ -46,5 +55,23 @@ class CsvRows {
   Writer w_;
   bool row_started_ = false;
 };
+
+// ColumnRows' CSV: the header (each column with a number followed by its number's column),
+// then a row of cells, one per column, the JSON-only ones giving the numbers.
+void WriteCsvHeader(CsvRows& csv, std::span<const Column> columns);
+void WriteCsvRow(CsvRows& csv, std::span<const Column> columns,
+                 const std::vector<std::string>& cells);
+
+// The CSV of the writers of output.h, under the captions given: the windows' matches (their
+// numbers exact from their candidates), exact matches with their deviation when `wanted`
+// is given, and nearest's values.
+void WriteMatchesCsv(std::ostream& out, std::span<const Match> matches, Operation operation,
+                     std::span<const std::string> captions, char separator);
+void WriteExactMatchesCsv(std::ostream& out, std::size_t count,
+                          const std::function<ExactMatch(std::size_t)>& match_at,
+                          std::span<const std::string> captions, std::string_view deviation_caption,
+                          char separator, const std::optional<ExactDecimal>& wanted);
+void WriteNearestCsv(std::ostream& out, const std::vector<ExactDecimal>& values,
+                     const ExactDecimal& wanted, char separator);
 
 }  // namespace brelune::cli

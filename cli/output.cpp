@@ -131,21 +131,7 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
                   Operation operation, OrderingColumn sort_column, char separator,
                   const Tally& tally) {
   if (format == Format::Csv) {
-    const auto captions = Header(sort_column);
-    const Column columns[] = {{captions[0], "value", false, "value_exact"},
-                              {captions[1], "a", false, "a_exact"},
-                              {captions[2], "b", false, "b_exact"},
-                              {"", "value_exact", true},
-                              {"", "a_exact", true},
-                              {"", "b_exact", true}};
-    ColumnRows csv(out, format, columns, matches.size());
-    for (const Match& match : matches) {
-      for (const std::string& text : ResultRow(match, separator)) csv.Add(text);
-      const ExactMatch exact = ExactOf(match, operation);
-      csv.Add(WriteExactValue(exact.value));
-      for (const ExactDecimal& part : exact.parts) csv.Add(WriteExactValue(part));
-    }
-    csv.Finish();
+    WriteMatchesCsv(out, matches, operation, Header(sort_column), separator);
     return;
   }
   Cells cells(kResultColumnCount, matches.size() + 1);
@@ -183,21 +169,8 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
   for (const auto& caption : Header(sort_column)) head.Add(caption);
   if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
   if (format == Format::Csv) {
-    std::vector<Column> shown = {{head(0, 0), "value", false, "value_exact"},
-                                 {head(0, 1), "a", false, "a_exact"},
-                                 {head(0, 2), "b", false, "b_exact"}};
-    if (wanted) shown.push_back({head(0, 3), "deviation", false, kFromDeviation});
-    for (const std::string_view name : {"value_exact", "a_exact", "b_exact"})
-      shown.push_back({"", name, true});
-    ColumnRows csv(out, format, shown, count);
-    for (std::size_t k = 0; k < count; ++k) {
-      const ExactMatch match = match_at(k);
-      for (const std::string& text : ExactResultRow(match, separator)) csv.Add(text);
-      if (wanted) csv.Add(DeviationCell(match.value, *wanted, separator));
-      csv.Add(WriteExactValue(match.value));
-      for (const ExactDecimal& part : match.parts) csv.Add(WriteExactValue(part));
-    }
-    csv.Finish();
+    WriteExactMatchesCsv(out, count, match_at, Header(sort_column), head(0, columns - 1), separator,
+                         wanted);
     return;
   }
   if (format != Format::Json) {
@@ -227,16 +200,7 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
                   const ExactDecimal& wanted, char separator) {
   if (format == Format::Csv) {
-    const Column columns[] = {{"Valeur", "value", false, "value_exact"},
-                              {"Écart", "deviation", false, kFromDeviation},
-                              {"", "value_exact", true}};
-    ColumnRows csv(out, format, columns, values.size());
-    for (const ExactDecimal& value : values) {
-      csv.Add(FormatWithPrefixExact(value, separator));
-      csv.Add(DeviationCell(value, wanted, separator));
-      csv.Add(WriteExactValue(value));
-    }
-    csv.Finish();
+    WriteNearestCsv(out, values, wanted, separator);
     return;
   }
   Cells cells(2, values.size() + 1);
@@ -273,12 +237,7 @@ ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column>
   }
   if (format == Format::Csv) {
     csv_ = std::make_unique<CsvRows>(out);
-    for (const Column& column : columns) {
-      if (column.json_only) continue;
-      csv_->Field(column.header);
-      if (!column.number.empty()) csv_->Field(std::string(column.header) += kCsvNumberHeader);
-    }
-    csv_->EndRow();
+    WriteCsvHeader(*csv_, columns);
     return;
   }
   if (format != Format::Json) {
@@ -296,7 +255,8 @@ void ColumnRows::Add(std::string_view cell) {
     row_.emplace_back(cell);
     if (++column_ == columns_.size()) {
       column_ = 0;
-      WriteCsvRow();
+      WriteCsvRow(*csv_, columns_, row_);
+      row_.clear();
     }
     return;
   }
@@ -310,26 +270,6 @@ void ColumnRows::Add(std::string_view cell) {
     column_ = 0;
     if (json_) json_->EndRow();
   }
-}
-
-// Each column's text, and after a value or a deviation its plain number.
-void ColumnRows::WriteCsvRow() {
-  for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const Column& column = columns_[c];
-    if (column.json_only) continue;
-    csv_->Field(row_[c]);
-    if (column.number == kFromDeviation) {
-      csv_->Field(CsvDeviation(row_[c]));
-    } else if (!column.number.empty()) {
-      std::string number;
-      for (std::size_t e = 0; e < columns_.size(); ++e) {
-        if (columns_[e].json == column.number) number = CsvNumber(row_[e]);
-      }
-      csv_->Field(number);
-    }
-  }
-  csv_->EndRow();
-  row_.clear();
 }
 
 void ColumnRows::Finish() {

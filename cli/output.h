@@ -95,7 +95,6 @@ class ColumnRows {
 
  private:
   struct Texts;
-  void WriteCsvRow();
   std::ostream& out_;
   Format format_;
   std::span<const Column> columns_;
