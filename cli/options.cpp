@@ -152,7 +152,8 @@ constexpr std::array kOptions = {
                "nombre ne contient : ni chiffre, ni signe, ni e, E, ni p P n N u m k M\n"
                "(défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)"},
     // Taken wherever it stands before "--", ahead of any other reading.
-    OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; }, "cette aide"},
+    OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; },
+               "cette aide ; après une commande (divider --help), l'aide de la commande"},
     OptionSpec{"--operation", "", kSearch, "OP",
                [](Options& o, V v) { o.operation = ParseOperation(v); },
                "product : A x B (défaut ; constante de temps RC) ;\n"
