@@ -45,9 +45,6 @@ constexpr std::array kCommands = {
                   if (options.nearest.series && options.stock) {
                     throw UsageError("--stock remplace --series : l'un ou l'autre");
                   }
-                  if (!options.exclude.empty() && !options.stock) {
-                    throw UsageError("--exclude sert à nearest avec --stock");
-                  }
                 },
                 &RunNearest},
     CommandSpec{Command::Divider, "divider", "VOUT", "divider attend la tension de sortie voulue",

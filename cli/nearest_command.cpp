@@ -32,6 +32,12 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
     const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
     list = LoadSerie(setting.folder, name, setting.separator).candidates;
     request.values = FromList{WholeRange(options.nearest, list), setting.separator};
+    if (!options.exclude.empty()) {
+      // The values the series gives under the prefixes, without those left out.
+      request.values =
+          FromStock{SideAsStock(WholeRange(options.nearest, list), setting.separator), std::nullopt,
+                    std::nullopt, ExcludedValues(options, setting.separator)};
+    }
   }
   // Rejected or faulty wanted texts end as the windows' reading ends them.
   const std::string window_text =

@@ -284,7 +284,7 @@ constexpr std::array kOptions = {
                },
                "les valeurs qu'on n'a pas, séparées par des virgules (4k7,2k7) : aucune\n"
                "réponse ne les prend ; comparées exactement (4k7 écarte 4.7k, pas\n"
-               "4.75k) ; pour search, avec --range ou --stock"},
+               "4.75k) ; pour search, avec --closest, une tolérance de composant ou --stock"},
     OptionSpec{"--one-per-decade", "", kSearch, "", [](Options& o, V) { o.one_per_decade = true; },
                "avec --closest et --operation ratio ou gain : un seul couple par\n"
                "rapport (2.4k/910 et 24k/9.1k comptent une fois), comme divider et\n"

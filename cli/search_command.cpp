@@ -66,6 +66,13 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
     };
     request.a = side(options.a, search.a, shown_a);
     request.b = side(options.b, search.b, shown_b);
+  } else if (!options.exclude.empty()) {
+    // The values each side walks, without those left out.
+    const std::vector<ExactDecimal> excluded = ExcludedValues(options, search.separator);
+    request.a =
+        FromStock{SideAsStock(search.a, search.separator), std::nullopt, std::nullopt, excluded};
+    request.b =
+        FromStock{SideAsStock(search.b, search.separator), std::nullopt, std::nullopt, excluded};
   } else {
     request.a = FromList{search.a, search.separator};
     request.b = FromList{search.b, search.separator};
@@ -219,10 +226,11 @@ void CheckSearchRanges(const Options& options) {
       throw UsageError("--one-per-decade demande --closest N ou une tolérance de composant");
     }
   }
-  if (!options.exclude.empty() && !GivesRanges(options) && !options.stock) {
+  if (!options.exclude.empty() && !options.stock && options.closest == 0 &&
+      !PartTolerances(options)) {
     throw UsageError(
-        "--exclude sert à search avec --range, --a-range, --b-range ou --stock (les côtés "
-        "de la fenêtre, préfixes et textes candidats, n'écartent rien)");
+        "--exclude sert à search avec --closest N, une tolérance de composant ou --stock (la "
+        "recherche simple suit la fenêtre, qui n'écarte rien)");
   }
   if (!GivesRanges(options)) {
     if (options.nearest.series) {

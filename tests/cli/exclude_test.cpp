@@ -109,6 +109,32 @@ TEST(ExcludeSeries, ThePartsAreTheSeriesButThoseValues) {
   }
 }
 
+// Over the classic window's sides (prefixes and candidate texts), a value that none of them
+// walks leaves the answers as they were, their order included; one they walk is gone.
+TEST(ExcludeSeries, TheWindowsSidesAsTheyWere) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"search", "10k", "--operation", "parallel", "--a", "E12", "--b", "E12", "--closest", "20"},
+      {"search", "1m", "--a", "E12.lst", "--a-units", "k:M", "--b", "E6.lst", "--b-units", "p:u",
+       "--closest", "12", "--sort", "b"},
+      {"search", "3.3k", "--operation", "sum", "--a", "E24", "--a-units", "1:k", "--b", "E24",
+       "--b-units", "1:k", "--tolerance", "1", "--part-tolerance", "1", "--closest", "15"},
+      {"search", "7.5", "--a", "E96.lst", "--a-units", "1", "--a-values", "1.58", "--b", "E96.lst",
+       "--b-units", "1", "--b-values", "4.75", "--closest", "1"},
+      {"nearest", "4.65k", "--series", "E24", "--units", "1:k"},
+      {"nearest", "0", "--series", "E12"},
+  };
+  for (const auto& command : commands) {
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"--exclude", "1.23456k,0R1234"});
+    const CliRun plain = RunCli(command), excluded = RunCli(args);
+    EXPECT_EQ(excluded.status, plain.status) << command[1];
+    EXPECT_EQ(excluded.out, plain.out) << command[1];
+  }
+  const CliRun near = RunCli({"nearest", "4.65k", "--series", "E24", "--units", "1:k", "--exclude",
+                              "4700,4.3k", "--format", "tsv"});
+  EXPECT_EQ(near.out, "Valeur\t\u00C9cart\n3.9k\t-16.13%\n5.1k\t+9.68%\n");
+}
+
 // The pairs of divider and feedback over a wanted output of VIN x ratio: the same R1, R2.
 TEST(OnePerDecade, SearchGroupsAsDividerAndFeedback) {
   const auto pairs = [](const std::string& tsv, std::size_t a, std::size_t b) {
