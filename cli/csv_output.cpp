@@ -12,6 +12,14 @@ namespace {
 
 constexpr int kSignificantDigits = 15;
 
+// A row's end, CR LF once written: on Windows standard output is in text mode, where the C
+// runtime writes each LF as CR LF itself.
+#ifdef _WIN32
+constexpr std::string_view kRowEnd = "\n";
+#else
+constexpr std::string_view kRowEnd = "\r\n";
+#endif
+
 struct Digits {
   bool negative = false;
   std::string digits;         // no leading zero; empty for 0
@@ -171,7 +179,7 @@ void CsvRows::Field(std::string_view text) {
 }
 
 void CsvRows::EndRow() {
-  w_ << std::string_view("\r\n");
+  w_ << kRowEnd;
   row_started_ = false;
 }
 
