@@ -361,7 +361,9 @@ std::vector<ExactDecimal> ExcludedValues(const Options& options, char separator)
     while (true) {
       const auto comma = list.find(',', start);
       const std::string text = list.substr(start, comma - start);
-      const auto value = ReadEngineeringValue(text, separator);
+      // The commas part the values: a point also reads as the separator, as in a stock.
+      auto value = ReadEngineeringValue(text, separator);
+      if (!value) value = ReadEngineeringValue(text, '.');
       if (!value) {
         throw UsageError("valeur à écarter incorrecte : " + Quoted(text) +
                          " (--exclude 4k7,2k7 : des valeurs séparées par des virgules)");
