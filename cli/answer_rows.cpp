@@ -34,9 +34,12 @@ std::string SeriesOf(const SideOptions& side, const Options& options) {
 }  // namespace
 
 const Column kBandColumnList[kBandColumns] = {
-    {"Min", "lowest"},          {"Écart min", "lowest_deviation"},
-    {"Max", "highest"},         {"Écart max", "highest_deviation"},
-    {"", "lowest_exact", true}, {"", "highest_exact", true},
+    {"Min", "lowest", false, "lowest_exact"},
+    {"Écart min", "lowest_deviation", false, kFromDeviation},
+    {"Max", "highest", false, "highest_exact"},
+    {"Écart max", "highest_deviation", false, kFromDeviation},
+    {"", "lowest_exact", true},
+    {"", "highest_exact", true},
 };
 
 ExactDecimal ReadValue(const std::string& text, char separator, const std::string& what) {
@@ -147,10 +150,11 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.guaranteed = options.guaranteed;
   request.every_decade = options.every_decade;
   request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
-    request.a = FromStock{stock, range_a, std::nullopt};
-    request.b = FromStock{stock, range_b, std::nullopt};
+    request.a = FromStock{stock, range_a, std::nullopt, excluded};
+    request.b = FromStock{stock, range_b, std::nullopt, excluded};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const std::string name_a = ResolveSeries(listing, SeriesOf(options.a, options));
@@ -158,17 +162,22 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
     const SeriesTable table_b =
         name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-    request.a = FromSeries{table_a, range_a};
-    request.b = FromSeries{table_b, range_b};
+    request.a = FromSeries{table_a, range_a, excluded};
+    request.b = FromSeries{table_b, range_b, excluded};
   }
 
   const AnswerList answers = FindAnswers(request);
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
-  std::vector<Column> columns = {
-      {"Vout", "output"},     {"R1", "r1"},           {"R2", "r2"},
-      {"Écart", "deviation"}, {"R1+R2", "total"},     {"", "output_exact", true},
-      {"", "r1_exact", true}, {"", "r2_exact", true}, {"", "total_exact", true}};
+  std::vector<Column> columns = {{"Vout", "output", false, "output_exact"},
+                                 {"R1", "r1", false, "r1_exact"},
+                                 {"R2", "r2", false, "r2_exact"},
+                                 {"Écart", "deviation", false, kFromDeviation},
+                                 {"R1+R2", "total", false, "total_exact"},
+                                 {"", "output_exact", true},
+                                 {"", "r1_exact", true},
+                                 {"", "r2_exact", true},
+                                 {"", "total_exact", true}};
   if (request.band)
     columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   // Each row worked out in turn: a million rows keep only their texts.

@@ -36,7 +36,8 @@ int Run(const std::vector<std::string>& args, const cli::StandardOutputBuffer& b
   try {
     options = cli::ParseArguments(args);
     if (options->help) {
-      out << cli::HelpText();
+      out << (options->help_command ? cli::CommandHelpText(*options->help_command)
+                                    : cli::HelpText());
       return cli::kExitFound;
     }
     return cli::RunCommand(*options, out, err);

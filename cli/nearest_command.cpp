@@ -24,7 +24,7 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
     const std::size_t shown = StockShown(stock, options.nearest).size();
     if (const auto status = EmptyStock(options, setting.separator, {shown}, out, err))
       return *status;
-    FromStock from{stock, std::nullopt, std::nullopt};
+    FromStock from{stock, std::nullopt, std::nullopt, ExcludedValues(options, setting.separator)};
     if (options.nearest.units_given)
       from.shown = std::pair{options.nearest.unit_low, options.nearest.unit_high};
     request.values = std::move(from);
@@ -32,6 +32,12 @@ int RunNearest(const Options& options, std::ostream& out, std::ostream& err) {
     const auto name = ResolveSeries(DiscoverSeries(setting.folder), *options.nearest.series);
     list = LoadSerie(setting.folder, name, setting.separator).candidates;
     request.values = FromList{WholeRange(options.nearest, list), setting.separator};
+    if (!options.exclude.empty()) {
+      // The values the series gives under the prefixes, without those left out.
+      request.values =
+          FromStock{SideAsStock(WholeRange(options.nearest, list), setting.separator), std::nullopt,
+                    std::nullopt, ExcludedValues(options, setting.separator)};
+    }
   }
   // Rejected or faulty wanted texts end as the windows' reading ends them.
   const std::string window_text =

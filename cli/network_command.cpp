@@ -40,10 +40,12 @@ PartsSource LoadParts(const Options& options, const Setting& setting) {
       options.range ? ReadRange(*options.range, setting.separator, "--range", true)
       : options.network.capacitors ? DefaultCapacitorRange()
                                    : DefaultResistorRange();
-  if (options.stock) return FromStock{LoadStock(*options.stock, setting.separator), range, {}};
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
+  if (options.stock)
+    return FromStock{LoadStock(*options.stock, setting.separator), range, {}, excluded};
   const std::string typed = options.nearest.series.value_or(std::string(kDefaultSeries));
   const auto name = ResolveSeries(DiscoverSeries(setting.folder), typed);
-  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range};
+  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range, excluded};
 }
 
 std::string PartText(const ExactDecimal& value, char separator) {
@@ -127,6 +129,19 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   // A table or tsv keeps its texts packed, not as a string each.
   std::vector<Column> shown;
   for (const std::string& header : cells) shown.push_back({header, ""});
+  // CSV: each value's plain number from its exact value, which it keeps beside.
+  const bool csv = options.format == Format::Csv;
+  if (csv) {
+    shown[1].number = "value_exact";
+    shown[2].number = kFromDeviation;
+    if (band) {
+      shown[3].number = "low_exact";
+      shown[4].number = "high_exact";
+    }
+    for (const std::string_view name : {"value_exact", "low_exact", "high_exact"}) {
+      if (band || name == "value_exact") shown.push_back({"", name, true});
+    }
+  }
   std::optional<ColumnRows> table;
   if (json) {
     rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
@@ -164,6 +179,13 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         table->Add(low->second);
         table->Add(high->first);
         table->Add(high->second);
+      }
+      if (csv) {
+        table->Add(WriteExactValue(record.value));
+        if (record.band) {
+          table->Add(WriteExactValue(record.band->lowest));
+          table->Add(WriteExactValue(record.band->highest));
+        }
       }
       continue;
     }

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/network_options.h"
 #include "cli/text.h"
+#include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
 #include "core/numbers/exact_decimal.h"
 #include "core/requests/closest.h"
@@ -91,7 +92,8 @@ Format ParseFormat(const std::string& text) {
   if (text == "table") return Format::Table;
   if (text == "tsv") return Format::Tsv;
   if (text == "json") return Format::Json;
-  throw UsageError("format inconnu : " + Quoted(text) + " (table, tsv ou json)");
+  if (text == "csv") return Format::Csv;
+  throw UsageError("format inconnu : " + Quoted(text) + " (table, tsv, csv ou json)");
 }
 
 std::vector<ResultColumn> ParseSortKeys(const std::string& text) {
@@ -165,7 +167,8 @@ constexpr std::array kOptions = {
                "nombre ne contient : ni chiffre, ni signe, ni e, E, ni p P n N u m k M\n"
                "(défaut : celui de la langue de l'utilisateur, LC_ALL, LC_NUMERIC ou LANG)"},
     // Taken wherever it stands before "--", ahead of any other reading.
-    OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; }, "cette aide"},
+    OptionSpec{"--help", "-h", kAll, "", [](Options& o, V) { o.help = true; },
+               "cette aide ; après une commande (divider --help), l'aide de la commande"},
     OptionSpec{"--operation", "", kSearch, "OP",
                [](Options& o, V v) { o.operation = ParseOperation(v); },
                "product : A x B (défaut ; constante de temps RC) ;\n"
@@ -247,7 +250,9 @@ constexpr std::array kOptions = {
                "4700) pour search et nearest les restreignent ; une paire d'une même\n"
                "valeur en demande deux"},
     OptionSpec{"--format", "", kSearch | kNearest | kPairs | kNetwork | kDesign | kLed, "F",
-               [](Options& o, V v) { o.format = ParseFormat(v); }, "table (défaut), tsv ou json"},
+               [](Options& o, V v) { o.format = ParseFormat(v); },
+               "table (défaut), tsv, csv ou json ; csv pour un tableur : virgules,\n"
+               "guillemets au besoin, chaque valeur en texte (4.7k) puis en nombre (4700)"},
     OptionSpec{"--vin", "", kDivider, "TENSION", [](Options& o, V v) { o.source = v; },
                "tension d'entrée du pont diviseur (obligatoire) : 12, 3V3, 1.25V, 800m"},
     OptionSpec{"--vref", "", kFeedback, "TENSION", [](Options& o, V v) { o.source = v; },
@@ -339,6 +344,18 @@ constexpr std::array kOptions = {
                "tension directe de la LED (obligatoire) : 2.1, 1V8"},
     OptionSpec{"--current", "", kLed, "COURANT", [](Options& o, V v) { o.design.current = v; },
                "courant voulu dans la LED (obligatoire) : 15m, 0.02"},
+    OptionSpec{"--exclude", "", kSearch | kNearest | kPairs | kNetwork, "VALEURS",
+               [](Options& o, V v) {
+                 if (v.empty()) throw UsageError("l'option --exclude attend des valeurs");
+                 o.exclude.push_back(v);
+               },
+               "les valeurs qu'on n'a pas, séparées par des virgules (4k7,2k7) : aucune\n"
+               "réponse ne les prend ; comparées exactement (4k7 écarte 4.7k, pas\n"
+               "4.75k) ; pour search, avec --closest, une tolérance de composant ou --stock"},
+    OptionSpec{"--one-per-decade", "", kSearch, "", [](Options& o, V) { o.one_per_decade = true; },
+               "avec --closest et --operation ratio ou gain : un seul couple par\n"
+               "rapport (2.4k/910 et 24k/9.1k comptent une fois), comme divider et\n"
+               "feedback sans --every-decade"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -367,6 +384,24 @@ std::string CommandNames(unsigned serves) {
   return JoinedWithOu(names);
 }
 
+// The command a --help follows: the first word that is no option and no option's value.
+std::optional<Command> HelpCommand(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return std::nullopt;
+    if (arg.size() >= 2 && arg[0] == '-') {
+      const OptionSpec* option = FindOption(std::string_view(arg).substr(0, arg.find('=')));
+      if (option != nullptr && !option->value.empty() && arg.find('=') == std::string::npos) ++i;
+      continue;
+    }
+    for (const auto& command : CommandSpecs()) {
+      if (command.name == arg) return command.id;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Tolerance> ReadTolerance(const std::string& text) {
@@ -386,6 +421,28 @@ std::optional<Tolerance> ReadTolerance(const std::string& text) {
 
 std::span<const OptionSpec> OptionSpecs() { return kOptions; }
 
+std::vector<ExactDecimal> ExcludedValues(const Options& options, char separator) {
+  std::vector<ExactDecimal> values;
+  for (const std::string& list : options.exclude) {
+    std::size_t start = 0;
+    while (true) {
+      const auto comma = list.find(',', start);
+      const std::string text = list.substr(start, comma - start);
+      // The commas part the values: a point also reads as the separator, as in a stock.
+      auto value = ReadEngineeringValue(text, separator);
+      if (!value) value = ReadEngineeringValue(text, '.');
+      if (!value) {
+        throw UsageError("valeur à écarter incorrecte : " + Quoted(text) +
+                         " (--exclude 4k7,2k7 : des valeurs séparées par des virgules)");
+      }
+      values.push_back(*value);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return values;
+}
+
 std::optional<int> PrefixIndex(const std::string& word) {
   if (const auto prefix = PrefixSpelledAs(word, kUnitWord)) return brelune::PrefixIndex(*prefix);
   return std::nullopt;
@@ -396,6 +453,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
   const auto options_end = std::find(args.begin(), args.end(), "--");
   if (std::any_of(args.begin(), options_end, [](const std::string& a) { return IsHelp(a); })) {
     options.help = true;
+    options.help_command = HelpCommand(args);
     return options;
   }
 

@@ -37,7 +37,7 @@ enum class Command {
   Astable,
   Led
 };
-enum class Format { Table, Tsv, Json };
+enum class Format { Table, Tsv, Json, Csv };
 
 // The bit of a command in an option's `serves`.
 constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
@@ -74,6 +74,7 @@ struct DesignOptions {
 
 struct Options {
   bool help = false;
+  std::optional<Command> help_command;  // the command whose --help was asked, if any
   std::optional<std::string> liste;
   std::optional<char> separator;
   Command command = Command::Series;
@@ -106,6 +107,10 @@ struct Options {
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;
   DesignOptions design;
+  // --exclude, each as typed ("4k7,2k7"), read once the separator is known.
+  std::vector<std::string> exclude;
+  // search --closest over ratio or gain: one pair per family of the same ratio.
+  bool one_per_decade = false;
 };
 
 // One option: how it is parsed and how --help presents it.
@@ -136,7 +141,13 @@ struct Tolerance {
 };
 std::optional<Tolerance> ReadTolerance(const std::string& text);
 
-// The --help text, its option sections built from OptionSpecs().
+// The values of --exclude, read as engineers write them (4k7, 4.7k); raises UsageError
+// naming a value that does not read.
+std::vector<ExactDecimal> ExcludedValues(const Options& options, char separator);
+
+// The --help overview: the commands and the general options.
 std::string HelpText();
+// The --help of one command: what it takes, its options with their defaults, examples.
+std::string CommandHelpText(Command command);
 
 }  // namespace brelune::cli

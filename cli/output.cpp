@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "cli/csv_output.h"
 #include "cli/text.h"
 #include "cli/writer.h"
 #include "core/scan/ordering.h"
@@ -71,9 +72,20 @@ void WriteTsv(std::ostream& out, const Cells& cells) {
   w.Flush();
 }
 
+// CSV's rows of texts alone; the writers with values give their numbers through ColumnRows.
+void WriteCsvTexts(std::ostream& out, const Cells& cells) {
+  CsvRows csv(out);
+  for (std::size_t r = 0; r < cells.rows(); ++r) {
+    for (std::size_t c = 0; c < cells.columns(); ++c) csv.Field(cells(r, c));
+    csv.EndRow();
+  }
+  csv.Finish();
+}
+
 void WriteRows(std::ostream& out, Format format, const Cells& cells) {
   if (format == Format::Table) WriteTable(out, cells);
   if (format == Format::Tsv) WriteTsv(out, cells);
+  if (format == Format::Csv) WriteCsvTexts(out, cells);
 }
 
 // The captions of the header row.
@@ -119,6 +131,10 @@ std::array<std::string, kResultColumnCount> Header(OrderingColumn sort_column) {
 void WriteMatches(std::ostream& out, Format format, std::span<const Match> matches,
                   Operation operation, OrderingColumn sort_column, char separator,
                   const Tally& tally) {
+  if (format == Format::Csv) {
+    WriteMatchesCsv(out, matches, operation, Header(sort_column), separator);
+    return;
+  }
   Cells cells(kResultColumnCount, matches.size() + 1);
   for (const auto& caption : Header(sort_column)) cells.Add(caption);
   for (const Match& match : matches) {
@@ -167,6 +183,11 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
   Cells head(columns, 1);
   for (const auto& caption : Header(sort_column)) head.Add(caption);
   if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
+  if (format == Format::Csv) {
+    WriteExactMatchesCsv(out, count, match_at, Header(sort_column), head(0, columns - 1), separator,
+                         wanted);
+    return;
+  }
   if (format != Format::Json) {
     Cells cells(columns, count + 1);
     for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
@@ -190,6 +211,10 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
                   const ExactDecimal& wanted, char separator) {
+  if (format == Format::Csv) {
+    WriteNearestCsv(out, values, wanted, separator);
+    return;
+  }
   Cells cells(2, values.size() + 1);
   cells.Add("Valeur");
   cells.Add("Écart");
@@ -222,6 +247,11 @@ ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column>
   for (const Column& column : columns) {
     if (!column.json_only) headers.push_back(column.header);
   }
+  if (format == Format::Csv) {
+    csv_ = std::make_unique<CsvRows>(out);
+    WriteCsvHeader(*csv_, columns);
+    return;
+  }
   if (format != Format::Json) {
     texts_ = std::make_unique<Texts>(Texts{Cells(headers.size(), rows + 1)});
     for (const std::string_view header : headers) texts_->cells.Add(header);
@@ -233,6 +263,15 @@ ColumnRows::ColumnRows(std::ostream& out, Format format, std::span<const Column>
 ColumnRows::~ColumnRows() = default;
 
 void ColumnRows::Add(std::string_view cell) {
+  if (csv_) {
+    row_.emplace_back(cell);
+    if (++column_ == columns_.size()) {
+      column_ = 0;
+      WriteCsvRow(*csv_, columns_, row_);
+      row_.clear();
+    }
+    return;
+  }
   const Column& column = columns_[column_];
   if (json_) {
     json_->Field(column.json, cell);
@@ -246,6 +285,10 @@ void ColumnRows::Add(std::string_view cell) {
 }
 
 void ColumnRows::Finish() {
+  if (csv_) {
+    csv_->Finish();
+    return;
+  }
   if (json_) {
     json_->Finish();
   } else {

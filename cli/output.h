@@ -66,7 +66,13 @@ struct Column {
   std::string_view header;
   std::string_view json;
   bool json_only = false;
+  // For CSV, where its plain number comes from: the JSON name of the column holding its exact
+  // value, or kFromDeviation for a deviation's own text; empty for a text.
+  std::string_view number = {};
 };
+inline constexpr std::string_view kFromDeviation = "%";
+
+class CsvRows;
 
 // Rows of texts, `cells` row after row, one per column.
 void WriteColumns(std::ostream& out, Format format, std::span<const Column> columns,
@@ -84,8 +90,9 @@ class ColumnRows {
   ColumnRows& operator=(const ColumnRows&) = delete;
   // The next cell, row after row, one per column.
   void Add(std::string_view cell);
-  // Whether the columns only JSON shows are written (else their cells may be left empty).
-  bool Json() const { return json_ != nullptr; }
+  // Whether the columns only JSON shows are written (else their cells may be left empty):
+  // JSON shows them, CSV takes its numbers from them.
+  bool Json() const { return json_ != nullptr || csv_ != nullptr; }
   void Finish();
 
  private:
@@ -96,6 +103,8 @@ class ColumnRows {
   std::size_t column_ = 0;
   std::unique_ptr<Texts> texts_;
   std::unique_ptr<JsonRows> json_;
+  std::unique_ptr<CsvRows> csv_;
+  std::vector<std::string> row_;  // CSV: the cells of the row under way
 };
 
 // A deviation cell: the percentage with its sign, "-" against a wanted value of 0.

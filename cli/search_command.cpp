@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,7 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
   request.operation = search.operation;
   request.distinct = search.distinct;
   request.min_effect = MinEffect(options);
+  request.one_per_decade = options.one_per_decade;
   if (stock) {
     const auto side = [&](const SideOptions& side, const SideRange& range,
                           std::span<const ExactDecimal> shown) {
@@ -75,6 +77,13 @@ PairRequest ExactRequest(const Options& options, const SearchRequest& search, co
     };
     request.a = side(options.a, search.a, shown_a);
     request.b = side(options.b, search.b, shown_b);
+  } else if (!options.exclude.empty()) {
+    // The values each side walks, without those left out.
+    const std::vector<ExactDecimal> excluded = ExcludedValues(options, search.separator);
+    request.a =
+        FromStock{SideAsStock(search.a, search.separator), std::nullopt, std::nullopt, excluded};
+    request.b =
+        FromStock{SideAsStock(search.b, search.separator), std::nullopt, std::nullopt, excluded};
   } else {
     request.a = FromList{search.a, search.separator};
     request.b = FromList{search.b, search.separator};
@@ -101,10 +110,10 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   const AnswerList rows = FindAnswers(request);
   if (rows.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
-  std::vector<Column> columns = {{"Resultat", "value"},
-                                 {"Val A", "a"},
-                                 {"Val B", "b"},
-                                 {"-Écart-", "deviation"},
+  std::vector<Column> columns = {{"Resultat", "value", false, "value_exact"},
+                                 {"Val A", "a", false, "a_exact"},
+                                 {"Val B", "b", false, "b_exact"},
+                                 {"-Écart-", "deviation", false, kFromDeviation},
                                  {"", "value_exact", true},
                                  {"", "a_exact", true},
                                  {"", "b_exact", true}};
@@ -187,10 +196,12 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
   request.operation = options.operation;
   request.distinct = options.distinct;
   request.min_effect = MinEffect(options);
+  request.one_per_decade = options.one_per_decade;
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
-    request.a = FromStock{stock, range_a, std::nullopt};
-    request.b = FromStock{stock, range_b, std::nullopt};
+    request.a = FromStock{stock, range_a, std::nullopt, excluded};
+    request.b = FromStock{stock, range_b, std::nullopt, excluded};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const auto series_of = [&](const SideOptions& side) {
@@ -203,8 +214,8 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
     const SeriesTable table_a = LoadSerie(setting.folder, name_a, separator).table;
     const SeriesTable table_b =
         name_b == name_a ? table_a : LoadSerie(setting.folder, name_b, separator).table;
-    request.a = FromSeries{table_a, range_a};
-    request.b = FromSeries{table_b, range_b};
+    request.a = FromSeries{table_a, range_a, excluded};
+    request.b = FromSeries{table_b, range_b, excluded};
   }
   SearchRequest search;
   search.wanted = WindowTextOf(options.operand, separator).value_or(options.operand);
@@ -221,6 +232,22 @@ int RunSearchOnRanges(const Options& options, std::ostream& out, std::ostream& e
 void CheckSearchRanges(const Options& options) {
   if (options.min_effect && options.closest == 0 && !PartTolerances(options)) {
     throw UsageError("--min-effect sert à search avec --closest N ou une tolérance de composant");
+  }
+  if (options.one_per_decade) {
+    if (options.operation != Operation::Ratio && options.operation != Operation::Gain) {
+      throw UsageError(
+          "--one-per-decade ne sert qu'avec --operation ratio ou gain : les autres "
+          "combinaisons changent avec la puissance de dix");
+    }
+    if (options.closest == 0 && !PartTolerances(options)) {
+      throw UsageError("--one-per-decade demande --closest N ou une tolérance de composant");
+    }
+  }
+  if (!options.exclude.empty() && !options.stock && options.closest == 0 &&
+      !PartTolerances(options)) {
+    throw UsageError(
+        "--exclude sert à search avec --closest N, une tolérance de composant ou --stock (la "
+        "recherche simple suit la fenêtre, qui n'écarte rien)");
   }
   if (!GivesRanges(options)) {
     if (options.nearest.series) {
@@ -254,6 +281,13 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   std::string name_b = "stock";
   if (options.stock) {
     stock = LoadStock(*options.stock, setting.separator);
+    // The values left out leave the stock itself, so both sides and the counts miss them.
+    if (!options.exclude.empty()) {
+      const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
+      std::erase_if(*stock, [&](const StockEntry& entry) {
+        return std::find(excluded.begin(), excluded.end(), entry.value) != excluded.end();
+      });
+    }
     shown_a = StockShown(*stock, options.a);
     shown_b = StockShown(*stock, options.b);
     list_a = StockCandidates(shown_a, setting.separator);

@@ -5,6 +5,7 @@
 #include "cli/command_support.h"
 #include "core/catalog/wanted_value.h"
 #include "core/numbers/error.h"
+#include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
 #include "core/text/prefix.h"
 #include "core/text/read_number.h"
@@ -77,6 +78,29 @@ std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stoc
     if (!twice) kept.push_back(match);
   }
   return kept;
+}
+
+Stock SideAsStock(const SideRange& side, char separator) {
+  std::vector<ExactDecimal> values;
+  if (side.candidates != nullptr) {
+    for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
+      const Prefix prefix = kPrefixes[static_cast<std::size_t>(unit)].prefix;
+      for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        // Outside the list the search reads an empty text, which raises.
+        const bool listed = k >= 0 && index < side.candidates->size();
+        values.push_back(
+            CandidateValue(listed ? (*side.candidates)[index] : "", prefix, separator));
+      }
+    }
+  }
+  std::sort(values.begin(), values.end());
+  Stock stock;
+  for (ExactDecimal& value : values) {
+    if (stock.empty() || !(stock.back().value == value))
+      stock.push_back({std::move(value), std::nullopt});
+  }
+  return stock;
 }
 
 }  // namespace brelune::cli

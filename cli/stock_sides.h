@@ -38,6 +38,11 @@ std::optional<int> EmptyStock(const Options& options, char separator,
                               std::initializer_list<std::size_t> sizes, std::ostream& out,
                               std::ostream& err);
 
+// The values a classic window's side walks (each prefix, each candidate of its range), each
+// once, as a stock holding as many as needed: the exact answers leave --exclude's values out
+// of it. Raises Error for a candidate text that does not read, as the search would.
+Stock SideAsStock(const SideRange& side, char separator);
+
 // The matches without the pairs of one value that the stock holds only once, in order.
 std::vector<Match> WithinStock(std::span<const Match> matches, const Stock& stock);
 

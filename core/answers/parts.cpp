@@ -202,4 +202,29 @@ void CheckPartCount(const PartList& parts, std::size_t at_most) {
   if (parts.size() > at_most) TooMany(at_most);
 }
 
+PartList WithoutValues(const PartList& parts, std::span<const ExactDecimal> excluded) {
+  if (excluded.empty()) return parts;
+  std::vector<ExactDecimal> sorted(excluded.begin(), excluded.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (!std::binary_search(sorted.begin(), sorted.end(), parts.values[k])) kept.push_back(k);
+  }
+  // The loop places of the parts kept, in their order, become 0, 1, 2 ...
+  std::vector<std::size_t> by_place = kept;
+  std::sort(by_place.begin(), by_place.end(),
+            [&](std::size_t x, std::size_t y) { return parts.loop[x] < parts.loop[y]; });
+  std::vector<std::uint32_t> place(parts.size());
+  for (std::size_t r = 0; r < by_place.size(); ++r)
+    place[by_place[r]] = static_cast<std::uint32_t>(r);
+  PartList out;
+  for (const std::size_t k : kept) {
+    out.values.push_back(parts.values[k]);
+    out.estimates.push_back(parts.estimates[k]);
+    out.loop.push_back(place[k]);
+    out.held.push_back(parts.held[k]);
+  }
+  return out;
+}
+
 }  // namespace brelune

@@ -64,6 +64,10 @@ PartList SeriesPartsBetween(const SeriesTable& table, const ValueRange& range, S
 PartList StockPartsBetween(const Stock& stock, const std::optional<ValueRange>& range,
                            const std::optional<std::pair<int, int>>& shown = std::nullopt);
 
+// The parts without those of a value in `excluded` (compared exactly), in the same order,
+// their loop places renumbered in the same order.
+PartList WithoutValues(const PartList& parts, std::span<const ExactDecimal> excluded);
+
 // Raises the error of SeriesPartsBetween when the list holds more than `at_most` parts.
 void CheckPartCount(const PartList& parts, std::size_t at_most);
 

@@ -100,16 +100,26 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
   return out;
 }
 
+// The one place where a series' or a stock's parts are built, and the values the user left
+// out taken away.
+PartList SourceParts(const PartsSource& source, SeriesReach reach,
+                     std::optional<std::size_t> at_most = std::nullopt) {
+  if (const auto* series = std::get_if<FromSeries>(&source)) {
+    return WithoutValues(SeriesPartsBetween(series->table, series->range, reach, at_most),
+                         series->excluded);
+  }
+  const auto& stock = std::get<FromStock>(source);
+  return WithoutValues(StockPartsBetween(stock.stock, stock.range, stock.shown), stock.excluded);
+}
+
 Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>& read) {
   if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
   Side out;
+  out.parts = SourceParts(source, SeriesReach::FromSmallestPrefix);
   if (const auto* series = std::get_if<FromSeries>(&source)) {
-    out.parts = SeriesPartsBetween(series->table, series->range, SeriesReach::FromSmallestPrefix);
     out.range = series->range;
   } else {
-    const auto& stock = std::get<FromStock>(source);
-    out.parts = StockPartsBetween(stock.stock, stock.range, stock.shown);
-    out.range = stock.range;
+    out.range = std::get<FromStock>(source).range;
   }
   return out;
 }
@@ -137,17 +147,37 @@ ValueRange MiddleOf(ValueRange range, const PartList& a, const PartList& b) {
   return range;
 }
 
+// The middle a decade family's shown pair lies nearest: of `total`, or else of the sides'
+// ranges summed (a side without a range spans its parts).
+ValueRange DecadeMiddle(const std::optional<ValueRange>& total, const Side& a, const Side& b) {
+  const auto ends = [](const Side& side) {
+    if (side.range) return *side.range;
+    if (side.parts.empty()) return ValueRange{};
+    return ValueRange{side.parts.values.front(), side.parts.values.back()};
+  };
+  const ValueRange range_a = ends(a), range_b = ends(b);
+  return MiddleOf(
+      total ? *total : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high}, a.parts,
+      b.parts);
+}
+
+// The rows a common power of ten on both parts leaves as they are.
+bool IsScaleFree(Operation operation) {
+  return operation == Operation::Ratio || operation == Operation::Gain;
+}
+
 bool SameSource(const PartsSource& x, const PartsSource& y) {
   if (x.index() != y.index()) return false;
   if (const auto* s = std::get_if<FromSeries>(&x)) {
     const auto& t = std::get<FromSeries>(y);
-    return s->range == t.range && s->table.count == t.table.count &&
+    return s->range == t.range && s->excluded == t.excluded && s->table.count == t.table.count &&
            std::equal(s->table.values.begin(), s->table.values.begin() + s->table.count,
                       t.table.values.begin());
   }
   if (const auto* s = std::get_if<FromStock>(&x)) {
     const auto& t = std::get<FromStock>(y);
-    if (!(s->range == t.range) || s->shown != t.shown || s->stock.size() != t.stock.size())
+    if (!(s->range == t.range) || s->shown != t.shown || s->excluded != t.excluded ||
+        s->stock.size() != t.stock.size())
       return false;
     for (std::size_t k = 0; k < s->stock.size(); ++k) {
       if (!(s->stock[k].value == t.stock[k].value) || s->stock[k].count != t.stock[k].count)
@@ -281,6 +311,10 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
   policy.count = request.count;
   policy.tolerance = request.tolerance;
   policy.grouping = request.distinct ? Grouping::Distinct : Grouping::EveryPair;
+  if (request.one_per_decade && IsScaleFree(request.operation)) {
+    policy.grouping = Grouping::Decades;
+    policy.middle_of = DecadeMiddle(std::nullopt, a, b);
+  }
   if (request.band) policy.band = BandTolerances{request.band->a, request.band->b, ExactDecimal()};
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.first_fault = true;
@@ -309,11 +343,6 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   const Side& b = *side_b;
   if (b.fault) throw Error(*b.fault);
 
-  const auto ends = [](const Side& side) {
-    if (side.range) return *side.range;
-    if (side.parts.empty()) return ValueRange{};
-    return ValueRange{side.parts.values.front(), side.parts.values.back()};
-  };
   PairPolicy policy;
   policy.row = &row;
   policy.scale = request.source;
@@ -324,11 +353,7 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   policy.band = request.band;
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
-  const ValueRange range_a = ends(a), range_b = ends(b);
-  policy.middle_of =
-      MiddleOf(request.total ? *request.total
-                             : ValueRange{range_a.low + range_b.low, range_a.high + range_b.high},
-               a.parts, b.parts);
+  policy.middle_of = DecadeMiddle(request.total, a, b);
   std::vector<PairPlace> answers =
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
@@ -353,9 +378,8 @@ namespace {
 
 // The parts of a network request, each value once and above 0.
 PartList NetworkParts(const PartsSource& source) {
-  if (const auto* series = std::get_if<FromSeries>(&source)) {
-    return SeriesPartsBetween(series->table, series->range, SeriesReach::EveryDecade,
-                              kMaxNetworkValues);
+  if (std::holds_alternative<FromSeries>(source)) {
+    return SourceParts(source, SeriesReach::EveryDecade, kMaxNetworkValues);
   }
   std::vector<std::optional<ExactDecimal>> read;
   Side side = SideOf(source, read);

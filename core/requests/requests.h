@@ -44,10 +44,12 @@ ValueRange DefaultResistorRange();   // 1 to 10M
 ValueRange DefaultCapacitorRange();  // 1p to 10m
 
 // Where a side's parts come from.
-// A series file's values times every power of ten that brings them within the range.
+// A series file's values times every power of ten that brings them within the range, but
+// for the values `excluded` (compared exactly: 4k7 leaves out 4700 and nothing else).
 struct FromSeries {
   SeriesTable table;
   ValueRange range;
+  std::vector<ExactDecimal> excluded = {};
 };
 // A stock's values within the range, each with the count held; with `shown`, only the values
 // shown under one of the prefixes shown->first to shown->second (indexes as PrefixIndex:
@@ -56,6 +58,7 @@ struct FromStock {
   Stock stock;
   std::optional<ValueRange> range;
   std::optional<std::pair<int, int>> shown;
+  std::vector<ExactDecimal> excluded = {};  // as FromSeries'
 };
 // The classic window's side: prefixes times a range of candidate texts, in its loop order,
 // each text read as the window reads it (a text that does not convert is a fault, raised as
@@ -72,7 +75,10 @@ using PartsSource = std::variant<FromSeries, FromStock, FromList>;
 // two values of one met before (either order for a symmetric operation) is left out; a pair
 // of one value a stock holds once is left out. With `band`, each answer carries its band;
 // with `guaranteed` (needs `tolerance` and `band`), only pairs whose whole band lies within
-// the tolerance, ranked by the band's farther end.
+// the tolerance, ranked by the band's farther end. With `one_per_decade`, for the rows
+// a common power of ten leaves as they are (ratio, gain), one pair per family of the same
+// ratio (2.4k/910, 24k/9.1k), chosen as divider and feedback choose it without
+// `every_decade`; the other rows ignore it.
 struct PairRequest {
   Operation operation = Operation::Product;
   ExactDecimal wanted;
@@ -86,6 +92,7 @@ struct PairRequest {
   // Percent (> 0), for a sum or a product over sum: pairs in which one part moves the
   // combination by less than this are left out (min_effect.h).
   std::optional<ExactDecimal> min_effect;
+  bool one_per_decade = false;
 };
 
 // divider and feedback: the pairs R1 (side A), R2 (side B) whose output source x ratio

@@ -159,20 +159,35 @@ TEST(Usage, MistakesSayWhatWasWrong) {
   ExpectMistakes(cases);
 }
 
+// The overview names the commands and the general options; a command's own help its
+// options, with examples; "--help" after a command's word asks for that command's.
 TEST(Usage, HelpExplainsWithExamples) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"search", "1k", "--help"}}) {
+  const std::vector<std::string> overview = {
+      "Usage",   "series",  "candidates",  "search", "nearest",         "divider", "feedback",
+      "network", "--liste", "--separator", "--help", "Codes de sortie", "Exemples"};
+  const std::vector<std::string> search = {
+      "Usage",       "search",    "--operation",      "--tolerance", "--a-units",
+      "--b-values",  "--sort",    "--format",         "--closest",   "--distinct",
+      "--deviation", "--exclude", "--one-per-decade", "--liste",     "Exemples",
+      "\u00C9cart"};
+  const std::vector<std::pair<std::vector<std::string>, const std::vector<std::string>*>> cases = {
+      {{"--help"}, &overview},
+      {{"-h"}, &overview},
+      {{"--separator", ",", "--help"}, &overview},
+      {{"search", "1k", "--help"}, &search},
+      {{"--liste", "series", "search", "-h"}, &search},
+      {{"--help", "search"}, &search}};
+  for (const auto& [args, parts] : cases) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* part :
-         {"Usage",       "series",          "candidates",  "search",     "--liste",  "--separator",
-          "--operation", "--tolerance",     "--a-units",   "--b-values", "--sort",   "--format",
-          "--closest",   "--distinct",      "--deviation", "nearest",    "--series", "--units",
-          "\u00C9cart",  "Codes de sortie", "Exemples",    "-- -5k"}) {
-      EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    for (const std::string& part : *parts) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << args.back() << " " << part;
     }
   }
+  // The value of --liste is no command: the help after it is the overview.
+  EXPECT_EQ(RunCli({"--liste", "search", "--help"}).out, RunCli({"--help"}).out);
+  EXPECT_NE(RunCli({"divider", "--help"}).out, RunCli({"--help"}).out);
 }
 
 }  // namespace

@@ -21,7 +21,29 @@ std::string ManText() {
   return std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
 }
 
-std::string Help() { return RunCli({"--help"}).out; }
+// The commands the overview lists, each line "  name ..." under "Commandes :".
+std::vector<std::string> Commands() {
+  const std::string overview = RunCli({"--help"}).out;
+  std::istringstream lines(overview.substr(overview.find("Commandes :\n") + 12));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;) {
+    names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return names;
+}
+
+// Every text --help gives: the overview, then each command's own.
+std::vector<std::string> Helps() {
+  std::vector<std::string> helps = {RunCli({"--help"}).out};
+  for (const std::string& command : Commands()) helps.push_back(RunCli({command, "--help"}).out);
+  return helps;
+}
+
+std::string Help() {
+  std::string all;
+  for (const std::string& help : Helps()) all += help;
+  return all;
+}
 
 std::set<std::string> All(const std::string& text, const std::string& pattern) {
   std::set<std::string> found;
@@ -33,33 +55,33 @@ std::set<std::string> All(const std::string& text, const std::string& pattern) {
   return found;
 }
 
-std::vector<std::string> HelpExamples() {
-  std::vector<std::string> examples;
-  const std::string help = Help();
-  std::istringstream lines(help.substr(help.find("Exemples :")));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  brelune-cli ", 0) == 0) examples.push_back(line.substr(2));
-  }
-  return examples;
-}
-
-// Each example of the help with the output pasted under it (lines indented by four more).
+// Each example of every help with the output pasted under it (lines indented by four more).
 std::vector<std::pair<std::string, std::string>> HelpExamplesWithOutput() {
   std::vector<std::pair<std::string, std::string>> examples;
-  const std::string help = Help();
-  std::istringstream lines(help.substr(help.find("Exemples :")));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  brelune-cli ", 0) == 0) {
-      examples.emplace_back(line.substr(2), "");
-    } else if (line.rfind("    ", 0) == 0 && !examples.empty()) {
-      examples.back().second += line.substr(4) + "\n";
+  for (const std::string& help : Helps()) {
+    const auto start = help.find("Exemples :");
+    if (start == std::string::npos) continue;
+    std::istringstream lines(help.substr(start));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  brelune-cli ", 0) == 0) {
+        examples.emplace_back(line.substr(2), "");
+      } else if (line.rfind("    ", 0) == 0 && !examples.empty()) {
+        examples.back().second += line.substr(4) + "\n";
+      }
     }
   }
   return examples;
 }
 
+std::vector<std::string> HelpExamples() {
+  std::vector<std::string> examples;
+  for (const auto& [example, output] : HelpExamplesWithOutput()) examples.push_back(example);
+  return examples;
+}
+
 TEST(ManualPage, NamesTheSameOptionsAndExitStatusesAsTheHelp) {
   const std::string help = Help();
+  const std::string overview = RunCli({"--help"}).out;
   const std::string man = ManText();
   ASSERT_FALSE(man.empty()) << kManPage;
   // An option starts a word: "en-tête" holds none.
@@ -69,7 +91,7 @@ TEST(ManualPage, NamesTheSameOptionsAndExitStatusesAsTheHelp) {
     const auto start = text.find(from);
     return text.substr(start, text.find(to, start) - start);
   };
-  EXPECT_EQ(All(section(help, "Codes de sortie", "Exemples"), R"(\n  ([0-9]+) )"),
+  EXPECT_EQ(All(section(overview, "Codes de sortie", "Exemples"), R"(\n  ([0-9]+) )"),
             All(section(man, "CODE DE RETOUR", ".SH"), R"(\n\.B ([0-9]+)\n)"));
   for (const char* word : {"series", "candidates", "search", "product", "parallel", "sum", "table",
                            "tsv", "json", "value_exact", "../share/brelune/liste"}) {

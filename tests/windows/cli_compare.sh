@@ -78,6 +78,8 @@ windows_path() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); ech
 "$wine" "$runner" "$(windows_path "$windows_cli")" \
   "$(windows_path "$commands")" >"$work/windows-crlf.txt"
 tr -d '\r' <"$work/windows-crlf.txt" >"$work/windows.txt"
+# csv ends its lines with CR LF on both systems: compared without them, as Windows' are.
+tr -d '\r' <"$work/linux.txt" >"$work/linux-lf.txt" && mv "$work/linux-lf.txt" "$work/linux.txt"
 
 count=$(grep -c '^### ' "$work/linux.txt")
 if ! diff -u "$work/linux.txt" "$work/windows.txt" >"$work/differences.txt"; then
