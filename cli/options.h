@@ -77,6 +77,12 @@ struct Options {
   // The tolerance band: percents, exact, 0 or more and below 100.
   std::optional<std::string> part_tolerance, a_tolerance, b_tolerance, vref_tolerance;
   bool guaranteed = false;
+  // feedback --adj: the reference across R1, --iadj the adjust pin's current; --min-current
+  // (feedback), --max-current, --load and --vin-tolerance (divider) as typed; --power adds
+  // the current and each resistor's power.
+  bool adjust = false;
+  std::optional<std::string> adjust_current, min_current, max_current, load, vin_tolerance;
+  bool power = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;
 };
