@@ -368,7 +368,7 @@ Schematic LoadedDividerSchematic(const SchematicText& upper, const SchematicText
   const SchematicPoint load_top{x + PastLabels(beside), tap.y};
   b.Wire(tap, load_top);
   const SchematicPoint load_low = PartDown(b, SchematicSymbol::Resistor, load_top.x, tap.y, 2);
-  b.Ground(load_low);
+  b.Wire(low, load_low);  // one ground for both
   const SchematicPoint out{load_top.x + PastLabels(b.BesideWidth(SchematicSymbol::Resistor, 2)),
                            tap.y};
   b.Wire(load_top, out);

@@ -144,8 +144,8 @@ Schematic TimeConstantSchematic(const SchematicText& resistor, const SchematicTe
 Schematic DividerSchematic(const SchematicText& upper, const SchematicText& lower,
                            const SchematicEnds& ends = {});
 
-// A divider under a load: the load from the tap to ground beside the lower resistor, Vout
-// past it.
+// A divider under a load: the load from the tap to the lower resistor's ground, beside it,
+// Vout past it.
 Schematic LoadedDividerSchematic(const SchematicText& upper, const SchematicText& lower,
                                  const SchematicText& load, const SchematicEnds& ends = {});
 
