@@ -64,14 +64,15 @@ struct Estimator {
   }
 };
 
-bool NoOutput(CircuitKind kind, const ExactDecimal& r1, const ExactDecimal& r2) {
+// From whether each resistor is 0.
+bool NoOutput(CircuitKind kind, bool r1_zero, bool r2_zero) {
   switch (kind) {
     case CircuitKind::Divider:
-      return r1.IsZero() && r2.IsZero();
+      return r1_zero && r2_zero;
     case CircuitKind::Feedback:
-      return r2.IsZero();
+      return r2_zero;
     case CircuitKind::Adjust:
-      return r1.IsZero();
+      return r1_zero;
   }
   return true;
 }
@@ -161,14 +162,20 @@ class CircuitRanker {
   }
 
   std::vector<PairPlace> Run(const std::stop_token& stop, std::atomic<double>* progress) {
-    for (std::uint32_t i = 0; i < a_.size(); ++i) {
-      if (stop.stop_requested()) return {};
-      // Equal values meet as one: the first in loop order stands for them.
-      if (i > 0 && a_.values[i] == a_.values[i - 1]) continue;
-      for (std::uint32_t j = 0; j < b_.size(); ++j) {
-        if (j > 0 && b_.values[j] == b_.values[j - 1]) continue;
-        Visit(i, j);
+    // Equal values meet as one: the first in loop order stands for them.
+    const auto firsts = [](const PartList& parts, std::vector<char>& zero) {
+      std::vector<std::uint32_t> out;
+      zero.resize(parts.size());
+      for (std::uint32_t k = 0; k < parts.size(); ++k) {
+        zero[k] = parts.values[k].IsZero();
+        if (k == 0 || !(parts.values[k] == parts.values[k - 1])) out.push_back(k);
       }
+      return out;
+    };
+    const std::vector<std::uint32_t> rows = firsts(a_, zero_a_), cols = firsts(b_, zero_b_);
+    for (const std::uint32_t i : rows) {
+      if (stop.stop_requested()) return {};
+      Walk(i, cols);
       if (progress != nullptr) {
         progress->store(static_cast<double>(i + 1) / static_cast<double>(a_.size()),
                         std::memory_order_relaxed);
@@ -188,6 +195,8 @@ class CircuitRanker {
     Real shown_far = 0;
   };
 
+  std::vector<char> zero_a_, zero_b_;
+
   bool Earlier(PairPlace x, PairPlace y) const {
     return std::tie(a_.loop[x.a], b_.loop[x.b]) < std::tie(a_.loop[y.a], b_.loop[y.b]);
   }
@@ -205,33 +214,44 @@ class CircuitRanker {
     return CurrentsOf(p_.form, a_.values[i], b_.values[j])->current;
   }
 
-  bool WithinCurrents(std::uint32_t i, std::uint32_t j, bool trusted) const {
-    if (!p_.min_current && !p_.max_current) return true;
+  // Which ways along R2 a row's walk may stop (see Walk).
+  static constexpr int kUp = 1, kDown = 2;
+
+  // 0 when the pair passes the current options; else the ways along R2 where every pair
+  // fails too: the current falls as R2 grows (a divider's, Vref / R2), or does not change
+  // (Vref / R1).
+  int OutsideCurrents(std::uint32_t i, std::uint32_t j, bool trusted) const {
+    if (!p_.min_current && !p_.max_current) return 0;
+    const int constant = p_.form.kind == CircuitKind::Adjust ? kUp | kDown : 0;
     const Real current =
         trusted ? estimator_.Current(s_, a_.estimates[i], b_.estimates[j]) : Real(0);
     if (p_.min_current) {
       const int side = trusted ? Against(current, min_current_) : 0;
-      if (side < 0) return false;
-      if (side == 0 && ExactCurrent(i, j) < ExactRational(*p_.min_current)) return false;
+      if (side < 0 || (side == 0 && ExactCurrent(i, j) < ExactRational(*p_.min_current)))
+        return kUp | constant;
     }
     if (p_.max_current) {
       const int side = trusted ? Against(current, max_current_) : 0;
-      if (side > 0) return false;
-      if (side == 0 && ExactRational(*p_.max_current) < ExactCurrent(i, j)) return false;
+      if (side > 0 || (side == 0 && ExactRational(*p_.max_current) < ExactCurrent(i, j)))
+        return kDown | constant;
     }
-    return true;
+    return 0;
   }
 
-  bool WithinTotal(std::uint32_t i, std::uint32_t j, bool trusted) const {
-    if (!p_.total) return true;
+  // 0 when R1 + R2 lies within the total; else the way along R2 where it lies out too.
+  int OutsideTotal(std::uint32_t i, std::uint32_t j, bool trusted) const {
+    if (!p_.total) return 0;
     if (trusted) {
       const Real sum = a_.estimates[i] + b_.estimates[j];
       const int low = Against(sum, total_low_), high = Against(sum, total_high_);
-      if (low < 0 || high > 0) return false;
-      if (low > 0 && high < 0) return true;
+      if (low < 0) return kDown;
+      if (high > 0) return kUp;
+      if (low > 0 && high < 0) return 0;
     }
     const ExactDecimal sum = a_.values[i] + b_.values[j];
-    return !(sum < p_.total->low) && !(p_.total->high < sum);
+    if (sum < p_.total->low) return kDown;
+    if (p_.total->high < sum) return kUp;
+    return 0;
   }
 
   std::optional<ToleranceBand> BandOf(std::uint32_t i, std::uint32_t j) const {
@@ -245,43 +265,59 @@ class CircuitRanker {
     return Distance(*CircuitOutput(p_.form, a_.values[i], b_.values[j]), p_.wanted);
   }
 
-  void Visit(std::uint32_t i, std::uint32_t j) {
+  // Offers the pair. Returns the ways along R2 (kUp, kDown) past which no pair of the row
+  // can be an answer: its key surely exceeds every answer's (past the cut or the tolerance)
+  // and the exact output only moves farther that way, or it fails a filter that fails that
+  // way on.
+  int Visit(std::uint32_t i, std::uint32_t j) {
     const ExactDecimal& r1 = a_.values[i];
     const ExactDecimal& r2 = b_.values[j];
-    if (NoOutput(p_.form.kind, r1, r2)) return;
-    if ((a_.held[i] < 2 || b_.held[j] < 2) && a_.estimates[i] == b_.estimates[j] && r1 == r2)
-      return;
+    if (NoOutput(p_.form.kind, zero_a_[i], zero_b_[j])) return 0;
     const Real x = a_.estimates[i], y = b_.estimates[j];
     const bool trusted = usable_ && Usable(x) && Usable(y);
-    if (!WithinTotal(i, j, trusted) || !WithinCurrents(i, j, trusted)) return;
     // Bounds on the key.
     Real low = 0, high = kInf;
+    // The key's values lie all above the wanted output (+1), all below (-1), or either.
+    int side = 0;
     if (trusted) {
-      Real key, size;
+      Real key, size, least, most;
       if (guaranteed_) {
-        const Real lo = estimator_.Output(s_ * s_low_, x * x_low_, y * y_low_);
-        const Real hi = estimator_.Output(s_ * s_high_, x * x_high_, y * y_high_);
-        key = std::max(std::fabs(lo - w_), std::fabs(hi - w_));
-        size = std::fabs(lo) + std::fabs(hi) + std::fabs(w_);
+        least = estimator_.Output(s_ * s_low_, x * x_low_, y * y_low_);
+        most = estimator_.Output(s_ * s_high_, x * x_high_, y * y_high_);
+        key = std::max(std::fabs(least - w_), std::fabs(most - w_));
+        size = std::fabs(least) + std::fabs(most) + std::fabs(w_);
       } else {
-        const Real v = estimator_.Output(s_, x, y);
-        key = std::fabs(v - w_);
-        size = std::fabs(v) + std::fabs(w_);
+        least = most = estimator_.Output(s_, x, y);
+        key = std::fabs(least - w_);
+        size = std::fabs(least) + std::fabs(w_);
       }
       if (std::isfinite(key) && std::isfinite(size)) {
         low = std::max<Real>(0, key - kE * size);
         high = key + kE * size;
+        if (least - w_ > kE * size) side = 1;
+        if (w_ - most > kE * size) side = -1;
       }
     }
-    if (low > keeper_.Cut()) return;
-    if (p_.tolerance) {
-      // Within the tolerance: the key at most the room, edges included.
-      if (low > room_ * (1 + 2 * kE)) return;
-      if (!(high <= room_ * (1 - 2 * kE)) && ExactRational(*room_exact_) < ExactKey(i, j)) return;
+    // Past the cut or the tolerance, and on one side of the wanted output: along R2 that
+    // way the output (or the band's both ends) only moves farther, and so does the key.
+    const bool beyond = low > keeper_.Cut() || (p_.tolerance && low > room_ * (1 + 2 * kE));
+    if (beyond && side != 0) {
+      // The output rises along R2 but for feedback.
+      const bool up = (side > 0) == (p_.form.kind != CircuitKind::Feedback);
+      return up ? kUp : kDown;
+    }
+    if (beyond) return 0;
+    if ((a_.held[i] < 2 || b_.held[j] < 2) && a_.estimates[i] == b_.estimates[j] && r1 == r2)
+      return 0;
+    if (const int out = OutsideTotal(i, j, trusted) | OutsideCurrents(i, j, trusted)) return out;
+    // Within the tolerance: the key at most the room, edges included.
+    if (p_.tolerance && !(high <= room_ * (1 - 2 * kE)) &&
+        ExactRational(*room_exact_) < ExactKey(i, j)) {
+      return 0;
     }
     if (!decades_) {
       keeper_.Offer(Item{i, j, 0}, low, high, true, [](const Item&) {});
-      return;
+      return 0;
     }
     const auto [da, ea] = digits_a_[i];
     const auto [db, eb] = digits_b_[j];
@@ -292,7 +328,7 @@ class CircuitRanker {
     if (added) {
       slots_.push_back(Slot{place, place, far});
       keeper_.Offer(Item{i, j, it->second}, low, high, true, [](const Item&) {});
-      return;
+      return 0;
     }
     Slot& slot = slots_[it->second];
     if (Earlier(place, slot.first)) slot.first = place;
@@ -309,6 +345,38 @@ class CircuitRanker {
     if (nearer) {
       slot.shown = place;
       slot.shown_far = far;
+    }
+    return 0;
+  }
+
+  // One row (R1 fixed) along R2 ascending, where the output is monotonic in R2 (rising,
+  // falling for feedback's 1 + R1 / R2): from where its estimate crosses the wanted output,
+  // outward both ways, each way ending where Visit says no pair farther that way can be an
+  // answer. Rows without estimates walk from the start.
+  void Walk(std::uint32_t i, const std::vector<std::uint32_t>& cols) {
+    if (!usable_ || !Usable(a_.estimates[i])) {
+      for (const std::uint32_t j : cols) {
+        if (Visit(i, j) & kUp) break;
+      }
+      return;
+    }
+    const int rising = p_.form.kind == CircuitKind::Feedback ? -1 : 1;
+    const Real x = a_.estimates[i];
+    std::size_t begin = 0, end = cols.size();
+    while (begin < end) {
+      const std::size_t middle = begin + (end - begin) / 2;
+      const Real v = estimator_.Output(s_, x, b_.estimates[cols[middle]]);
+      if (rising > 0 ? v >= w_ : v <= w_) {
+        end = middle;
+      } else {
+        begin = middle + 1;
+      }
+    }
+    for (std::size_t k = begin; k < cols.size(); ++k) {
+      if (Visit(i, cols[k]) & kUp) break;
+    }
+    for (std::size_t k = begin; k-- > 0;) {
+      if (Visit(i, cols[k]) & kDown) break;
     }
   }
 

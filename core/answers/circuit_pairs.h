@@ -2,10 +2,11 @@
 
 // Divider and regulator pairs whose output is no operation row's combination times a scale
 // (a load across R2, the adjust form), or that a current option filters: exact in decimals
-// like RankPairPlaces, over every pair of R1 x R2 (a resistor's range holds a few hundred
-// values of a series). Each pair is judged first on a long double estimate within a margin
-// far above its error, kept by the one keeper (keeper.h), and settled on exact values where
-// the estimates cannot decide (near ties, the tolerance's and the currents' edges).
+// like RankPairPlaces. Each R1's row of R2 is walked outward from where its output crosses
+// the wanted one, as far as a pair may still be an answer (the output is monotonic in R2 in
+// every form). Each pair is judged first on a long double estimate within a margin far
+// above its error, kept by the one keeper (keeper.h), and settled on exact values where the
+// estimates cannot decide (near ties, the tolerance's and the currents' edges).
 
 #include <atomic>
 #include <cstddef>

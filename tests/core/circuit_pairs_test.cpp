@@ -261,6 +261,90 @@ TEST(CircuitPairs, AgreeWithRationalsOnRandomRequests) {
   EXPECT_GT(guaranteed, 40);
 }
 
+// The requests as the front ends build them: each record's parts, output, exact deviation
+// and band (the input's or the reference's tolerance in it) against the oracle's ranking.
+TEST(CircuitPairs, RequestsGiveTheOraclesRecords) {
+  struct Case {
+    Circuit circuit;
+    bool adjust;
+    const char *iadj, *load, *min_current, *max_current, *tolerance;
+    bool band, guaranteed, every_decade;
+  };
+  const Case cases[] = {
+      {Circuit::Divider, false, "", "4700", "", "", "", false, false, false},
+      {Circuit::Divider, false, "", "4700", "", "", "", true, false, false},
+      {Circuit::Divider, false, "", "100000", "", "", "8", true, true, false},
+      {Circuit::Divider, false, "", "", "", "0.002", "", true, false, false},
+      {Circuit::Divider, false, "", "", "", "0.002", "", false, false, true},
+      {Circuit::Divider, false, "", "22000", "", "0.0005", "20", false, false, false},
+      {Circuit::Feedback, false, "", "", "0.0001", "", "", true, false, false},
+      {Circuit::Feedback, true, "", "", "", "", "", true, false, false},
+      {Circuit::Feedback, true, "", "", "", "", "", false, false, true},
+      {Circuit::Feedback, true, "0.00005", "", "0.005", "", "5", true, false, false},
+      {Circuit::Feedback, true, "0.00005", "", "", "", "6", true, true, false},
+  };
+  SeriesTable table;
+  for (const std::uint16_t v : {100, 150, 220, 330, 470, 680}) table.values[table.count++] = v;
+  const ValueRange range{Dec(10, 0), Dec(1, 5)};
+  const auto decimal = [](const char* text) -> std::optional<ExactDecimal> {
+    if (*text == '\0') return std::nullopt;
+    return *ReadExactNumber(text, '.');
+  };
+  for (const Case& c : cases) {
+    CircuitRequest request;
+    request.circuit = c.circuit;
+    request.wanted = c.circuit == Circuit::Divider ? Dec(33, -1) : Dec(5, 0);
+    request.source = c.circuit == Circuit::Divider ? Dec(12, 0) : Dec(125, -2);
+    request.a = request.b = FromSeries{table, range};
+    request.count = 8;
+    request.adjust = c.adjust;
+    if (const auto iadj = decimal(c.iadj)) request.adjust_current = *iadj;
+    request.load = decimal(c.load);
+    request.min_current = decimal(c.min_current);
+    request.max_current = decimal(c.max_current);
+    request.tolerance = decimal(c.tolerance);
+    if (c.band) request.band = BandTolerances{Dec(1, 0), Dec(5, -1), Dec(2, 0)};
+    request.guaranteed = c.guaranteed;
+    request.every_decade = c.every_decade;
+
+    CircuitPolicy p;
+    p.form = FormOf(request);
+    p.wanted = request.wanted;
+    p.count = request.count;
+    p.tolerance = request.tolerance;
+    p.band = request.band;
+    p.guaranteed = c.guaranteed;
+    p.min_current = request.min_current;
+    p.max_current = request.max_current;
+    p.decades = !c.every_decade && p.form.RatioOnly();
+    p.middle_of = ValueRange{range.low + range.low, range.high + range.high};
+    const Oracle o{p.form.kind, ToQ(p.form.source),
+                   p.form.load ? std::optional<Q>(ToQ(*p.form.load)) : std::nullopt,
+                   ToQ(p.form.adjust_current)};
+    const PartList parts = SeriesPartsBetween(table, range, SeriesReach::FromSmallestPrefix);
+    const std::vector<Plain> expected = PlainAnswers(parts, parts, p, o);
+
+    const AnswerList answers = FindAnswers(request);
+    EXPECT_FALSE(expected.empty());  // each case shows something
+    ASSERT_EQ(answers.size(), expected.size());
+    const Q wanted = ToQ(request.wanted);
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      const AnswerRecord record = answers.Record(n);
+      EXPECT_EQ(Cmp(ToQ(record.parts[0]), ToQ(parts.values[expected[n].i])), 0) << n;
+      EXPECT_EQ(Cmp(ToQ(record.parts[1]), ToQ(parts.values[expected[n].j])), 0) << n;
+      EXPECT_EQ(Cmp(ToQ(record.value), expected[n].value), 0) << n;
+      ASSERT_TRUE(record.deviation);
+      EXPECT_EQ(Cmp(ToQ(*record.deviation), (expected[n].value - wanted) / wanted), 0) << n;
+      ASSERT_EQ(record.band.has_value(), c.band);
+      if (c.band) {
+        const auto band = o.Band(ToQ(record.parts[0]), ToQ(record.parts[1]), *request.band);
+        EXPECT_EQ(Cmp(ToQ(record.band->lowest), band->first), 0) << n;
+        EXPECT_EQ(Cmp(ToQ(record.band->highest), band->second), 0) << n;
+      }
+    }
+  }
+}
+
 // Values a user can check by hand: output, current and each resistor's power.
 TEST(CircuitPairs, WorkedExamples) {
   struct Case {
