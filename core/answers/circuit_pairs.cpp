@@ -31,7 +31,12 @@ constexpr Real kE = 0x1p-50L;
 // products of four stay within 1e-2400 to 1e2400. Any other input is settled exactly.
 constexpr Real kLow = 1e-600L, kHigh = 1e600L;
 
-bool Usable(Real x) { return x == 0 || (std::fabs(x) >= kLow && std::fabs(x) <= kHigh); }
+// An estimate of 0 only for a value of 0: a value too small for extended reads as 0 too.
+bool Usable(Real x, bool zero) { return zero || (std::fabs(x) >= kLow && std::fabs(x) <= kHigh); }
+bool Usable(const ExactDecimal& value, Real& estimate) {
+  estimate = ToLongDouble(value);
+  return Usable(estimate, value.IsZero());
+}
 
 // The forms' formulas on estimates (see circuit_form.h).
 struct Estimator {
@@ -111,15 +116,17 @@ class CircuitRanker {
     const CircuitForm& form = p.form;
     estimator_.kind = form.kind;
     estimator_.loaded = form.load.has_value();
-    estimator_.load = form.load ? ToLongDouble(*form.load) : 0;
-    estimator_.adjust = ToLongDouble(form.adjust_current);
-    s_ = ToLongDouble(form.source);
-    w_ = ToLongDouble(p.wanted);
-    usable_ = Usable(s_) && Usable(w_) && Usable(estimator_.load) && Usable(estimator_.adjust);
+    // Every estimate read, each telling whether it can be trusted.
+    const auto read = [&](const ExactDecimal& value, Real& estimate) {
+      if (!Usable(value, estimate)) usable_ = false;
+    };
+    read(form.source, s_);
+    read(p.wanted, w_);
+    read(form.adjust_current, estimator_.adjust);
+    if (form.load) read(*form.load, estimator_.load);
     if (p.tolerance) {
       room_exact_ = ScaledByPowerOfTen(*p.tolerance, -2) * Abs(p.wanted);
-      room_ = ToLongDouble(*room_exact_);
-      usable_ = usable_ && Usable(room_);
+      read(*room_exact_, room_);
     }
     if (p.band) {
       const auto factor = [&](const ExactDecimal& percent, int direction) {
@@ -136,16 +143,12 @@ class CircuitRanker {
       s_high_ = factor(p.band->source, +1);
     }
     if (p.total) {
-      total_low_ = ToLongDouble(p.total->low);
-      total_high_ = ToLongDouble(p.total->high);
-      usable_ = usable_ && Usable(total_low_) && Usable(total_high_);
+      read(p.total->low, total_low_);
+      read(p.total->high, total_high_);
     }
     for (const auto& [bound, estimate] :
          {std::pair{&p.min_current, &min_current_}, std::pair{&p.max_current, &max_current_}}) {
-      if (*bound) {
-        *estimate = ToLongDouble(**bound);
-        usable_ = usable_ && Usable(*estimate);
-      }
+      if (*bound) read(**bound, *estimate);
     }
     decades_ = p.decades && form.RatioOnly();
     if (decades_) {
@@ -274,7 +277,7 @@ class CircuitRanker {
     const ExactDecimal& r2 = b_.values[j];
     if (NoOutput(p_.form.kind, zero_a_[i], zero_b_[j])) return 0;
     const Real x = a_.estimates[i], y = b_.estimates[j];
-    const bool trusted = usable_ && Usable(x) && Usable(y);
+    const bool trusted = usable_ && Usable(x, zero_a_[i]) && Usable(y, zero_b_[j]);
     // Bounds on the key.
     Real low = 0, high = kInf;
     // The key's values lie all above the wanted output (+1), all below (-1), or either.
@@ -354,7 +357,7 @@ class CircuitRanker {
   // outward both ways, each way ending where Visit says no pair farther that way can be an
   // answer. Rows without estimates walk from the start.
   void Walk(std::uint32_t i, const std::vector<std::uint32_t>& cols) {
-    if (!usable_ || !Usable(a_.estimates[i])) {
+    if (!usable_ || !Usable(a_.estimates[i], zero_a_[i])) {
       for (const std::uint32_t j : cols) {
         if (Visit(i, j) & kUp) break;
       }
