@@ -176,11 +176,14 @@ class CircuitRanker {
       return out;
     };
     const std::vector<std::uint32_t> rows = firsts(a_, zero_a_), cols = firsts(b_, zero_b_);
-    for (const std::uint32_t i : rows) {
+    // From the largest R1 down: the rows that draw the least current and meet the cut soonest
+    // under a current limit; the order settles nothing (ties follow the loop order).
+    std::size_t done = 0;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
       if (stop.stop_requested()) return {};
-      Walk(i, cols);
+      Walk(*row, cols);
       if (progress != nullptr) {
-        progress->store(static_cast<double>(i + 1) / static_cast<double>(a_.size()),
+        progress->store(static_cast<double>(++done) / static_cast<double>(rows.size()),
                         std::memory_order_relaxed);
       }
     }
