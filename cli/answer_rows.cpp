@@ -55,9 +55,10 @@ std::pair<ExactDecimal, ExactDecimal> ReadValueRange(const std::string& text, ch
                      (positive ? " (BAS:HAUT, deux valeurs positives, BAS au plus HAUT : 1:10M)"
                                : " (BAS:HAUT, valeurs de 0 ou plus, BAS au plus HAUT : 1k:1M)"));
   };
-  if (colon == std::string::npos) fail();
+  // A value alone is that value alone.
   const auto low = ReadEngineeringValue(text.substr(0, colon), separator);
-  const auto high = ReadEngineeringValue(text.substr(colon + 1), separator);
+  const auto high =
+      colon == std::string::npos ? low : ReadEngineeringValue(text.substr(colon + 1), separator);
   if (!low || !high || low->Sign() < 0 || (positive && low->Sign() == 0) || *high < *low) fail();
   return {*low, *high};
 }
@@ -70,13 +71,13 @@ ValueRange ReadRange(const std::string& text, char separator, const std::string&
 
 std::optional<BandTolerances> PartTolerances(const Options& options) {
   if (!options.part_tolerance && !options.a_tolerance && !options.b_tolerance &&
-      !options.vref_tolerance) {
+      !options.vref_tolerance && !options.vin_tolerance) {
     return std::nullopt;
   }
   return BandTolerances{
       Percent(options.a_tolerance ? options.a_tolerance : options.part_tolerance),
       Percent(options.b_tolerance ? options.b_tolerance : options.part_tolerance),
-      Percent(options.vref_tolerance)};
+      Percent(options.vref_tolerance ? options.vref_tolerance : options.vin_tolerance)};
 }
 
 void CheckStock(const Options& options) {
@@ -151,6 +152,25 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   request.every_decade = options.every_decade;
   request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
   const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
+  // Currents and a load: values as engineers write them, above 0 (Iadj 0 or more).
+  const auto positive = [&](const std::optional<std::string>& text, const char* option,
+                            bool zero) -> std::optional<ExactDecimal> {
+    if (!text) return std::nullopt;
+    const ExactDecimal value = ReadValue(*text, separator, std::string("valeur de ") + option);
+    if (value.Sign() < 0 || (!zero && value.Sign() == 0)) {
+      throw UsageError(
+          std::string(option) +
+          (zero ? " attend une valeur de 0 ou plus : " : " attend une valeur positive : ") +
+          Quoted(*text));
+    }
+    return value;
+  };
+  request.adjust = options.adjust;
+  if (const auto iadj = positive(options.adjust_current, "--iadj", true))
+    request.adjust_current = *iadj;
+  request.load = positive(options.load, "--load", false);
+  request.min_current = positive(options.min_current, "--min-current", false);
+  request.max_current = positive(options.max_current, "--max-current", false);
   if (options.stock) {
     const Stock stock = LoadStock(*options.stock, separator);
     request.a = FromStock{stock, range_a, std::nullopt, excluded};
@@ -178,6 +198,14 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
                                  {"", "r1_exact", true},
                                  {"", "r2_exact", true},
                                  {"", "total_exact", true}};
+  if (options.power) {
+    columns.insert(columns.end(), {{"I", "current", false, "current_exact"},
+                                   {"P R1", "power_r1", false, "power_r1_exact"},
+                                   {"P R2", "power_r2", false, "power_r2_exact"},
+                                   {"", "current_exact", true},
+                                   {"", "power_r1_exact", true},
+                                   {"", "power_r2_exact", true}});
+  }
   if (request.band)
     columns.insert(columns.end(), std::begin(kBandColumnList), std::end(kBandColumnList));
   // Each row worked out in turn: a million rows keep only their texts.
@@ -200,6 +228,13 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
     cells.Add(json ? WriteExactValue(r1) : std::string());
     cells.Add(json ? WriteExactValue(r2) : std::string());
     cells.Add(json ? WriteExactValue(sum) : std::string());
+    if (options.power) {
+      const CircuitCurrents currents = CircuitCurrentsOf(request, answer);
+      for (const ExactRational* x : {&currents.current, &currents.power_r1, &currents.power_r2})
+        cells.Add(FormatWithPrefixExact(*x, separator));
+      for (const ExactRational* x : {&currents.current, &currents.power_r1, &currents.power_r2})
+        cells.Add(json ? WriteExactValue(*x) : std::string());
+    }
     if (answer.band) AddBandCells(cells, *answer.band, wanted, separator);
   }
   cells.Finish();

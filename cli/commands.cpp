@@ -65,10 +65,16 @@ constexpr std::array kCommands = {
                 "feedback attend la tension de sortie voulue", "--vref VREF [options de feedback]",
                 "les paires R1 (sortie vers retour, côté A), R2 (retour vers masse,\n"
                 "côté B) dont Vout = VREF x (1 + R1 / R2) approche le plus VOUT, avec\n"
-                "les mêmes colonnes et défauts que divider",
+                "les mêmes colonnes et défauts que divider\n"
+                "(la référence aux bornes de R2, de la broche de retour à la masse) ;\n"
+                "avec --adj, la référence aux bornes de R1 (R1 de la sortie à la broche\n"
+                "ADJ, R2 de ADJ à la masse) : Vout = VREF x (1 + R2 / R1) + IADJ x R2",
                 "",
                 [](const Options& options) {
                   if (!options.source) throw UsageError("feedback attend --vref VREF");
+                  if (options.adjust_current && !options.adjust) {
+                    throw UsageError("--iadj attend --adj : le courant de la broche ADJ");
+                  }
                   CheckBand(options);
                   CheckStock(options);
                 },

@@ -264,7 +264,8 @@ constexpr std::array kOptions = {
                "de search, divider et feedback ; pour network, les valeurs des\n"
                "composants ; pour search, à la place de --a-units et --a-values, avec\n"
                "--closest N ou une tolérance de composant : chaque côté prend les\n"
-               "valeurs de sa série (--a, --b ou --series, défaut E24) dans sa plage"},
+               "valeurs de sa série (--a, --b ou --series, défaut E24) dans sa plage\n"
+               "(une valeur seule, --b-range 240, ne prend qu'elle, pour chaque plage)"},
     OptionSpec{"--a-range", "", kSearch | kPairs, "BAS:HAUT",
                [](Options& o, V v) { o.a_range = v; }, ""},
     OptionSpec{"--b-range", "", kSearch | kPairs, "BAS:HAUT",
@@ -296,6 +297,35 @@ constexpr std::array kOptions = {
     OptionSpec{"--vref-tolerance", "", kFeedback, "PCT",
                [](Options& o, V v) { o.vref_tolerance = ParsePercent("--vref-tolerance", v); },
                "tolérance de la tension de référence en pour cent"},
+    OptionSpec{"--vin-tolerance", "", kDivider, "PCT",
+               [](Options& o, V v) { o.vin_tolerance = ParsePercent("--vin-tolerance", v); },
+               "tolérance de la tension d'entrée en pour cent : la plage de chaque\n"
+               "ligne la compte avec celle des composants"},
+    OptionSpec{"--load", "", kDivider, "R", [](Options& o, V v) { o.load = v; },
+               "une charge R aux bornes de R2 (l'entrée qui lit Vout) :\n"
+               "Vout = VIN x (R2 // R) / (R1 + R2 // R) ; le rapport dépend alors des\n"
+               "valeurs, chaque paire est une réponse"},
+    OptionSpec{"--max-current", "", kDivider, "I", [](Options& o, V v) { o.max_current = v; },
+               "ne garde que les paires dont le courant tiré de l'entrée,\n"
+               "VIN / (R1 + R2), ou VIN / (R1 + R2 // R) avec --load, est au plus I\n"
+               "(1m, 100u)"},
+    OptionSpec{"--adj", "", kFeedback, "", [](Options& o, V) { o.adjust = true; },
+               "régulateur à broche ADJ : la référence aux bornes de R1 (en haut, de\n"
+               "la sortie à ADJ), R2 de ADJ à la masse,\n"
+               "Vout = VREF x (1 + R2 / R1) + IADJ x R2 ; sans --adj, la référence aux\n"
+               "bornes de R2 (en bas, de la broche de retour à la masse)"},
+    OptionSpec{"--iadj", "", kFeedback, "I", [](Options& o, V v) { o.adjust_current = v; },
+               "courant de la broche ADJ, qui passe dans R2, avec --adj (défaut 0 ;\n"
+               "50u pour un LM317)"},
+    OptionSpec{"--min-current", "", kFeedback, "I", [](Options& o, V v) { o.min_current = v; },
+               "ne garde que les paires où passe au moins I dans le pont, le courant\n"
+               "qu'un régulateur réglable demande pour rester régulé : VREF / R2, ou\n"
+               "VREF / R1 avec --adj (la résistance aux bornes de laquelle est la\n"
+               "référence)"},
+    OptionSpec{"--power", "", kPairs, "", [](Options& o, V) { o.power = true; },
+               "ajoute les colonnes I (le courant de --max-current ou --min-current)\n"
+               "et P R1, P R2, la puissance de chaque résistance (I² x R avec le\n"
+               "courant qui la traverse)"},
     OptionSpec{"--guaranteed", "", kSearch | kPairs | kNetwork | kDesign, "",
                [](Options& o, V) { o.guaranteed = true; },
                "ne garde que les paires dont toute la plage de tolérance tient dans\n"

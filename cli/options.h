@@ -104,6 +104,12 @@ struct Options {
   // --min-effect, checked when parsed.
   std::optional<std::string> min_effect;
   bool guaranteed = false;
+  // feedback --adj: the reference across R1, --iadj the adjust pin's current; --min-current
+  // (feedback), --max-current, --load and --vin-tolerance (divider) as typed; --power adds
+  // the current and each resistor's power.
+  bool adjust = false;
+  std::optional<std::string> adjust_current, min_current, max_current, load, vin_tolerance;
+  bool power = false;
   std::optional<std::string> stock;  // --stock FICHIER, in place of the series
   NetworkOptions network;
   DesignOptions design;

@@ -353,6 +353,29 @@ Schematic DividerSchematic(const SchematicText& upper, const SchematicText& lowe
   return b.Finish();
 }
 
+Schematic LoadedDividerSchematic(const SchematicText& upper, const SchematicText& lower,
+                                 const SchematicText& load, const SchematicEnds& ends) {
+  const SchematicText texts[] = {upper, lower, load};
+  Builder b("Pont diviseur chargé", texts);
+  constexpr double x = 1.5;
+  b.Terminal({0, 0}, ends.in, false);
+  b.Wire({0, 0}, {x, 0});
+  const SchematicPoint tap = PartDown(b, SchematicSymbol::Resistor, x, 0, 0);
+  const SchematicPoint low = PartDown(b, SchematicSymbol::Resistor, x, tap.y, 1);
+  b.Ground(low);
+  const double beside = std::max(b.BesideWidth(SchematicSymbol::Resistor, 0),
+                                 b.BesideWidth(SchematicSymbol::Resistor, 1));
+  const SchematicPoint load_top{x + PastLabels(beside), tap.y};
+  b.Wire(tap, load_top);
+  const SchematicPoint load_low = PartDown(b, SchematicSymbol::Resistor, load_top.x, tap.y, 2);
+  b.Wire(low, load_low);  // one ground for both
+  const SchematicPoint out{load_top.x + PastLabels(b.BesideWidth(SchematicSymbol::Resistor, 2)),
+                           tap.y};
+  b.Wire(load_top, out);
+  b.Terminal(out, ends.out, true);
+  return b.Finish();
+}
+
 Schematic RegulatorSchematic(RegulatorForm form, const SchematicText& upper,
                              const SchematicText& lower, const SchematicEnds& ends) {
   const SchematicText texts[] = {upper, lower};

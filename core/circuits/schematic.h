@@ -144,6 +144,11 @@ Schematic TimeConstantSchematic(const SchematicText& resistor, const SchematicTe
 Schematic DividerSchematic(const SchematicText& upper, const SchematicText& lower,
                            const SchematicEnds& ends = {});
 
+// A divider under a load: the load from the tap to the lower resistor's ground, beside it,
+// Vout past it.
+Schematic LoadedDividerSchematic(const SchematicText& upper, const SchematicText& lower,
+                                 const SchematicText& load, const SchematicEnds& ends = {});
+
 // A regulator's feedback pair: the upper resistor from OUT to the middle node, the lower
 // one from there to ground. With a feedback pin (FB, and a GND pin) the reference lies
 // across the lower resistor; the adjustable form (ADJ) holds it across the upper one.

@@ -112,12 +112,27 @@ void Compile(const ShapeNode& node, bool capacitors, std::vector<Step>& steps) {
 
 struct Formula {
   const OperationRow* row = nullptr;
+  std::optional<CircuitKind> circuit;
+  double load = 0, adjust = 0;  // a circuit's load (0: none) and ADJ pin's current
   std::vector<Step> steps;
   bool scaled = false;
   std::size_t parts = 0;  // the combination's parts, the scale not counted
 
   double operator()(std::span<const double> x) const {
     double value = 0;
+    if (circuit) {
+      const double r1 = x[0], r2 = x[1], source = x[parts];
+      switch (*circuit) {
+        case CircuitKind::Divider: {
+          const double lower = load > 0 ? r2 * load / (r2 + load) : r2;
+          return source * lower / (r1 + lower);
+        }
+        case CircuitKind::Feedback:
+          return source * (1 + r1 / r2);
+        case CircuitKind::Adjust:
+          return source * (1 + r2 / r1) + adjust * r2;
+      }
+    }
     if (row != nullptr) {
       const double a = x[0], b = x[1];
       switch (row->operation) {
@@ -177,7 +192,12 @@ Checked Check(const YieldRequest& request) {
   Checked checked;
   checked.formula.row = request.row;
   std::size_t wanted_parts = 2;
-  if (request.row == nullptr) {
+  if (request.circuit) {
+    if (!request.scale) Refuse("Le tirage d'un montage attend sa tension");
+    checked.formula.circuit = request.circuit->kind;
+    if (request.circuit->load) checked.formula.load = ToDouble(*request.circuit->load);
+    checked.formula.adjust = ToDouble(request.circuit->adjust_current);
+  } else if (request.row == nullptr) {
     checked.shape = ReadShape(request.pattern);
     if (!checked.shape) Refuse("Forme de réseau illisible : " + request.pattern);
     wanted_parts = static_cast<std::size_t>(PartCount(*checked.shape));
@@ -225,7 +245,11 @@ class Hash {
 std::uint64_t SeedOf(const YieldRequest& request) {
   Hash hash;
   hash.Add(request.task);
-  if (request.row != nullptr) {
+  if (request.circuit) {
+    hash.Add("circuit " + std::to_string(static_cast<int>(request.circuit->kind)));
+    if (request.circuit->load) hash.Add("load " + DecimalKey(*request.circuit->load));
+    hash.Add("adjust " + DecimalKey(request.circuit->adjust_current));
+  } else if (request.row != nullptr) {
     hash.Add(request.row->word);
   } else {
     hash.Add(request.pattern);
@@ -268,6 +292,17 @@ struct ExactEnds {
 ExactEnds ExactEndsOf(const YieldRequest& request, const Checked& checked) {
   std::optional<ExactRational> nominal;
   std::optional<ToleranceBand> band;
+  if (request.circuit) {
+    CircuitForm form = *request.circuit;
+    form.source = request.scale->nominal;
+    const YieldPart& r1 = request.parts[0];
+    const YieldPart& r2 = request.parts[1];
+    nominal = CircuitOutput(form, r1.nominal, r2.nominal);
+    band =
+        CircuitBand(form, r1.nominal, r2.nominal, r1.percent, r2.percent, request.scale->percent);
+    if (!nominal || !band) Refuse("La combinaison n'a pas de valeur");
+    return {std::move(*nominal), std::move(*band)};
+  }
   if (request.row != nullptr) {
     const YieldPart& a = request.parts[0];
     const YieldPart& b = request.parts[1];

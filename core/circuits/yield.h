@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/circuits/circuit_form.h"
 #include "core/circuits/operation.h"
 #include "core/numbers/exact_decimal.h"
 
@@ -38,6 +39,9 @@ struct YieldRequest {
   // row, a network's shape pattern ("A + (B // C)") over the parts in letter order.
   const OperationRow* row = nullptr;
   std::string pattern;
+  // Or a divider's or a regulator's form (parts R1 then R2, the scale its source, needed):
+  // a load across R2, the ADJ form; `circuit->source` unused.
+  std::optional<CircuitForm> circuit;
   bool capacitors = false;  // a network of capacitors
   std::vector<YieldPart> parts;
   // The output is scale x the combination: a divider's input voltage, a regulator's

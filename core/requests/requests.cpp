@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/answers/circuit_pairs.h"
 #include "core/answers/pair_answers.h"
 #include "core/answers/parts.h"
 #include "core/numbers/error.h"
@@ -37,6 +38,7 @@ struct AnswerListBuilder {
     list.pair_scale_ = policy.scale;
     list.pair_band_ = policy.band;
   }
+  static void SetForm(AnswerList& list, const CircuitForm& form) { list.pair_form_ = form; }
   static void SetNetworks(AnswerList& list, std::vector<Network> networks,
                           std::shared_ptr<const PartList> parts,
                           bool capacitors, std::optional<ExactDecimal> part_tolerance) {
@@ -251,6 +253,14 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
     AnswerRecord record;
     record.shape.row = pair_row_;
     record.parts = {a, b};
+    if (pair_form_) {
+      record.value = *CircuitOutput(*pair_form_, a, b);
+      record.deviation = DeviationOf(record.value, wanted_);
+      if (pair_band_)
+        record.band =
+            CircuitBand(*pair_form_, a, b, pair_band_->a, pair_band_->b, pair_band_->source);
+      return record;
+    }
     record.value = PairOutput(*pair_row_, pair_scale_, a, b);
     record.deviation = DeviationOf(record.value, wanted_);
     if (pair_band_) record.band = PairOutputBand(*pair_row_, pair_scale_, *pair_band_, a, b);
@@ -354,12 +364,52 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   policy.guaranteed = request.guaranteed && request.band && request.tolerance;
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   policy.middle_of = DecadeMiddle(request.total, a, b);
+  if (request.load || request.adjust || request.min_current || request.max_current) {
+    CircuitPolicy circuit;
+    circuit.form = FormOf(request);
+    circuit.wanted = request.wanted;
+    circuit.count = request.count;
+    circuit.tolerance = request.tolerance;
+    circuit.total = request.total;
+    circuit.band = request.band;
+    circuit.guaranteed = policy.guaranteed;
+    circuit.min_current = request.min_current;
+    circuit.max_current = request.max_current;
+    circuit.decades = !request.every_decade && circuit.form.RatioOnly();
+    circuit.middle_of = policy.middle_of;
+    std::vector<PairPlace> answers =
+        RankCircuitPairs(a.parts, b.parts, circuit, stop, progress ? &progress->done : nullptr);
+    if (progress && !stop.stop_requested()) progress->done.store(1);
+    if (stop.stop_requested()) return AnswerListBuilder::Stopped();
+    AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
+    AnswerListBuilder::SetForm(list, circuit.form);
+    return list;
+  }
   std::vector<PairPlace> answers =
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
   AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
   return list;
+}
+
+CircuitForm FormOf(const CircuitRequest& request) {
+  CircuitForm form;
+  form.source = request.source;
+  if (request.circuit == Circuit::Divider) {
+    form.kind = CircuitKind::Divider;
+    form.load = request.load;
+  } else if (request.adjust) {
+    form.kind = CircuitKind::Adjust;
+    form.adjust_current = request.adjust_current;
+  } else {
+    form.kind = CircuitKind::Feedback;
+  }
+  return form;
+}
+
+CircuitCurrents CircuitCurrentsOf(const CircuitRequest& request, const AnswerRecord& record) {
+  return *CurrentsOf(FormOf(request), record.parts[0], record.parts[1]);
 }
 
 namespace {

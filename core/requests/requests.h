@@ -26,10 +26,11 @@
 #include <vector>
 
 #include "core/answers/network.h"
-#include "core/answers/parts.h"
 #include "core/answers/pair_answers.h"
+#include "core/answers/parts.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
+#include "core/circuits/circuit_form.h"
 #include "core/circuits/operation.h"
 #include "core/circuits/tolerance_band.h"
 #include "core/numbers/exact_decimal.h"
@@ -100,6 +101,7 @@ struct PairRequest {
 // output, nearest first, equal distances in loop order. One ratio per power of ten unless
 // `every_decade`: the pair shown is the one whose R1 + R2 lies nearest the geometric middle
 // of `total`, or else of the sides' ranges summed.
+struct AnswerRecord;
 enum class Circuit { Divider, Feedback };
 struct CircuitRequest {
   Circuit circuit = Circuit::Divider;
@@ -113,7 +115,22 @@ struct CircuitRequest {
   std::optional<BandTolerances> band;
   bool guaranteed = false;  // needs `tolerance` and `band`
   bool every_decade = false;
+  // feedback: the reference across R2 (a feedback pin), or with `adjust` across R1 (output
+  // to an adjust pin), the pin's current `adjust_current` (0 or more) flowing down R2.
+  bool adjust = false;
+  ExactDecimal adjust_current;
+  // divider: a load (> 0) across R2; the band's `source` is then the input's tolerance.
+  std::optional<ExactDecimal> load;
+  // Only pairs whose current (CircuitCurrentsOf) is at least / at most this: a regulator's
+  // current through the resistor the reference sits across, a divider's input current.
+  std::optional<ExactDecimal> min_current;
+  std::optional<ExactDecimal> max_current;
 };
+
+// The request's circuit as the exact formulas take it.
+CircuitForm FormOf(const CircuitRequest& request);
+// An answer's current and each resistor's power (see CurrentsOf in circuit_form.h).
+CircuitCurrents CircuitCurrentsOf(const CircuitRequest& request, const AnswerRecord& record);
 
 // network: the `count` series-parallel networks of 1 to max_parts parts nearest the wanted
 // value (see SearchNetworks for the order), over one source's parts (a series or a stock;
@@ -181,6 +198,8 @@ class AnswerList {
   const OperationRow* pair_row_ = nullptr;
   ExactDecimal pair_scale_ = ExactDecimal::FromInteger(1);
   std::optional<BandTolerances> pair_band_;
+  // A circuit the row's formula does not give (a load, the adjust form, a current option).
+  std::optional<CircuitForm> pair_form_;
   // Networks.
   std::vector<Network> networks_;
   std::shared_ptr<const PartList> network_parts_;

@@ -147,7 +147,7 @@ TEST(PairCommands, Mistakes) {
       {{"divider", "3.3", "--vin", "12", "--b-tolerance", "cinq"},
        "tolérance de composant incorrecte"},
       {{"divider", "3.3", "--vin", "12", "--range", "10k:1k"}, "plage incorrecte pour --range"},
-      {{"divider", "3.3", "--vin", "12", "--a-range", "1k"}, "plage incorrecte pour --a-range"},
+      {{"divider", "3.3", "--vin", "12", "--a-range", "1k:"}, "plage incorrecte pour --a-range"},
       {{"divider", "3.3", "--vin", "12", "--total", "1k:x"}, "plage incorrecte pour --total"},
       {{"divider", "3.3", "--vin", "douze"}, "tension d'entrée incorrecte"},
       {{"feedback", "3.3", "--vref", "0"}, "les tensions doivent être positives"},

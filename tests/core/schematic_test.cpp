@@ -304,6 +304,11 @@ TEST(Schematic, EveryTask) {
        SchematicSymbol::Resistor,
        {{"Vin", "Vout"}, {"Vout", "GND"}},
        {}},
+      {"pont chargé",
+       [](const std::vector<SchematicText>& t) { return LoadedDividerSchematic(t[0], t[1], t[2]); },
+       SchematicSymbol::Resistor,
+       {{"Vin", "Vout"}, {"Vout", "GND"}, {"Vout", "GND"}},
+       {}},
       {"FB",
        [](const std::vector<SchematicText>& t) {
          return RegulatorSchematic(RegulatorForm::Feedback, t[0], t[1]);
@@ -327,13 +332,13 @@ TEST(Schematic, EveryTask) {
   for (const Case& c : cases) {
     for (const bool long_texts : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (long_texts ? " long" : ""));
-      std::vector<SchematicText> texts = Texts(2, false, long_texts);
+      std::vector<SchematicText> texts = Texts(static_cast<int>(c.parts.size()), false, long_texts);
       if (c.second == SchematicSymbol::Capacitor) texts[1].name = "C1";
       Schematic s = c.draw(texts);
       const std::string captions[] = {"Vout = Vref × (1 + R1 / R2) = 3,3 V", "τ = 1 ms"};
       AddCaptions(s, captions);
       CheckDrawing(s, texts);
-      ASSERT_EQ(s.parts.size(), 2u);
+      ASSERT_EQ(s.parts.size(), c.parts.size());
       EXPECT_EQ(s.parts[1].symbol, c.second);
       EXPECT_FALSE(s.title.empty());
 
@@ -350,7 +355,7 @@ TEST(Schematic, EveryTask) {
         ADD_FAILURE() << "no " << name;
         return {};
       };
-      for (std::size_t i = 0; i < 2; ++i) {
+      for (std::size_t i = 0; i < c.parts.size(); ++i) {
         const SchematicPart& p = s.parts[i];
         ASSERT_EQ(p.part, static_cast<int>(i));
         const Key a = nets.Of(p.a), b = nets.Of(p.b);

@@ -43,6 +43,18 @@ Q Network(const pattern_tree::Tree& t, const std::vector<Q>& x, bool capacitors)
 
 Q Output(const YieldRequest& r, const std::vector<Q>& x) {
   Q value;
+  if (r.circuit) {
+    // R1, R2, then the source.
+    const Q& r1 = x[0];
+    const Q& r2 = x[1];
+    const Q& source = x.back();
+    if (r.circuit->kind == CircuitKind::Adjust) {
+      return source * (r1 + r2) / r1 + ToQ(r.circuit->adjust_current) * r2;
+    }
+    const Q load = ToQ(*r.circuit->load);
+    const Q lower = Q(1) / (Q(1) / r2 + Q(1) / load);
+    return source * lower / (r1 + lower);
+  }
   if (r.row != nullptr) {
     const Q& a = x[0];
     const Q& b = x[1];
@@ -80,6 +92,8 @@ Q Corner(const YieldRequest& r, bool high) {
       const Trend trend = i == 0 ? r.row->in_a : r.row->in_b;
       if (trend == Trend::Falling) up = !up;
     }
+    // A loaded divider and the ADJ form fall in R1 alone.
+    if (r.circuit && i == 0) up = !up;
     const Q share = ToQ(parts[i].percent) / Q(100);
     x.push_back(ToQ(parts[i].nominal) * (up ? Q(1) + share : Q(1) - share));
   }
@@ -115,6 +129,20 @@ std::vector<YieldRequest> Requests() {
   regulator.tolerance = D("2");
   regulator.spread = YieldSpread::Normal;
   all.push_back(regulator);
+  YieldRequest loaded;
+  loaded.task = "pont";
+  loaded.circuit = CircuitForm{CircuitKind::Divider, {}, D("10k"), {}};
+  loaded.parts = {{D("5.1k"), D("1")}, {D("2.4k"), D("1")}};
+  loaded.scale = YieldPart{D("12"), D("2")};
+  loaded.wanted = D("3.3");
+  loaded.tolerance = D("2");
+  all.push_back(loaded);
+  YieldRequest adjust = regulator;
+  adjust.circuit = CircuitForm{CircuitKind::Adjust, {}, std::nullopt, D("50u")};
+  adjust.row = nullptr;
+  adjust.parts = {{D("240"), D("1")}, {D("715"), D("1")}};
+  adjust.spread = YieldSpread::Uniform;
+  all.push_back(adjust);
   // Every shape, by turns resistors under a normal spread and capacitors under an even one.
   const char* values[] = {"1k", "2.2k", "4.7k", "680"};
   bool capacitors = false;
@@ -145,7 +173,7 @@ std::vector<YieldRequest> Requests() {
 
 TEST(YieldOracle, CountsAndBinsMatchAnExactRecount) {
   for (const YieldRequest& r : Requests()) {
-    SCOPED_TRACE(r.row != nullptr ? std::string(r.row->word) : r.pattern);
+    SCOPED_TRACE(r.circuit ? r.task : r.row != nullptr ? std::string(r.row->word) : r.pattern);
     const YieldResult y = RunYield(r);
 
     // The worst case: the oracle's corners, rounded to the nearest double or a neighbour.

@@ -259,7 +259,7 @@ class AtelierKeptTest : public QObject {
     QVERIFY(WaitForAnswer(atelier.Page(Task::Divider)));
     QCoreApplication::processEvents();
     QStringList names;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 22; ++i) {
       QWidget* focus = QApplication::focusWidget();
       QVERIFY(focus != nullptr);
       QString name = focus->accessibleName();
@@ -267,12 +267,27 @@ class AtelierKeptTest : public QObject {
       names << name;
       QTest::keyClick(focus, Qt::Key_Tab);
     }
-    QCOMPARE(names, QStringList({"tension de sortie voulue", "tension d'entrée", "série",
-                                 "valeurs des composants, de", "valeurs des composants, à",
-                                 "R1 + R2, de", "R1 + R2, à", "écart permis en pour cent",
-                                 "tolérance des composants en pour cent", "nombre de réponses",
-                                 "résultats", "Copier", "Exporter…", "Copier la commande",
-                                 "Schéma", "loi des tirages", "tâches",
+    QCOMPARE(names, QStringList({"tension de sortie voulue",
+                                 "tension d'entrée",
+                                 "série",
+                                 "valeurs des composants, de",
+                                 "valeurs des composants, à",
+                                 "R1 + R2, de",
+                                 "R1 + R2, à",
+                                 "charge aux bornes de R2",
+                                 "courant d'entrée au plus",
+                                 "courant et puissances",
+                                 "écart permis en pour cent",
+                                 "tolérance des composants en pour cent",
+                                 "tolérance de la tension d'entrée en pour cent",
+                                 "nombre de réponses",
+                                 "résultats",
+                                 "Copier",
+                                 "Exporter…",
+                                 "Copier la commande",
+                                 "Schéma",
+                                 "loi des tirages",
+                                 "tâches",
                                  "tension de sortie voulue"}));
   }
 

@@ -76,8 +76,17 @@ const std::vector<Case>& Cases() {
        },
        SchematicBlockKind::Amplifier, false, true},
       {"divider", Task::Divider, [](TaskFields&) {}, std::nullopt, false, true},
-      {"regulator", Task::Feedback, [](TaskFields&) {}, SchematicBlockKind::Regulator, false,
-       true},
+      {"regulator", Task::Feedback, [](TaskFields&) {}, SchematicBlockKind::Regulator, false, true},
+      {"divider under a load", Task::Divider, [](TaskFields& f) { f.load = "10k"; }, std::nullopt,
+       false, true},
+      {"regulator with an ADJ pin", Task::Feedback,
+       [](TaskFields& f) {
+         f.adjust = true;
+         f.adjust_current = "50u";
+         f.source = "1V25";
+         f.wanted = "5";
+       },
+       SchematicBlockKind::Regulator, false, true},
       {"network of four", Task::Network,
        [](TaskFields& f) {
          f.parts = 4;
@@ -193,8 +202,10 @@ class AtelierPicturesTest : public QObject {
       const bool circuit = c.task != Task::Pair;
       wanted = {Cell(page, 2, Column(page, circuit ? "R1" : "A")),
                 Cell(page, 2, Column(page, circuit ? "R2" : "B"))};
+      // The load drawn beside R2, as typed.
+      if (!fields.load.empty()) wanted.push_back(fields.load);
       QCOMPARE(PartValues(schematic), wanted);
-      QCOMPARE(static_cast<int>(schematic.parts.size()), 2);
+      QCOMPARE(schematic.parts.size(), wanted.size());
     }
     const bool capacitor = std::any_of(
         schematic.parts.begin(), schematic.parts.end(),
@@ -207,10 +218,11 @@ class AtelierPicturesTest : public QObject {
     QCOMPARE(schematic.blocks.size(), std::size_t(c.block ? 1 : 0));
     if (c.block) QCOMPARE(schematic.blocks[0].kind, *c.block);
     if (c.task == Task::Feedback) {
-      // The atelier's regulator holds its reference across the lower resistor: a FB pin.
+      // The reference across the lower resistor is a FB pin; across the upper one, ADJ.
       const auto& pins = schematic.blocks[0].pins;
+      const char* pin = fields.adjust ? "ADJ" : "FB";
       QVERIFY(std::any_of(pins.begin(), pins.end(),
-                          [](const SchematicPin& p) { return p.name == "FB"; }));
+                          [&](const SchematicPin& p) { return p.name == pin; }));
     }
     // The selection moves, the drawing follows; the table's rows stay as they were.
     SelectRow(page, 0);

@@ -81,7 +81,40 @@ const std::vector<Case>& Cases() {
          f.part_tolerance = "0.5";
          f.guaranteed = true;
        }},
+      {"divider into a 10k input, 1 % parts, the input at 2 %, with powers", Task::Divider,
+       [](TaskFields& f) {
+         f.series = "E96";
+         f.load = "10k";
+         f.part_tolerance = "1";
+         f.source_tolerance = "2";
+         f.power = true;
+       }},
+      {"divider drawing at most 1 mA from the drawer", Task::Divider,
+       [](TaskFields& f) {
+         f.stock = true;
+         f.series.clear();
+         f.max_current = "1m";
+         f.power = true;
+       }},
       {"regulator as it opens", Task::Feedback, [](TaskFields&) {}},
+      {"LM317 with its ADJ current, at least 5 mA", Task::Feedback,
+       [](TaskFields& f) {
+         f.source = "1V25";
+         f.wanted = "5";
+         f.adjust = true;
+         f.adjust_current = "50u";
+         f.min_current = "5m";
+         f.range_a = {"100", "10k"};
+         f.power = true;
+       }},
+      {"ADJ form as a ratio, every decade one answer", Task::Feedback,
+       [](TaskFields& f) {
+         f.source = "1V25";
+         f.wanted = "12";
+         f.series = "E24";
+         f.adjust = true;
+         f.part_tolerance = "5";
+       }},
       {"regulator with a 1V25 reference, E24", Task::Feedback,
        [](TaskFields& f) {
          f.source = "1V25";

@@ -144,8 +144,15 @@ std::optional<Schematic> SchematicOfRow(const ResultTable& table, std::size_t ro
     case Task::Divider: {
       parts[0].name = "R1";
       parts[1].name = "R2";
-      schematic = DividerSchematic(parts[0], parts[1]);
       const std::string vin = answers.source ? Volts(Text(*answers.source, separator)) : "Vin";
+      if (answers.load) {
+        schematic = LoadedDividerSchematic(parts[0], parts[1],
+                                           {"RL", Text(ExactRational(*answers.load), separator)});
+        captions.push_back("Vout = " + vin +
+                           " \u00D7 (R2 // RL) / (R1 + R2 // RL) = " + Volts(value));
+        break;
+      }
+      schematic = DividerSchematic(parts[0], parts[1]);
       captions.push_back("Vout = " + vin + " \u00D7 R2 / (R1 + R2) = " + Volts(value));
       break;
     }
@@ -153,9 +160,13 @@ std::optional<Schematic> SchematicOfRow(const ResultTable& table, std::size_t ro
       parts[0].name = "R1";
       parts[1].name = "R2";
       const std::string vref = answers.source ? Volts(Text(*answers.source, separator)) : "Vref";
-      schematic = RegulatorSchematic(RegulatorForm::Feedback, parts[0], parts[1],
-                                     SchematicEnds{"Vin", "Vout", vref});
-      captions.push_back("Vout = " + vref + " \u00D7 (1 + R1 / R2) = " + Volts(value));
+      schematic =
+          RegulatorSchematic(answers.adjust ? RegulatorForm::Adjust : RegulatorForm::Feedback,
+                             parts[0], parts[1], SchematicEnds{"Vin", "Vout", vref});
+      captions.push_back("Vout = " + vref +
+                         (answers.adjust ? " \u00D7 (1 + R2 / R1) + Iadj \u00D7 R2 = "
+                                         : " \u00D7 (1 + R1 / R2) = ") +
+                         Volts(value));
       break;
     }
     case Task::Network: {
@@ -252,9 +263,18 @@ std::optional<YieldRequest> YieldRequestOfRow(const ResultTable& table, std::siz
     request.parts.push_back({part, *answers.part_tolerance});
   }
   if (answers.task == Task::Divider && answers.source) {
-    request.scale = YieldPart{*answers.source, ExactDecimal()};
+    request.scale = YieldPart{*answers.source, answers.source_tolerance.value_or(ExactDecimal())};
   } else if (answers.task == Task::Feedback && answers.source) {
     request.scale = YieldPart{*answers.source, answers.source_tolerance.value_or(ExactDecimal())};
+  }
+  // A load or an ADJ pin: the circuit's own formula.
+  if (answers.load || answers.adjust) {
+    CircuitForm form;
+    form.kind = answers.load ? CircuitKind::Divider : CircuitKind::Adjust;
+    form.load = answers.load;
+    form.adjust_current = answers.adjust_current;
+    request.row = nullptr;
+    request.circuit = form;
   }
   request.wanted = answers.wanted;
   request.tolerance = *answers.tolerance;

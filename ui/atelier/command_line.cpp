@@ -77,9 +77,19 @@ std::vector<std::string> PairCommand(const TaskFields& fields, const std::string
   if (!Empty(fields.range_a)) args.Add("--range", RangeArgument(fields.range_a));
   if (!Empty(fields.total)) args.Add("--total", RangeArgument(fields.total));
   AddLimits(args, fields);
-  const bool source_band = !divider && !fields.source_tolerance.empty();
-  if (source_band) args.Add("--vref-tolerance", fields.source_tolerance);
+  const bool source_band = !fields.source_tolerance.empty();
+  if (source_band)
+    args.Add(divider ? "--vin-tolerance" : "--vref-tolerance", fields.source_tolerance);
   AddGuaranteed(args, fields, !fields.part_tolerance.empty() || source_band);
+  if (divider) {
+    if (!fields.load.empty()) args.Add("--load", fields.load);
+    if (!fields.max_current.empty()) args.Add("--max-current", fields.max_current);
+  } else {
+    if (fields.adjust) args.Add("--adj");
+    if (fields.adjust && !fields.adjust_current.empty()) args.Add("--iadj", fields.adjust_current);
+    if (!fields.min_current.empty()) args.Add("--min-current", fields.min_current);
+  }
+  if (fields.power) args.Add("--power");
   return args.Done(fields.wanted);
 }
 

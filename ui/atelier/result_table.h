@@ -42,6 +42,9 @@ struct TableAnswers {
   std::optional<ExactDecimal> tolerance;
   std::optional<ExactDecimal> part_tolerance;
   std::optional<ExactDecimal> source_tolerance;  // regulator only
+  bool adjust = false;                           // regulator: the ADJ form
+  ExactDecimal adjust_current;                   // its pin's current
+  std::optional<ExactDecimal> load;              // divider: the load across R2
   std::shared_ptr<const AnswerList> answers;
 };
 

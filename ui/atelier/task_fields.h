@@ -59,6 +59,14 @@ struct TaskFields {
   std::string supply;   // led
   std::string forward;  // led: the LED's forward voltage
   std::string current;  // led
+  // Divider: a load across R2 and the input current's limit; regulator: the ADJ form, its
+  // pin's current and the divider's least current. Empty texts: none.
+  std::string load;
+  std::string max_current;
+  bool adjust = false;
+  std::string adjust_current;
+  std::string min_current;
+  bool power = false;  // divider and regulator: the current and power columns
 
   bool operator==(const TaskFields&) const = default;
 };

@@ -52,6 +52,12 @@ void VisitFields(Fields& f, Visit&& visit) {
   visit("supply", f.supply);
   visit("forward", f.forward);
   visit("current", f.current);
+  visit("load", f.load);
+  visit("max_current", f.max_current);
+  visit("adjust", f.adjust);
+  visit("adjust_current", f.adjust_current);
+  visit("min_current", f.min_current);
+  visit("power", f.power);
 }
 
 QVariant ToVariant(const std::string& v) { return Q(v); }
@@ -233,6 +239,7 @@ TaskForm::TaskForm(Task task, const QStringList& series, char separator, QWidget
     if (task == Task::Divider || task == Task::Feedback) {
       AddRange(QStringLiteral("R1 + R2 e&ntre\u00a0:"), QStringLiteral("R1 + R2"), total_low_,
                total_high_, true);
+      AddCircuitOptions();
     }
     AddTolerances();
     AddCount();
@@ -332,10 +339,60 @@ void TaskForm::AddTolerances() {
                  QStringLiteral("tolérance de la tension de référence en pour cent"));
     source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
   }
+  if (task_ == Task::Divider) {
+    source_tolerance_ =
+        AddValue(QStringLiteral("De l&a tension d'entrée\u00a0:"), FieldKind::PartPercent, true,
+                 QStringLiteral("tolérance de la tension d'entrée en pour cent"));
+    source_tolerance_->edit()->setPlaceholderText(QStringLiteral("aucune"));
+  }
   guaranteed_ = new QCheckBox(QStringLiteral("&garanti : toute la plage dans l'écart"), this);
   guaranteed_->setAccessibleName(QStringLiteral("garanti"));
   layout_->addRow(QString(), guaranteed_);
   connect(guaranteed_, &QCheckBox::toggled, this, &TaskForm::changed);
+}
+
+// A divider's load and input current, a regulator's ADJ form and least current, and the
+// current and power columns.
+void TaskForm::AddCircuitOptions() {
+  if (task_ == Task::Divider) {
+    load_ = AddValue(QStringLiteral("C&harge sur R2\u00a0:"), FieldKind::PositiveValue, true,
+                     QStringLiteral("charge aux bornes de R2"));
+    load_->edit()->setPlaceholderText(QStringLiteral("aucune"));
+    load_->edit()->setToolTip(
+        QStringLiteral("Une résistance aux bornes de R2, l'entrée qui lit Vout : "
+                       "Vout = Vin × (R2 // RL) / (R1 + R2 // RL)."));
+    max_current_ = AddValue(QStringLiteral("Courant a&u plus\u00a0:"), FieldKind::PositiveValue,
+                            true, QStringLiteral("courant d'entrée au plus"));
+    max_current_->edit()->setPlaceholderText(QStringLiteral("sans limite"));
+    max_current_->edit()->setToolTip(
+        QStringLiteral("Seules les paires qui tirent au plus ce courant de l'entrée : "
+                       "Vin / (R1 + R2), ou Vin / (R1 + R2 // RL) avec une charge."));
+  } else {
+    adjust_ = new QCheckBox(
+        QStringLiteral("broche &ADJ : la référence aux bornes de R1 (de la sortie à ADJ)"), this);
+    adjust_->setAccessibleName(QStringLiteral("broche ADJ"));
+    layout_->addRow(QString(), adjust_);
+    connect(adjust_, &QCheckBox::toggled, this, [this] {
+      UpdateDependents();
+      emit changed();
+    });
+    adjust_current_ = AddValue(QStringLiteral("Courant de la broche AD&J\u00a0:"), FieldKind::Value,
+                               true, QStringLiteral("courant de la broche ADJ"));
+    adjust_current_->edit()->setPlaceholderText(QStringLiteral("0"));
+    adjust_current_->edit()->setToolTip(
+        QStringLiteral("Le courant de la broche ADJ, qui passe dans R2 (50u pour un LM317)."));
+    min_current_ = AddValue(QStringLiteral("Courant a&u moins\u00a0:"), FieldKind::PositiveValue,
+                            true, QStringLiteral("courant du pont au moins"));
+    min_current_->edit()->setPlaceholderText(QStringLiteral("sans limite"));
+    min_current_->edit()->setToolTip(
+        QStringLiteral("Seules les paires où passe au moins ce courant : Vref / R2, ou Vref / R1 "
+                       "avec la broche ADJ (la résistance aux bornes de laquelle est la "
+                       "référence)."));
+  }
+  power_ = new QCheckBox(QStringLiteral("courant et &puissance de chaque résistance"), this);
+  power_->setAccessibleName(QStringLiteral("courant et puissances"));
+  layout_->addRow(QString(), power_);
+  connect(power_, &QCheckBox::toggled, this, &TaskForm::changed);
 }
 
 void TaskForm::AddCount() {
@@ -523,6 +580,21 @@ void TaskForm::UpdateDependents() {
                                      : QStringLiteral("Donnez l'écart permis et la tolérance "
                                                       "des pièces."));
   }
+  if (adjust_ != nullptr) {
+    adjust_current_->setEnabled(adjust_->isChecked());
+    formula_->setText(adjust_->isChecked()
+                          ? QStringLiteral("Vout = Vref × (1 + R2 / R1) + Iadj × R2, la référence "
+                                           "aux bornes de R1 (de la sortie à ADJ), R2 de ADJ à "
+                                           "la masse")
+                          : QStringLiteral("Vout = Vref × (1 + R1 / R2), R1 de la sortie "
+                                           "à la broche de contre-réaction"));
+  }
+  if (load_ != nullptr) {
+    formula_->setText(load_->Text().empty()
+                          ? QStringLiteral("Vout = Vin × R2 / (R1 + R2), R1 en haut")
+                          : QStringLiteral("Vout = Vin × (R2 // RL) / (R1 + R2 // RL), R1 en "
+                                           "haut, la charge RL aux bornes de R2"));
+  }
   if (series_shapes_ != nullptr) {
     // At least one family stays chosen.
     const int on =
@@ -553,6 +625,12 @@ TaskFields TaskForm::Fields() const {
   if (part_tolerance_ != nullptr) f.part_tolerance = part_tolerance_->Text();
   if (source_tolerance_ != nullptr) f.source_tolerance = source_tolerance_->Text();
   if (guaranteed_ != nullptr) f.guaranteed = guaranteed_->isEnabled() && guaranteed_->isChecked();
+  if (load_ != nullptr) f.load = load_->Text();
+  if (max_current_ != nullptr) f.max_current = max_current_->Text();
+  if (adjust_ != nullptr) f.adjust = adjust_->isChecked();
+  if (adjust_current_ != nullptr) f.adjust_current = adjust_current_->Text();
+  if (min_current_ != nullptr) f.min_current = min_current_->Text();
+  if (power_ != nullptr) f.power = power_->isChecked();
   if (count_ != nullptr) f.count = count_->value();
   if (parts_ != nullptr) f.parts = parts_->value();
   if (exactly_ != nullptr) f.exactly = exactly_->isChecked();
@@ -608,6 +686,12 @@ void TaskForm::SetFields(const TaskFields& f) {
   if (tolerance_ != nullptr) tolerance_->SetText(Q(f.tolerance));
   if (part_tolerance_ != nullptr) part_tolerance_->SetText(Q(f.part_tolerance));
   if (source_tolerance_ != nullptr) source_tolerance_->SetText(Q(f.source_tolerance));
+  if (load_ != nullptr) load_->SetText(Q(f.load));
+  if (max_current_ != nullptr) max_current_->SetText(Q(f.max_current));
+  if (adjust_ != nullptr) adjust_->setChecked(f.adjust);
+  if (adjust_current_ != nullptr) adjust_current_->SetText(Q(f.adjust_current));
+  if (min_current_ != nullptr) min_current_->SetText(Q(f.min_current));
+  if (power_ != nullptr) power_->setChecked(f.power);
   if (count_ != nullptr) count_->setValue(f.count);
   if (parts_ != nullptr) parts_->setValue(f.parts);
   if (exactly_ != nullptr) exactly_->setChecked(f.exactly);

@@ -64,6 +64,7 @@ class TaskForm : public QWidget {
   void AddSeries(const QStringList& series);
   void AddTolerances();
   void AddCount();
+  void AddCircuitOptions();
   void BuildPair();
   void BuildDivider();
   void BuildNetwork();
@@ -93,6 +94,12 @@ class TaskForm : public QWidget {
   ValueField* part_tolerance_ = nullptr;
   ValueField* source_tolerance_ = nullptr;
   QCheckBox* guaranteed_ = nullptr;
+  ValueField* load_ = nullptr;         // divider
+  ValueField* max_current_ = nullptr;  // divider
+  QCheckBox* adjust_ = nullptr;        // regulator
+  ValueField* adjust_current_ = nullptr;
+  ValueField* min_current_ = nullptr;
+  QCheckBox* power_ = nullptr;  // divider and regulator
   QSpinBox* count_ = nullptr;
   QSpinBox* parts_ = nullptr;
   QCheckBox* exactly_ = nullptr;

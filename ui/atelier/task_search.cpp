@@ -120,8 +120,8 @@ ExactDecimal MinEffect(const TaskFields& fields) {
 
 std::optional<BandTolerances> Band(const TaskFields& fields) {
   const auto part = Percent(fields.part_tolerance);
-  const auto source =
-      fields.task == Task::Feedback ? Percent(fields.source_tolerance) : std::nullopt;
+  // The reference's tolerance, or the divider's input's.
+  const auto source = Percent(fields.source_tolerance);
   if (!part && !source) return std::nullopt;
   return BandTolerances{part.value_or(ExactDecimal()), part.value_or(ExactDecimal()),
                         source.value_or(ExactDecimal())};
@@ -137,7 +137,8 @@ TableAnswers AnswersOf(const TaskFields& fields, const ExactDecimal& wanted,
   table.wanted = wanted;
   table.tolerance = tolerance;
   table.part_tolerance = Percent(fields.part_tolerance);
-  if (fields.task == Task::Feedback) table.source_tolerance = Percent(fields.source_tolerance);
+  if (fields.task == Task::Feedback || fields.task == Task::Divider)
+    table.source_tolerance = Percent(fields.source_tolerance);
   table.answers = std::move(answers);
   return table;
 }
@@ -170,6 +171,23 @@ ResultTable PairRows(const AnswerList& answers, const ExactDecimal& wanted, bool
     table.rows.push_back(std::move(cells));
   }
   return table;
+}
+
+// The current and each resistor's power after R1 + R2, before the band, as the command
+// line's --power places them.
+void AddPowerColumns(ResultTable& table, const AnswerList& answers, const CircuitRequest& request,
+                     char separator) {
+  constexpr std::ptrdiff_t kAfterTotal = 5;
+  table.columns.insert(
+      table.columns.begin() + kAfterTotal,
+      {{"I", CellKind::Value}, {"P R1", CellKind::Value}, {"P R2", CellKind::Value}});
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const CircuitCurrents currents = CircuitCurrentsOf(request, answers.Record(k));
+    table.rows[k].insert(
+        table.rows[k].begin() + kAfterTotal,
+        {ValueCell(currents.current, separator), ValueCell(currents.power_r1, separator),
+         ValueCell(currents.power_r2, separator)});
+  }
 }
 
 ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
@@ -228,12 +246,32 @@ ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, s
   }
   request.band = Band(fields);
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
+  const auto optional_value = [&](const std::string& text) -> std::optional<ExactDecimal> {
+    if (text.empty()) return std::nullopt;
+    return Value(text, setting);
+  };
+  if (request.circuit == Circuit::Divider) {
+    request.load = optional_value(fields.load);
+    request.max_current = optional_value(fields.max_current);
+  } else {
+    request.adjust = fields.adjust;
+    if (fields.adjust) {
+      request.adjust_current = optional_value(fields.adjust_current).value_or(ExactDecimal());
+      if (request.adjust_current.Sign() < 0)
+        throw Unreadable("Le courant de la broche ADJ est de 0 ou plus");
+    }
+    request.min_current = optional_value(fields.min_current);
+  }
   auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
       PairRows(*answers, request.wanted, true, request.band.has_value(), setting.separator);
+  if (fields.power) AddPowerColumns(rows, *answers, request, setting.separator);
   rows.answers = AnswersOf(fields, request.wanted, request.tolerance, std::move(answers));
   rows.answers->source = request.source;
+  rows.answers->adjust = request.adjust;
+  rows.answers->adjust_current = request.adjust_current;
+  rows.answers->load = request.load;
   return rows;
 }
 
