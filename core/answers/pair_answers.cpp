@@ -146,6 +146,19 @@ struct Prepared {
   std::optional<ExactRational> room;
 };
 
+// Whether every part's estimate is tame. The list ascends: its ends bound it, and its
+// smallest value above 0 tells the rest, without a look at each of thousands of parts.
+bool AllTame(const PartList& parts) {
+  if (parts.empty()) return true;
+  if (parts.estimates.front() < 0) {
+    return std::all_of(parts.estimates.begin(), parts.estimates.end(),
+                       [](long double e) { return Tame(e); });
+  }
+  if (!Tame(parts.estimates.back())) return false;
+  const auto positive = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
+  return positive == parts.estimates.end() || Tame(*positive);
+}
+
 // The estimates of a list of parts in Real, NaN where a part's value cannot be estimated
 // within the margin (beyond the safe range) so that its pairs are settled exactly.
 template <class Real>
@@ -319,6 +332,8 @@ class PairRanker {
     // pairs with any other part (0, far beyond) are visited one by one.
     std::vector<std::uint32_t> rows, cols;
     if (!exact_only_) {
+      rows.reserve(a_.size());
+      cols.reserve(b_.size());
       for (std::uint32_t i = 0; i < a_.size(); ++i)
         if (Walkable(i, ea_)) rows.push_back(i);
       for (std::uint32_t j = 0; j < b_.size(); ++j)
@@ -753,10 +768,7 @@ class PairRanker {
   // margin: long double reads the part lists' own where every part is tame.
   std::span<const Real> Estimates(const PartList& parts, std::vector<Real>& own) {
     if constexpr (std::is_same_v<Real, long double>) {
-      if (std::all_of(parts.estimates.begin(), parts.estimates.end(),
-                      [](long double e) { return Tame(e); })) {
-        return parts.estimates;
-      }
+      if (AllTame(parts)) return parts.estimates;
     }
     own = EstimatesOf<Real>(parts);
     return own;
@@ -823,16 +835,10 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
     if (out.room->Sign() < 0) out.empty = true;
   };
   const long double r = ToLongDouble(out.r);
-  // The lists ascend: their ends bound them, and their smallest value above 0 tells whether
-  // every value is tame.
-  const auto tame_list = [](const PartList& parts) {
-    if (parts.empty() || parts.estimates.front() < 0 || !Tame(parts.estimates.back())) return false;
-    const auto positive = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
-    return positive == parts.estimates.end() || Tame(*positive);
-  };
   // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
   // every combination lies on one side of it, far.
-  const bool tame = !std::isnan(r) && tame_list(a) && tame_list(b);
+  const bool tame = !std::isnan(r) && !a.empty() && !b.empty() && a.estimates.front() >= 0 &&
+                    b.estimates.front() >= 0 && AllTame(a) && AllTame(b);
   if (tame) {
     const long double a_low = a.estimates.front(), a_high = a.estimates.back();
     const long double b_low = b.estimates.front(), b_high = b.estimates.back();

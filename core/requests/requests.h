@@ -163,8 +163,8 @@ class AnswerList {
   std::vector<AnswerRecord> records_;
   // Pairs, kept as places until a record is asked for.
   std::vector<PairPlace> pairs_;
-  PartList pair_a_;
-  PartList pair_b_;
+  std::shared_ptr<const PartList> pair_a_;  // shared with the sides, not copied
+  std::shared_ptr<const PartList> pair_b_;
   const OperationRow* pair_row_ = nullptr;
   ExactDecimal pair_scale_ = ExactDecimal::FromInteger(1);
   std::optional<BandTolerances> pair_band_;
