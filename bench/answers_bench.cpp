@@ -73,7 +73,8 @@ void Answers(benchmark::State& state) {
   const SeriesTable table = E96();
   const PairPolicy request = Divider(state.range(0) != 0, state.range(1) != 0);
   const auto sides_start = std::chrono::steady_clock::now();
-  const PartList side = SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FromSmallestPrefix);
+  const PartList side =
+      SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FromSmallestPrefix);
   const double sides =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - sides_start).count();
   static const double plain = PlainSeconds(side, Divider(false, false));
