@@ -160,7 +160,8 @@ class BestKeeper {
 
   template <class Dropped>
   void Prune(Dropped dropped) {
-    Select();
+    // Worth a selection once a few more bounds came in.
+    if (highs_.size() > count_ + count_ / 16) Select();
     const Real cut = Cut();
     std::erase_if(entries_, [&](const Entry& e) {
       if (!(e.low > cut)) return false;
