@@ -28,6 +28,11 @@ class Cells {
     text_ += cell;
     ends_.push_back(text_.size());
   }
+  // Empty again, its room kept.
+  void Clear() {
+    text_.clear();
+    ends_.clear();
+  }
   std::size_t columns() const { return columns_; }
   std::size_t rows() const { return ends_.size() / columns_; }
   std::string_view operator()(std::size_t row, std::size_t column) const {
@@ -134,13 +139,51 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
   json.Finish();
 }
 
+namespace {
+
+// The rows of WriteExactMatches, each match given by `match_at(k)` (a value or a reference)
+// as it is written.
+template <class MatchAt>
+void WriteExactRows(std::ostream& out, Format format, std::size_t count, MatchAt match_at,
+                    OrderingColumn sort_column, char separator,
+                    const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally) {
+  const std::size_t columns = kResultColumnCount + (wanted ? 1 : 0);
+  Cells head(columns, 1);
+  for (const auto& caption : Header(sort_column)) head.Add(caption);
+  if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
+  const auto add_row = [&](Cells& cells, const ExactMatch& match) {
+    for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
+    if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
+  };
+  if (format != Format::Json) {
+    Cells cells(columns, count + 1);
+    for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
+    for (std::size_t k = 0; k < count; ++k) add_row(cells, match_at(k));
+    WriteRows(out, format, cells);
+    return;
+  }
+  // Each row written as it is worked out, its texts in one reused row.
+  JsonRows json(out, count, Headers(head), tally);
+  Cells row(columns, 2);
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto& match = match_at(k);
+    row.Clear();
+    for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
+    add_row(row, match);
+    WriteJsonRow(json, row, 0, match, nullptr);
+  }
+  json.Finish();
+}
+
+}  // namespace
+
 void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
                        OrderingColumn sort_column, char separator,
                        const std::optional<ExactDecimal>& wanted,
                        const std::optional<Tally>& tally) {
-  WriteExactMatchesFrom(
-      out, format, matches.size(), [&](std::size_t k) { return matches[k]; }, sort_column,
-      separator, wanted, tally);
+  WriteExactRows(
+      out, format, matches.size(), [&](std::size_t k) -> const ExactMatch& { return matches[k]; },
+      sort_column, separator, wanted, tally);
 }
 
 void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
@@ -148,32 +191,7 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
                            OrderingColumn sort_column, char separator,
                            const std::optional<ExactDecimal>& wanted,
                            const std::optional<Tally>& tally) {
-  const std::size_t columns = kResultColumnCount + (wanted ? 1 : 0);
-  Cells head(columns, 1);
-  for (const auto& caption : Header(sort_column)) head.Add(caption);
-  if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
-  if (format != Format::Json) {
-    Cells cells(columns, count + 1);
-    for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
-    for (std::size_t k = 0; k < count; ++k) {
-      const ExactMatch match = match_at(k);
-      for (const std::string& text : ExactResultRow(match, separator)) cells.Add(text);
-      if (wanted) cells.Add(DeviationCell(match.value, *wanted, separator));
-    }
-    WriteRows(out, format, cells);
-    return;
-  }
-  // Each row written as it is worked out.
-  JsonRows json(out, count, Headers(head), tally);
-  for (std::size_t k = 0; k < count; ++k) {
-    const ExactMatch match = match_at(k);
-    Cells row(columns, 2);
-    for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
-    for (const std::string& text : ExactResultRow(match, separator)) row.Add(text);
-    if (wanted) row.Add(DeviationCell(match.value, *wanted, separator));
-    WriteJsonRow(json, row, 0, match, nullptr);
-  }
-  json.Finish();
+  WriteExactRows(out, format, count, match_at, sort_column, separator, wanted, tally);
 }
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,

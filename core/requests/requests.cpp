@@ -219,6 +219,13 @@ ValueRange DefaultCapacitorRange() {
 
 std::size_t AnswerList::size() const { return records_.size() + pairs_.size() + networks_.size(); }
 
+ExactMatch AnswerList::PairMatch(std::size_t k) const {
+  const PairPlace& place = pairs_[k];
+  const ExactDecimal& a = pair_a_->values[place.a];
+  const ExactDecimal& b = pair_b_->values[place.b];
+  return {{a, b}, PairOutput(*pair_row_, pair_scale_, a, b)};
+}
+
 AnswerRecord AnswerList::Record(std::size_t k) const {
   if (!pairs_.empty()) {
     const PairPlace& place = pairs_[k];

@@ -35,6 +35,7 @@
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
 #include "core/requests/defaults.h"
+#include "core/requests/exact_match.h"
 #include "core/scan/search.h"
 
 namespace brelune {
@@ -154,6 +155,9 @@ class AnswerList {
   bool empty() const { return size() == 0; }
   // Record k, worked out now (k below size()).
   AnswerRecord Record(std::size_t k) const;
+  // A list of pairs' answer k as a match: its parts and exact value only, without the
+  // deviation and the band Record works out (a million rows written).
+  ExactMatch PairMatch(std::size_t k) const;
   // The search was stopped before it ended: the list is empty.
   bool stopped = false;
 
