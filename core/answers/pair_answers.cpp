@@ -251,7 +251,11 @@ class PairRanker {
         const long double cells = static_cast<long double>(digit_count_) *
                                   static_cast<long double>(digit_count_) *
                                   static_cast<long double>(exponent_span_);
-        if (cells <= (1 << 24)) dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+        // The table for many answers only: a few start with an empty map rather than a
+        // table of thousands of pages to fill.
+        if (cells <= (1 << 24) && p_.count > PairsMet::kFewAnswers) {
+          dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+        }
       }
       square_of_middle_ = p_.middle_of.low * p_.middle_of.high;
       middle_from_zero_ = square_of_middle_.IsZero();
