@@ -251,9 +251,9 @@ class PairRanker {
         const long double cells = static_cast<long double>(digit_count_) *
                                   static_cast<long double>(digit_count_) *
                                   static_cast<long double>(exponent_span_);
-        // The table for many answers only: a few start with an empty map rather than a
-        // table of thousands of pages to fill.
-        if (cells <= (1 << 24) && p_.count > PairsMet::kFewAnswers) {
+        // A large table for many answers only: a few start with an empty map rather than
+        // a table of a hundred pages to fill.
+        if (cells <= (1 << 24) && (p_.count > PairsMet::kFewAnswers || cells <= 4096)) {
           dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
         }
       }
