@@ -11,6 +11,8 @@
 
 #include "bench/e192.h"
 #include "core/answers/pair_answers.h"
+#include "core/requests/requests.h"
+#include "core/text/prefix.h"
 
 namespace brelune {
 namespace {
@@ -71,7 +73,8 @@ void Answers(benchmark::State& state) {
   const SeriesTable table = E96();
   const PairPolicy request = Divider(state.range(0) != 0, state.range(1) != 0);
   const auto sides_start = std::chrono::steady_clock::now();
-  const PartList side = SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FromSmallestPrefix);
+  const PartList side =
+      SeriesPartsBetween(table, {Dec(1, 0), Dec(1, 7)}, SeriesReach::FromSmallestPrefix);
   const double sides =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - sides_start).count();
   static const double plain = PlainSeconds(side, Divider(false, false));
@@ -92,6 +95,27 @@ BENCHMARK(Answers)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"guaranteed", "total"})
     ->Unit(benchmark::kMicrosecond);
+
+// search 10k --operation parallel --closest 10 --distinct over E192 under every prefix on
+// both sides (4032 values a side, 16 million pairs), as the command line asks it: the whole
+// request (the sides read from the candidate texts, the ranking, the answer list), within 1 %
+// or not. The command's time beside its start-up is scripts/perf's.
+void ClosestRequest(benchmark::State& state) {
+  static const CandidateList list = BuildCandidateList(bench::E192Table(), '.');
+  PairRequest request;
+  request.operation = Operation::ProductOverSum;
+  request.wanted = Dec(1, 4);
+  request.count = 10;
+  request.distinct = true;
+  if (state.range(0) != 0) request.tolerance = Dec(1, 0);
+  const SideRange all = {PrefixIndex(Prefix::Pico), PrefixIndex(Prefix::Mega), 0,
+                         static_cast<int>(list.size()) - 1, &list};
+  request.a = request.b = FromList{all, '.'};
+  std::size_t found = 0;
+  for (auto _ : state) found = FindAnswers(request).size();
+  state.SetLabel(std::to_string(found) + " answers");
+}
+BENCHMARK(ClosestRequest)->Arg(0)->Arg(1)->ArgName("tolerance")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brelune

@@ -30,6 +30,11 @@ class Cells {
     text_ += cell;
     ends_.push_back(text_.size());
   }
+  // Empty again, its room kept.
+  void Clear() {
+    text_.clear();
+    ends_.clear();
+  }
   std::size_t columns() const { return columns_; }
   std::size_t rows() const { return ends_.size() / columns_; }
   std::string_view operator()(std::size_t row, std::size_t column) const {
@@ -151,20 +156,15 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
   json.Finish();
 }
 
-void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
-                       OrderingColumn sort_column, char separator,
-                       const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally,
-                       bool telling) {
-  WriteExactMatchesFrom(
-      out, format, matches.size(), [&](std::size_t k) { return matches[k]; }, sort_column,
-      separator, wanted, tally, telling);
-}
+namespace {
 
-void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
-                           const std::function<ExactMatch(std::size_t)>& match_at,
-                           OrderingColumn sort_column, char separator,
-                           const std::optional<ExactDecimal>& wanted,
-                           const std::optional<Tally>& tally, bool telling) {
+// The rows of WriteExactMatches, each match given by `match_at(k)` (a value or a reference)
+// as it is written.
+template <class MatchAt>
+void WriteExactRows(std::ostream& out, Format format, std::size_t count, MatchAt match_at,
+                    OrderingColumn sort_column, char separator,
+                    const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally,
+                    bool telling) {
   telling = telling && wanted.has_value();
   const std::vector<std::uint8_t> digits =
       telling ? TellingDigitsOfList(
@@ -184,29 +184,48 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
   for (const auto& caption : Header(sort_column)) head.Add(caption);
   if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
   if (format == Format::Csv) {
-    WriteExactMatchesCsv(out, count, match_at, Header(sort_column), head(0, columns - 1), separator,
-                         wanted);
+    WriteExactMatchesCsv(
+        out, count, [&](std::size_t k) { return ExactMatch(match_at(k)); }, Header(sort_column),
+        head(0, columns - 1), separator, wanted);
     return;
   }
   if (format != Format::Json) {
     Cells cells(columns, count + 1);
     for (std::size_t c = 0; c < columns; ++c) cells.Add(head(0, c));
-    for (std::size_t k = 0; k < count; ++k) {
-      add_row(cells, k, match_at(k));
-    }
+    for (std::size_t k = 0; k < count; ++k) add_row(cells, k, match_at(k));
     WriteRows(out, format, cells);
     return;
   }
-  // Each row written as it is worked out.
+  // Each row written as it is worked out, its texts in one reused row.
   JsonRows json(out, count, Headers(head), tally);
+  Cells row(columns, 2);
   for (std::size_t k = 0; k < count; ++k) {
-    const ExactMatch match = match_at(k);
-    Cells row(columns, 2);
+    const auto& match = match_at(k);
+    row.Clear();
     for (std::size_t c = 0; c < columns; ++c) row.Add(head(0, c));
     add_row(row, k, match);
     WriteJsonRow(json, row, 0, match, nullptr);
   }
   json.Finish();
+}
+
+}  // namespace
+
+void WriteExactMatches(std::ostream& out, Format format, std::span<const ExactMatch> matches,
+                       OrderingColumn sort_column, char separator,
+                       const std::optional<ExactDecimal>& wanted, const std::optional<Tally>& tally,
+                       bool telling) {
+  WriteExactRows(
+      out, format, matches.size(), [&](std::size_t k) -> const ExactMatch& { return matches[k]; },
+      sort_column, separator, wanted, tally, telling);
+}
+
+void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
+                           const std::function<ExactMatch(std::size_t)>& match_at,
+                           OrderingColumn sort_column, char separator,
+                           const std::optional<ExactDecimal>& wanted,
+                           const std::optional<Tally>& tally, bool telling) {
+  WriteExactRows(out, format, count, match_at, sort_column, separator, wanted, tally, telling);
 }
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,

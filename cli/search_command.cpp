@@ -154,11 +154,8 @@ int RunClosest(const Options& options, PairRequest exact, const SearchRequest& s
   if (tolerance) exact.tolerance = tolerance->exact;
   const AnswerList answers = FindAnswers(exact);
   if (answers.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
-  const auto match_at = [&](std::size_t k) {
-    AnswerRecord record = answers.Record(k);
-    return ExactMatch{{std::move(record.parts[0]), std::move(record.parts[1])},
-                      std::move(record.value)};
-  };
+  // The one adapter from the answers to the rows written.
+  const auto match_at = [&](std::size_t k) { return answers.PairMatch(k); };
   if (options.sort_columns.empty()) {
     // Ranked nearest first already: each row worked out as it is written.
     WriteExactMatchesFrom(out, options.format, answers.size(), match_at, kByDeviation, separator,

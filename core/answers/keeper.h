@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <queue>
 #include <span>
 #include <vector>
 
@@ -22,11 +21,10 @@ class BestKeeper {
   explicit BestKeeper(std::size_t count) : count_(count) {}
 
   // The largest key one of the K best may have: the K-th smallest upper bound among the
-  // groups offered; infinite until K groups were.
-  Real Cut() const {
-    return highs_.size() >= count_ ? highs_.top() : std::numeric_limits<Real>::infinity();
-  }
-  bool Full() const { return highs_.size() >= count_; }
+  // groups offered (for many answers, among those offered until the last selection: a bound
+  // no smaller); infinite until K groups were.
+  Real Cut() const { return cut_; }
+  bool Full() const { return full_; }
   std::size_t size() const { return entries_.size(); }
 
   // Keeps the item unless it lies surely beyond the cut. `opens_group`: the first answer of
@@ -41,17 +39,7 @@ class BestKeeper {
       Prune(dropped);
     }
     entries_.push_back({low, high, item});
-    bool moved = false;
-    if (opens_group) {
-      if (highs_.size() < count_) {
-        highs_.push(high);
-        moved = highs_.size() == count_;
-      } else if (high < highs_.top()) {
-        highs_.pop();
-        highs_.push(high);
-        moved = true;
-      }
-    }
+    const bool moved = opens_group && Bound(high);
     if (entries_.size() >= prune_at_) Prune(dropped);
     return moved;
   }
@@ -127,8 +115,53 @@ class BestKeeper {
     };
   }
 
+  // Counts a group's upper bound toward the cut; returns whether the cut moved. A few answers
+  // keep their K smallest bounds in a heap, worst on top. Many gather theirs in a list that
+  // is cut down to the K smallest each time it grows by a quarter: a heap of a million
+  // bounds misses the cache at every step, which costs more than the looser cut between two
+  // selections.
+  bool Bound(Real high) {
+    if (count_ <= kHeapCount) {
+      if (highs_.size() < count_) {
+        highs_.push_back(high);
+        std::push_heap(highs_.begin(), highs_.end());
+        if (highs_.size() < count_) return false;
+      } else if (high < highs_.front()) {
+        std::pop_heap(highs_.begin(), highs_.end());
+        highs_.back() = high;
+        std::push_heap(highs_.begin(), highs_.end());
+      } else {
+        return false;
+      }
+      cut_ = highs_.front();
+      full_ = true;
+      return true;
+    }
+    if (full_ && !(high < cut_)) return false;
+    highs_.push_back(high);
+    if (highs_.size() < (full_ ? count_ + count_ / 4 : count_)) return false;
+    if (!full_) {
+      cut_ = *std::max_element(highs_.begin(), highs_.end());
+      highs_.reserve(count_ + count_ / 4);
+      full_ = true;
+    }
+    Select();
+    return true;
+  }
+
+  // Many answers: the cut from every bound gathered so far, at its tightest.
+  void Select() {
+    if (count_ <= kHeapCount || highs_.size() <= count_) return;
+    const auto kth = highs_.begin() + static_cast<std::ptrdiff_t>(count_ - 1);
+    std::nth_element(highs_.begin(), kth, highs_.end());
+    cut_ = *kth;
+    highs_.resize(count_);
+  }
+
   template <class Dropped>
   void Prune(Dropped dropped) {
+    // Worth a selection once a few more bounds came in.
+    if (highs_.size() > count_ + count_ / 16) Select();
     const Real cut = Cut();
     std::erase_if(entries_, [&](const Entry& e) {
       if (!(e.low > cut)) return false;
@@ -138,8 +171,12 @@ class BestKeeper {
     prune_at_ = std::max<std::size_t>({2 * entries_.size(), 2 * count_, 4096});
   }
 
+  static constexpr std::size_t kHeapCount = 4096;
   std::size_t count_;
-  std::priority_queue<Real> highs_;  // the K smallest upper bounds of the groups, worst on top
+  // The groups' upper bounds that may be among the K smallest (see Bound).
+  std::vector<Real> highs_;
+  Real cut_ = std::numeric_limits<Real>::infinity();
+  bool full_ = false;
   std::vector<Entry> entries_;
   std::size_t prune_at_ = 4096;
 };

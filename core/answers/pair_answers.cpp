@@ -139,13 +139,31 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
 // terms (r = wanted / scale), or a stand-in for it, and the tolerance's window on |f - r|.
 struct Prepared {
   ExactRational scale;
-  ExactRational r;     // the wanted combination, or its stand-in
+  ExactRational r;  // the wanted combination (its complement's), or its stand-in
+  // The walk on the complement: A / (A + B) = 1 - ratio, A / B = gain - 1, near 0 where the
+  // combination lies near 1, so that estimates keep their relative precision there (pairs
+  // of 1p and 1M, a million answers a hair below 1 that the combination's own estimate
+  // cannot tell apart). |complement - r| is the pair's distance, the same number.
+  bool complement = false;
   int side = 0;        // with a stand-in: -1 every pair lies below the wanted value, +1 above
   bool empty = false;  // no pair can lie within the tolerance
   bool use_double = false;
   // The window's half width on |f - r|, exactly (none without a tolerance).
   std::optional<ExactRational> room;
 };
+
+// Whether every part's estimate is tame. The list ascends: its ends bound it, and its
+// smallest value above 0 tells the rest, without a look at each of thousands of parts.
+bool AllTame(const PartList& parts) {
+  if (parts.empty()) return true;
+  if (parts.estimates.front() < 0) {
+    return std::all_of(parts.estimates.begin(), parts.estimates.end(),
+                       [](long double e) { return Tame(e); });
+  }
+  if (!Tame(parts.estimates.back())) return false;
+  const auto positive = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
+  return positive == parts.estimates.end() || Tame(*positive);
+}
 
 // The estimates of a list of parts in Real, NaN where a part's value cannot be estimated
 // within the margin (beyond the safe range) so that its pairs are settled exactly.
@@ -160,9 +178,18 @@ std::vector<Real> EstimatesOf(const PartList& parts) {
   return out;
 }
 
-// The pair's combination in Real, for each row of the table.
+// The pair's combination in Real, for each row of the table, or its complement (ratio and
+// gain only, see Prepared).
 template <class Real, class F>
-void WithFormula(Operation operation, F&& f) {
+void WithFormula(Operation operation, bool complement, F&& f) {
+  if (complement) {
+    if (operation == Operation::Ratio) {
+      f([](Real x, Real y) { return x / (x + y); });
+    } else {
+      f([](Real x, Real y) { return x / y; });
+    }
+    return;
+  }
   switch (operation) {
     case Operation::Product:
       f([](Real x, Real y) { return x * y; });
@@ -195,6 +222,12 @@ class PairRanker {
         stop_(std::move(stop)),
         keeper_(policy.count),
         guaranteed_(policy.guaranteed && policy.band && policy.tolerance) {
+    // The complement rises in A and falls in B; a ratio's side of the wanted value flips.
+    if (prepared.complement) {
+      in_a_ = Trend::Rising;
+      in_b_ = Trend::Falling;
+      if (row_.operation == Operation::Ratio) flip_ = -1;
+    }
     ea_ = Estimates(a, own_a_);
     eb_ = &a == &b ? ea_ : Estimates(b, own_b_);
     NumberValues(a, b, ids_a_, ids_b_);
@@ -219,7 +252,11 @@ class PairRanker {
         const long double cells = static_cast<long double>(digit_count_) *
                                   static_cast<long double>(digit_count_) *
                                   static_cast<long double>(exponent_span_);
-        if (cells <= (1 << 24)) dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+        // A large table for many answers only: a few start with an empty map rather than
+        // a table of a hundred pages to fill.
+        if (cells <= (1 << 24) && (p_.count > PairsMet::kFewAnswers || cells <= 4096)) {
+          dense_slot_.assign(static_cast<std::size_t>(cells), kNoSlot);
+        }
       }
       square_of_middle_ = p_.middle_of.low * p_.middle_of.high;
       middle_from_zero_ = square_of_middle_.IsZero();
@@ -285,7 +322,7 @@ class PairRanker {
   bool Beyond(Real value) const { return value > beyond_high_ || value < beyond_low_; }
 
   std::vector<PairPlace> Run() {
-    WithFormula<Real>(row_.operation, [&](auto f) { Sweep(f); });
+    WithFormula<Real>(row_.operation, prepared_.complement, [&](auto f) { Sweep(f); });
     if (stopped_) return {};
     return Finish();
   }
@@ -320,14 +357,16 @@ class PairRanker {
     // pairs with any other part (0, far beyond) are visited one by one.
     std::vector<std::uint32_t> rows, cols;
     if (!exact_only_) {
+      rows.reserve(a_.size());
+      cols.reserve(b_.size());
       for (std::uint32_t i = 0; i < a_.size(); ++i)
         if (Walkable(i, ea_)) rows.push_back(i);
       for (std::uint32_t j = 0; j < b_.size(); ++j)
         if (Walkable(j, eb_)) cols.push_back(j);
     }
     // Each list in the order the combination grows.
-    if (row_.in_a == Trend::Falling) std::reverse(rows.begin(), rows.end());
-    if (row_.in_b == Trend::Falling) std::reverse(cols.begin(), cols.end());
+    if (in_a_ == Trend::Falling) std::reverse(rows.begin(), rows.end());
+    if (in_b_ == Trend::Falling) std::reverse(cols.begin(), cols.end());
     // Each list's estimates in the walk's order: the part list's own where it is that order.
     std::vector<Real> own_cols, own_rows;
     const auto ordered = [](const std::vector<std::uint32_t>& order, std::span<const Real> all,
@@ -405,7 +444,9 @@ class PairRanker {
       // row holds (a divider's or a regulator's pair, the rows --total serves).
       const Real b_low = (*std::min_element(col_est.begin(), col_est.end())) * (1 - 4 * kM);
       const Real b_high = (*std::max_element(col_est.begin(), col_est.end())) * (1 + 4 * kM);
-      const bool ratio = row_.operation == Operation::Ratio;
+      // Rising in B (a ratio's own walk): its largest at its run's highest B; falling in B
+      // (a gain, or either complement): at its lowest.
+      const bool ratio = in_b_ == Trend::Rising;
       const auto largest = [&](std::size_t o) {
         const Real x = row_est[o];
         const Real b = ratio ? std::min(b_high, (total_high_ - x) * (1 + 4 * kM) + slack_)
@@ -447,7 +488,7 @@ class PairRanker {
   std::pair<std::size_t, std::size_t> TotalRun(std::uint32_t i,
                                                const std::vector<std::uint32_t>& cols,
                                                std::pair<std::size_t, std::size_t>& hints) const {
-    const bool reversed = row_.in_b == Trend::Falling;
+    const bool reversed = in_b_ == Trend::Falling;
     const std::size_t n = cols.size();
     // B ascending along k when not reversed.
     const auto b_at = [&](std::size_t k) { return cols[reversed ? n - 1 - k : k]; };
@@ -539,12 +580,12 @@ class PairRanker {
       low = d - error;
       high = d + error;
       if (prepared_.side != 0) {
-        c.side = static_cast<signed char>(prepared_.side);
+        c.side = static_cast<signed char>(prepared_.side * flip_);
       } else if (low > 0) {
-        c.side = static_cast<signed char>(v > r_ ? 1 : -1);
+        c.side = static_cast<signed char>((v > r_ ? 1 : -1) * flip_);
       }
     } else {
-      c.side = static_cast<signed char>(prepared_.side);
+      c.side = static_cast<signed char>(prepared_.side * flip_);
     }
     if (p_.tolerance) {
       if (low > within_high_) return;
@@ -557,7 +598,7 @@ class PairRanker {
       if (known) {
         const Real x = ea_[i], y = eb_[j];
         Real lo = 0, hi = 0;
-        WithFormula<Real>(row_.operation, [&](auto f) {
+        WithFormula<Real>(row_.operation, false, [&](auto f) {
           lo = f(x * a_low_, y * b_low_) * s_low_;
           hi = f(x * a_high_, y * b_high_) * s_high_;
         });
@@ -751,6 +792,10 @@ class PairRanker {
   std::stop_token stop_;
   BestKeeper<Real, Candidate> keeper_;
   bool guaranteed_;
+  // The walk's trends: the row's, or its complement's; flip_ turns a side of the walk's
+  // wanted value into the output's (Candidate::side).
+  Trend in_a_ = row_.in_a, in_b_ = row_.in_b;
+  int flip_ = 1;
   bool scale_one_ = false;
   bool stopped_ = false;
   bool exact_only_ = false;  // no estimate can be trusted: every pair settled exactly
@@ -758,10 +803,7 @@ class PairRanker {
   // margin: long double reads the part lists' own where every part is tame.
   std::span<const Real> Estimates(const PartList& parts, std::vector<Real>& own) {
     if constexpr (std::is_same_v<Real, long double>) {
-      if (std::all_of(parts.estimates.begin(), parts.estimates.end(),
-                      [](long double e) { return Tame(e); })) {
-        return parts.estimates;
-      }
+      if (AllTame(parts)) return parts.estimates;
     }
     own = EstimatesOf<Real>(parts);
     return own;
@@ -818,34 +860,45 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
   Prepared out;
   out.scale = ExactRational(p.scale);
   out.r = *Divide(ExactRational(p.wanted), out.scale);
-  const auto window = [&](const ExactRational& r, const ExactRational& distance) {
+  const ExactRational wanted = out.r;  // the tolerance is a share of it
+  const auto magnitude = [](const ExactRational& x) { return x.Sign() < 0 ? -x : x; };
+  const OperationRow& row = *p.row;
+  // The complement where its wanted value lies nearer 0 than the combination's: a divider's
+  // ratio above 1/2, a gain above 1/2; the band's corners (guaranteed) stay on the row.
+  if ((row.operation == Operation::Ratio || row.operation == Operation::Gain) &&
+      !(p.guaranteed && p.band && p.tolerance)) {
+    const ExactRational one(ExactDecimal::FromInteger(1));
+    ExactRational t = row.operation == Operation::Ratio ? one - out.r : out.r - one;
+    if (magnitude(t) < magnitude(out.r)) {
+      out.complement = true;
+      out.r = std::move(t);
+    }
+  }
+  const auto window = [&](const ExactRational& distance) {
     if (!p.tolerance) return;
     // |f - r| <= t |r| with the stand-in: |f - s| <= t |r| - |s - r|.
     const ExactRational t =
         *Divide(ExactRational(*p.tolerance), ExactRational(ExactDecimal::FromInteger(100)));
-    const ExactRational half = t * (r.Sign() < 0 ? -r : r);
+    const ExactRational half = t * magnitude(wanted);
     out.room = half - distance;
     if (out.room->Sign() < 0) out.empty = true;
   };
   const long double r = ToLongDouble(out.r);
-  // The lists ascend: their ends bound them, and their smallest value above 0 tells whether
-  // every value is tame.
-  const auto tame_list = [](const PartList& parts) {
-    if (parts.empty() || parts.estimates.front() < 0 || !Tame(parts.estimates.back())) return false;
-    const auto positive = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), 0.0L);
-    return positive == parts.estimates.end() || Tame(*positive);
-  };
   // A wanted combination beyond extended's range (3.3 V from 1e-4950 V) is infinite here:
   // every combination lies on one side of it, far.
-  const bool tame = !std::isnan(r) && tame_list(a) && tame_list(b);
+  const bool tame = !std::isnan(r) && !a.empty() && !b.empty() && a.estimates.front() >= 0 &&
+                    b.estimates.front() >= 0 && AllTame(a) && AllTame(b);
   if (tame) {
     const long double a_low = a.estimates.front(), a_high = a.estimates.back();
     const long double b_low = b.estimates.front(), b_high = b.estimates.back();
-    const OperationRow& row = *p.row;
     const bool rises_a = row.in_a == Trend::Rising, rises_b = row.in_b == Trend::Rising;
     const long double m = Margin<long double>::kRelative;
+    // The complement rises in A and falls in B.
     const long double highest =
-        row.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low) * (1 + m);
+        (out.complement
+             ? (row.operation == Operation::Ratio ? a_high / (a_high + b_low) : a_high / b_low)
+             : row.raw(rises_a ? a_high : a_low, rises_b ? b_high : b_low)) *
+        (1 + m);
     const long double margin =
         std::isinf(r) ? 0 : std::fabs(r) * m + (std::fabs(r) < kTameLow ? kTameLow : 0);
     if (std::isfinite(highest)) {
@@ -868,13 +921,13 @@ Prepared Prepare(const PartList& a, const PartList& b, const PairPolicy& p) {
       }
       if (stand_in) {
         const ExactRational s(*stand_in);
-        window(out.r, AbsoluteDifference(out.r, s));
+        window(AbsoluteDifference(out.r, s));
         out.r = s;
         return out;
       }
     }
   }
-  window(out.r, ExactRational());
+  window(ExactRational());
   return out;
 }
 

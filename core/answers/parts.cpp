@@ -74,10 +74,17 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
     first = last;
   }
   PartList parts;
+  parts.held.assign(values.size(), kHeldWithoutLimit);
+  if (std::is_sorted(order.begin(), order.end())) {
+    // Already in order: the lists are taken over, not copied (thousands of values).
+    parts.loop = std::move(order);
+    parts.values = std::move(values);
+    parts.estimates = std::move(estimates);
+    return parts;
+  }
   parts.values.reserve(values.size());
   parts.estimates.reserve(values.size());
   parts.loop.reserve(values.size());
-  parts.held.assign(values.size(), kHeldWithoutLimit);
   for (const std::uint32_t k : order) {
     parts.values.push_back(std::move(values[k]));
     parts.estimates.push_back(estimates[k]);

@@ -29,11 +29,12 @@ struct AnswerListBuilder {
     list.records_.push_back(std::move(record));
   }
   static void SetWanted(AnswerList& list, const ExactDecimal& wanted) { list.wanted_ = wanted; }
-  static void SetPairs(AnswerList& list, std::vector<PairPlace> places, const PartList& a,
-                       const PartList& b, const PairPolicy& policy) {
+  static void SetPairs(AnswerList& list, std::vector<PairPlace> places,
+                       std::shared_ptr<const PartList> a, std::shared_ptr<const PartList> b,
+                       const PairPolicy& policy) {
     list.pairs_ = std::move(places);
-    list.pair_a_ = a;
-    list.pair_b_ = b;
+    list.pair_a_ = std::move(a);
+    list.pair_b_ = std::move(b);
     list.pair_row_ = policy.row;
     list.pair_scale_ = policy.scale;
     list.pair_band_ = policy.band;
@@ -168,6 +169,11 @@ bool IsScaleFree(Operation operation) {
   return operation == Operation::Ratio || operation == Operation::Gain;
 }
 
+// A side's parts, kept alive with the side.
+std::shared_ptr<const PartList> PartsOf(const std::shared_ptr<const Side>& side) {
+  return std::shared_ptr<const PartList>(side, &side->parts);
+}
+
 bool SameSource(const PartsSource& x, const PartsSource& y) {
   if (x.index() != y.index()) return false;
   if (const auto* s = std::get_if<FromSeries>(&x)) {
@@ -245,11 +251,18 @@ ValueRange DefaultCapacitorRange() {
 
 std::size_t AnswerList::size() const { return records_.size() + pairs_.size() + networks_.size(); }
 
+ExactMatch AnswerList::PairMatch(std::size_t k) const {
+  const PairPlace& place = pairs_[k];
+  const ExactDecimal& a = pair_a_->values[place.a];
+  const ExactDecimal& b = pair_b_->values[place.b];
+  return {{a, b}, PairOutput(*pair_row_, pair_scale_, a, b)};
+}
+
 AnswerRecord AnswerList::Record(std::size_t k) const {
   if (!pairs_.empty()) {
     const PairPlace& place = pairs_[k];
-    const ExactDecimal& a = pair_a_.values[place.a];
-    const ExactDecimal& b = pair_b_.values[place.b];
+    const ExactDecimal& a = pair_a_->values[place.a];
+    const ExactDecimal& b = pair_b_->values[place.b];
     AnswerRecord record;
     record.shape.row = pair_row_;
     record.parts = {a, b};
@@ -333,7 +346,7 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
+  AnswerListBuilder::SetPairs(list, std::move(answers), PartsOf(side_a), PartsOf(side_b), policy);
   return list;
 }
 
@@ -381,7 +394,7 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
         RankCircuitPairs(a.parts, b.parts, circuit, stop, progress ? &progress->done : nullptr);
     if (progress && !stop.stop_requested()) progress->done.store(1);
     if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-    AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
+    AnswerListBuilder::SetPairs(list, std::move(answers), PartsOf(side_a), PartsOf(side_b), policy);
     AnswerListBuilder::SetForm(list, circuit.form);
     return list;
   }
@@ -389,7 +402,7 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
       RankPairPlaces(a.parts, b.parts, policy, stop, progress ? &progress->done : nullptr);
   if (progress && !stop.stop_requested()) progress->done.store(1);
   if (stop.stop_requested()) return AnswerListBuilder::Stopped();
-  AnswerListBuilder::SetPairs(list, std::move(answers), a.parts, b.parts, policy);
+  AnswerListBuilder::SetPairs(list, std::move(answers), PartsOf(side_a), PartsOf(side_b), policy);
   return list;
 }
 

@@ -36,6 +36,7 @@
 #include "core/numbers/exact_decimal.h"
 #include "core/numbers/exact_rational.h"
 #include "core/requests/defaults.h"
+#include "core/requests/exact_match.h"
 #include "core/scan/search.h"
 
 namespace brelune {
@@ -184,6 +185,9 @@ class AnswerList {
   bool empty() const { return size() == 0; }
   // Record k, worked out now (k below size()).
   AnswerRecord Record(std::size_t k) const;
+  // A list of pairs' answer k as a match: its parts and exact value only, without the
+  // deviation and the band Record works out (a million rows written).
+  ExactMatch PairMatch(std::size_t k) const;
   // The search was stopped before it ended: the list is empty.
   bool stopped = false;
 
@@ -193,8 +197,8 @@ class AnswerList {
   std::vector<AnswerRecord> records_;
   // Pairs, kept as places until a record is asked for.
   std::vector<PairPlace> pairs_;
-  PartList pair_a_;
-  PartList pair_b_;
+  std::shared_ptr<const PartList> pair_a_;  // shared with the sides, not copied
+  std::shared_ptr<const PartList> pair_b_;
   const OperationRow* pair_row_ = nullptr;
   ExactDecimal pair_scale_ = ExactDecimal::FromInteger(1);
   std::optional<BandTolerances> pair_band_;

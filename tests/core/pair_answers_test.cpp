@@ -164,9 +164,9 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Pair
       const auto f = Combine(r.row->operation, x, y);
       if (!f) continue;
       // One part of that value only: the pair of it with itself is out.
-      if (Cmp(x, y) == 0 &&
-          std::any_of(single.begin(), single.end(),
-                      [&](const ExactDecimal& v) { return Cmp(ToQ(v), x) == 0; })) {
+      if (Cmp(x, y) == 0 && std::any_of(single.begin(), single.end(), [&](const ExactDecimal& v) {
+            return Cmp(ToQ(v), x) == 0;
+          })) {
         continue;
       }
       const Q value = scale * *f;
@@ -202,7 +202,7 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Pair
     const Q ka = ToQ(a.values[y.i]) / ToQ(a.values[x.i]);
     const Q kb = ToQ(b.values[y.j]) / ToQ(b.values[x.j]);
     if (Cmp(ka, kb) != 0) return false;
-    for (long e = -12; e <= 12; ++e) {
+    for (long e = -30; e <= 30; ++e) {
       if (Cmp(ka, exact_oracle::Power(e)) == 0) return true;
     }
     return false;
@@ -215,6 +215,10 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Pair
   };
   std::vector<std::vector<Plain>> groups;
   for (const Plain& p : all) {
+    if (r.grouping == Grouping::EveryPair) {  // each pair its own answer
+      if (groups.size() < r.count) groups.push_back({p});
+      continue;
+    }
     bool placed = false;
     for (auto& g : groups) {
       // The same two values, in either order for a symmetric row.
@@ -344,6 +348,98 @@ TEST(PairAnswers, AgreeWithRationalsOnRandomRequests) {
   EXPECT_GT(guaranteed_found, 40);
   EXPECT_GT(grouped, 100);
   EXPECT_GT(single_met, 50);
+}
+
+// Ratios and gains a hair from 1 (parts from 1p to 4.7M: A / (A + B) down to 1e-18), where
+// the combination's own estimate cannot tell them apart: the first ten and the first 300
+// answers (40 decade families) of 1444 pairs in the exact order, wanted far beyond 1, at 1 and
+// within 1e-20 of it, on either side.
+TEST(PairAnswers, RatiosAndGainsNearOneInTheirExactOrder) {
+  SeriesTable table;
+  for (const std::uint16_t v : {100, 470}) table.values[table.count++] = v;
+  const PartList series =
+      SeriesPartsBetween(table, {Dec(1, -12), Dec(47, 5)}, SeriesReach::FromSmallestPrefix);
+  // And values a part in 1e17 apart, whose ratios a part in 1e17 apart only exact values
+  // order.
+  const PartList close =
+      PartsInLoopOrder({Dec(1, 0), Dec(2, 0), Dec(1, 17), Dec(1, 17) + Dec(1, 0),
+                        Dec(1, 17) + Dec(2, 0), Dec(3, 17), Dec(3, 17) + Dec(1, 0)});
+  struct Case {
+    const OperationRow* row;
+    ExactDecimal wanted;
+  } cases[] = {
+      {&kRatioRow, Dec(1, 4)},
+      {&kRatioRow, Dec(1, 0)},
+      {&kRatioRow, ExactDecimal::FromInteger(1) - Dec(1, -20)},
+      {&kRatioRow, Dec(9, -1)},
+      {&kGainRow, Dec(1, 0)},
+      {&kGainRow, ExactDecimal::FromInteger(1) + Dec(1, -20)},
+      {&kGainRow, Dec(5, -1)},
+      {&kGainRow, Dec(1, 4)},
+  };
+  for (const PartList* sides : {&series, &close}) {
+    const PartList& side = *sides;
+    for (const Case& c : cases) {
+      for (const Grouping grouping : {Grouping::EveryPair, Grouping::Decades}) {
+        // Fewer decade families: the plain grouping tries every power of ten on each.
+        for (const std::size_t count :
+             {std::size_t{10},
+              grouping == Grouping::Decades ? std::size_t{40} : std::size_t{300}}) {
+          PairPolicy r;
+          r.row = c.row;
+          r.wanted = c.wanted;
+          r.grouping = grouping;
+          r.middle_of = ValueRange{Dec(1, -12), Dec(1, 7)};
+          r.count = count;
+          const std::string what = std::string(c.row->word) + " wanted " +
+                                   WriteExactValue(c.wanted) + " count " + std::to_string(count);
+          const std::vector<PairAnswer> actual = RankPairs(side, side, r);
+          const std::vector<Plain> expected = PlainAnswers(side, side, r, {});
+          ASSERT_EQ(actual.size(), expected.size()) << what;
+          for (std::size_t n = 0; n < expected.size(); ++n) {
+            ASSERT_EQ(actual[n].a, expected[n].i) << what << " #" << n;
+            ASSERT_EQ(actual[n].b, expected[n].j) << what << " #" << n;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Thousands of answers, as many as the keeper gathers before it selects the best (beyond
+// the few it keeps in a heap): the first 6000 of 14400 pairs in the exact order.
+TEST(PairAnswers, ThousandsOfAnswersInTheExactOrder) {
+  SeriesTable e12;
+  for (const std::uint16_t v : {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820}) {
+    e12.values[e12.count++] = v;
+  }
+  const PartList side =
+      SeriesPartsBetween(e12, {Dec(1, -3), Dec(82, 5)}, SeriesReach::FromSmallestPrefix);
+  ASSERT_EQ(side.size(), 120u);
+  struct Case {
+    const OperationRow* row;
+    ExactDecimal wanted;
+  } cases[] = {
+      {&kProductOverSumRow, Dec(1, 3)},
+      {&kRatioRow, Dec(1, 4)},
+      {&kRatioRow, Dec(3, -1)},
+      {&kGainRow, Dec(11, 0)},
+  };
+  for (const Case& c : cases) {
+    PairPolicy r;
+    r.row = c.row;
+    r.wanted = c.wanted;
+    r.count = 6000;
+    r.middle_of = ValueRange{Dec(1, 0), Dec(1, 7)};  // the plain way reads it
+    const std::string what = std::string(c.row->word) + " wanted " + WriteExactValue(c.wanted);
+    const std::vector<PairAnswer> actual = RankPairs(side, side, r);
+    const std::vector<Plain> expected = PlainAnswers(side, side, r, {});
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      ASSERT_EQ(actual[n].a, expected[n].i) << what << " #" << n;
+      ASSERT_EQ(actual[n].b, expected[n].j) << what << " #" << n;
+    }
+  }
 }
 
 // Answers a user can check by hand.
