@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
       atelier.Show();
       return QApplication::exec();
     } catch (const std::exception& error) {
-      dialogs.ShowError(ui::ErrorDisplayText(error.what()));
+      dialogs.ShowError(ui::ErrorDisplayText(error));
       return EXIT_FAILURE;
     }
   }
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
   } catch (const std::exception& error) {
     // The window never opened, or the loop ended on an error: say so, and end as a
     // failure so that whoever started the program can tell.
-    dialogs.ShowError(ui::ErrorDisplayText(error.what()));
+    dialogs.ShowError(ui::ErrorDisplayText(error));
     return EXIT_FAILURE;
   }
 }

@@ -58,7 +58,7 @@ class PicturesTest : public QObject {
     }
     SchematicView view;
     for (const auto& [name, schematic] : all) {
-      view.SetSchematic(schematic);
+      view.SetData(schematic);
       for (const QPalette& palette : kPalettes) {
         for (const QSize size : kSizes) {
           const QImage image = view.Render(size, palette, 1);
@@ -85,7 +85,7 @@ class PicturesTest : public QObject {
   // Ink in the palette's text colour on its base colour, light or dark.
   void FollowsThePalette() {
     SchematicView view;
-    view.SetSchematic(samples::Schematics()[3].second);
+    view.SetData(samples::Schematics()[3].second);
     for (const QPalette& palette : kPalettes) {
       const QImage image = view.Render(QSize(400, 300), palette, 1);
       const QRgb text = palette.color(QPalette::Text).rgb();
@@ -100,7 +100,7 @@ class PicturesTest : public QObject {
 
   void RedrawsOnResizeCopiesAndSaves() {
     SchematicView view;
-    view.SetSchematic(samples::Schematics().back().second);
+    view.SetData(samples::Schematics().back().second);
     view.resize(300, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

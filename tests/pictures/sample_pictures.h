@@ -16,6 +16,7 @@
 #include "core/circuits/tolerance_band.h"
 #include "core/circuits/yield.h"
 #include "core/text/exact_text.h"
+#include "tests/support/sample_yields.h"
 #include "ui/pictures/picture_data.h"
 
 namespace brelune::ui::pictures::samples {
@@ -102,14 +103,7 @@ inline ToleranceChartData Chart() {
 }
 
 inline YieldRequest FourPartNetwork(YieldSpread spread) {
-  YieldRequest r;
-  r.task = "réseau";
-  r.pattern = "A + (B // (C + D))";
-  r.parts = {{D("2.2k"), D("5")}, {D("4.7k"), D("5")}, {D("1.5k"), D("5")}, {D("680"), D("5")}};
-  r.wanted = D("3.7k");
-  r.tolerance = D("3");
-  r.spread = spread;
-  return r;
+  return testing_support::FourPartNetworkYield(spread);
 }
 
 inline YieldRequest DividerYield(YieldSpread spread) {

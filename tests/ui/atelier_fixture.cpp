@@ -55,6 +55,18 @@ Atelier::~Atelier() {
   for (int t = 0; t < kTaskCount; ++t) window->Page(static_cast<Task>(t))->runner().WaitForIdle();
 }
 
+TaskFields TaskCase::Fields() const {
+  TaskFields fields = DefaultFields(task);
+  change(fields);
+  return fields;
+}
+
+bool SearchFor(TaskPage* page, const TaskFields& fields) {
+  page->form()->SetFields(fields);
+  page->SearchNow();
+  return WaitForAnswer(page);
+}
+
 bool WaitForAnswer(TaskPage* page) {
   const TaskFields wanted = page->form()->Fields();
   for (int i = 0; i < 2000; ++i) {

@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <new>
+#include <string>
 
 #include "core/numbers/error.h"
 #include "ui/atelier/answer_pictures.h"
@@ -140,7 +142,7 @@ void PicturePanel::Draw() {
   std::optional<Schematic> schematic;
   if (row_ >= 0) schematic = SchematicOfRow(table, row, separator_);
   if (schematic) {
-    schematic_->SetSchematic(std::move(*schematic));
+    schematic_->SetData(std::move(*schematic));
     schematic_pane_->setCurrentWidget(schematic_);
   } else {
     const std::string hint = SchematicHint(table);
@@ -177,6 +179,8 @@ void PicturePanel::DrawYield() {
       return;
     } catch (const Error& error) {
       problem = QString::fromStdString(error.what());
+    } catch (const std::bad_alloc&) {
+      problem = QString::fromStdString(WithFullStop(std::string(msg::kOutOfMemory)));
     }
   }
   const std::string hint = YieldHint(table);

@@ -11,45 +11,21 @@
 namespace brelune::ui::pictures {
 namespace {
 
-constexpr double kPad = 6;
+constexpr double kPad = kPicturePad;
 constexpr double kMinTextPixels = 7;  // below, rows show no text
 
-QString TextOr(const std::string& text, double value, char separator) {
-  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
-}
-
 QString WantedCaption(const ToleranceChartData& d) {
-  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
-  if (!d.tolerance_text.empty()) {
-    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
-  }
-  return text;
-}
-
-QFont Sized(QFont font, double pixels, bool bold = false) {
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  font.setBold(bold);
-  return font;
-}
-
-double BasePixels(const QFont& font) {
-  if (font.pixelSize() > 0) return font.pixelSize();
-  return QFontMetricsF(font).height() / 1.2;
+  return pictures::WantedCaption(d.wanted_text, d.wanted, d.tolerance_text, d.separator);
 }
 
 }  // namespace
 
-double ToleranceChartGeometry::X(double value) const {
-  if (!(high > low)) return plot.center().x();
-  return plot.left() + (value - low) / (high - low) * plot.width();
-}
-
 ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, const QRectF& area,
                                             const QFont& font) {
   ToleranceChartGeometry g;
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   g.font_pixels = base;
-  const double line = QFontMetricsF(Sized(font, base)).height();
+  const double line = QFontMetricsF(SizedFont(font, base)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
   g.header = QRectF(inner.left(), inner.top(), inner.width(), 2 * line);
   g.legend = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
@@ -61,14 +37,7 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
     low = std::min({low, r.lowest, r.nominal});
     high = std::max({high, r.highest, r.nominal});
   }
-  if (!(high > low)) {
-    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
-    low -= half;
-    high += half;
-  }
-  const double margin = (high - low) * 0.06;
-  g.low = low - margin;
-  g.high = high + margin;
+  g.Span(low, high, 0.06);
 
   const std::size_t n = data.rows.size();
   const double rows_top = g.header.bottom() + line * 0.3;
@@ -83,7 +52,7 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
 
   double label_width = 0;
   if (g.labels_shown) {
-    const QFontMetricsF metrics(Sized(font, row_pixels));
+    const QFontMetricsF metrics(SizedFont(font, row_pixels));
     for (const ToleranceRow& r : data.rows) {
       label_width =
           std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
@@ -114,7 +83,7 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
                          const QPalette& palette, const QFont& font) {
   const ToleranceChartGeometry g = LayoutToleranceChart(data, area, font);
   const PictureColors c = ColorsOf(palette);
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   p.save();
   p.setClipRect(area);
 
@@ -136,10 +105,10 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
   p.drawLine(QPointF(wanted_x, top), QPointF(wanted_x, bottom));
 
   // Header: the wanted value on its line, the band's ends below it, kept inside the chart.
-  const QFont text_font = Sized(font, base);
+  const QFont text_font = SizedFont(font, base);
   const QFontMetricsF metrics(text_font);
   const auto place = [&](const QString& text, double x, int align, double y, bool bold) {
-    const QFont f = Sized(font, base, bold);
+    const QFont f = SizedFont(font, base, bold);
     p.setFont(f);
     const double w = QFontMetricsF(f).horizontalAdvance(text);
     double left = align < 0 ? x - w : align > 0 ? x : x - w / 2;
@@ -179,7 +148,7 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
     p.setPen(QPen(c.ink, std::max(1.5, g.row_height * 0.08)));
     p.drawLine(QPointF(x, bar.center().y() - reach), QPointF(x, bar.center().y() + reach));
     if (g.labels_shown) {
-      const QFont f = Sized(font, g.font_pixels);
+      const QFont f = SizedFont(font, g.font_pixels);
       p.setFont(f);
       p.setPen(c.ink);
       const QString text = QFontMetricsF(f).elidedText(QString::fromStdString(r.label),
@@ -229,15 +198,9 @@ QString ToleranceChartDescription(const ToleranceChartData& d) {
   return text;
 }
 
-ToleranceChart::ToleranceChart(QWidget* parent) : PictureWidget(parent) {
-  setAccessibleName(QStringLiteral("Tolérances des réponses"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void ToleranceChart::SetData(ToleranceChartData data) {
-  data_ = std::move(data);
-  Changed();
-}
+ToleranceChart::ToleranceChart(QWidget* parent)
+    : PictureOf(QStringLiteral("Tolérances des réponses"), QStringLiteral("tolérances.png"),
+                parent) {}
 
 void ToleranceChart::SetSelected(int row) {
   data_.selected = row;
@@ -250,11 +213,6 @@ QSize ToleranceChart::sizeHint() const {
   const double line = QFontMetricsF(font()).height();
   const double rows = static_cast<double>(std::max<std::size_t>(data_.rows.size(), 3));
   return QSize(480, static_cast<int>(std::ceil(line * (4.5 + 1.6 * std::min(rows, 12.0)))));
-}
-
-QSize ToleranceChart::minimumSizeHint() const {
-  const double line = QFontMetricsF(font()).height();
-  return QSize(200, static_cast<int>(std::ceil(line * 6)));
 }
 
 void ToleranceChart::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
@@ -281,15 +239,13 @@ bool ToleranceChart::event(QEvent* event) {
     }
     return true;
   }
-  return PictureWidget::event(event);
+  return PictureOf::event(event);
 }
 
 void ToleranceChart::mousePressEvent(QMouseEvent* event) {
   const int row = RowAt(event->position());
   if (event->button() == Qt::LeftButton && row >= 0) emit RowClicked(row);
-  PictureWidget::mousePressEvent(event);
+  PictureOf::mousePressEvent(event);
 }
-
-QString ToleranceChart::FileName() const { return QStringLiteral("tolérances.png"); }
 
 }  // namespace brelune::ui::pictures

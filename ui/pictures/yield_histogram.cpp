@@ -10,29 +10,10 @@
 namespace brelune::ui::pictures {
 namespace {
 
-constexpr double kPad = 6;
-
-QString TextOr(const std::string& text, double value, char separator) {
-  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
-}
-
-QFont Sized(QFont font, double pixels, bool bold = false) {
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  font.setBold(bold);
-  return font;
-}
-
-double BasePixels(const QFont& font) {
-  if (font.pixelSize() > 0) return font.pixelSize();
-  return QFontMetricsF(font).height() / 1.2;
-}
+constexpr double kPad = kPicturePad;
 
 QString BandCaption(const YieldHistogramData& d) {
-  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
-  if (!d.tolerance_text.empty()) {
-    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
-  }
-  return text;
+  return WantedCaption(d.wanted_text, d.wanted, d.tolerance_text, d.separator);
 }
 
 QString ShareCaption(const YieldHistogramData& d) {
@@ -77,17 +58,12 @@ std::pair<QRectF, QRectF> PlacePair(QPainter& p, const QRectF& line, const QFont
 
 }  // namespace
 
-double YieldHistogramGeometry::X(double value) const {
-  if (!(high > low)) return plot.center().x();
-  return plot.left() + (value - low) / (high - low) * plot.width();
-}
-
 YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
                                             const QFont& font) {
   YieldHistogramGeometry g;
-  const double base = BasePixels(font);
-  const double line = QFontMetricsF(Sized(font, base)).height();
-  const double title = QFontMetricsF(Sized(font, base * 1.2, true)).height();
+  const double base = FontPixels(font);
+  const double line = QFontMetricsF(SizedFont(font, base)).height();
+  const double title = QFontMetricsF(SizedFont(font, base * 1.2, true)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
   g.title = QRectF(inner.left(), inner.top(), inner.width(), title);
   g.band_line = QRectF(inner.left(), g.title.bottom() + line * 0.2, inner.width(), line);
@@ -95,16 +71,8 @@ YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, cons
   g.plot = QRectF(QPointF(inner.left() + kPad, g.band_line.bottom() + line * 0.2),
                   QPointF(inner.right() - kPad, g.ends_line.top() - line * 0.4));
 
-  double low = std::min({data.lowest, data.band_low, data.nominal});
-  double high = std::max({data.highest, data.band_high, data.nominal});
-  if (!(high > low)) {
-    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
-    low -= half;
-    high += half;
-  }
-  const double margin = (high - low) * 0.05;
-  g.low = low - margin;
-  g.high = high + margin;
+  g.Span(std::min({data.lowest, data.band_low, data.nominal}),
+         std::max({data.highest, data.band_high, data.nominal}), 0.05);
   return g;
 }
 
@@ -112,13 +80,13 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
                          const QPalette& palette, const QFont& font) {
   const YieldHistogramGeometry g = LayoutYieldHistogram(data, area, font);
   const PictureColors c = ColorsOf(palette);
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   p.save();
   p.setClipRect(area);
 
   // The title: the share within the band, then the draws.
-  const QFont title_font = Sized(font, base * 1.2, true);
-  const QFont text_font = Sized(font, base);
+  const QFont title_font = SizedFont(font, base * 1.2, true);
+  const QFont text_font = SizedFont(font, base);
   const QString share = ShareCaption(data);
   p.setPen(c.ink);
   p.setFont(title_font);
@@ -228,15 +196,8 @@ QString YieldHistogramDescription(const YieldHistogramData& d) {
   return text;
 }
 
-YieldHistogram::YieldHistogram(QWidget* parent) : PictureWidget(parent) {
-  setAccessibleName(QStringLiteral("Rendement"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void YieldHistogram::SetData(YieldHistogramData data) {
-  data_ = std::move(data);
-  Changed();
-}
+YieldHistogram::YieldHistogram(QWidget* parent)
+    : PictureOf(QStringLiteral("Rendement"), QStringLiteral("rendement.png"), parent) {}
 
 QString YieldHistogram::Description() const { return YieldHistogramDescription(data_); }
 
@@ -245,15 +206,8 @@ QSize YieldHistogram::sizeHint() const {
   return QSize(420, static_cast<int>(std::ceil(line * 12)));
 }
 
-QSize YieldHistogram::minimumSizeHint() const {
-  const double line = QFontMetricsF(font()).height();
-  return QSize(200, static_cast<int>(std::ceil(line * 6)));
-}
-
 void YieldHistogram::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
   PaintYieldHistogram(painter, data_, area, palette, font());
 }
-
-QString YieldHistogram::FileName() const { return QStringLiteral("rendement.png"); }
 
 }  // namespace brelune::ui::pictures

@@ -12,15 +12,11 @@
 
 namespace brelune::ui::pictures {
 
-struct YieldHistogramGeometry {
+// The axis's plot holds the bars, standing on its bottom edge.
+struct YieldHistogramGeometry : ValueAxis {
   QRectF title;
   QRectF band_line;  // the band's ends written above the plot
-  QRectF plot;       // the bars stand on its bottom edge
   QRectF ends_line;  // the worst case's ends written below
-  double low = 0;    // the values at the plot's left and right edges
-  double high = 1;
-
-  double X(double value) const;
 };
 
 YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
@@ -33,25 +29,17 @@ void PaintYieldHistogram(QPainter& painter, const YieldHistogramData& data, cons
 // 10.1k). Pire cas exact de 9.8k à 10.2k, nominal 10k."
 QString YieldHistogramDescription(const YieldHistogramData& data);
 
-class YieldHistogram : public PictureWidget {
+class YieldHistogram : public PictureOf<YieldHistogramData> {
   Q_OBJECT
 
  public:
   explicit YieldHistogram(QWidget* parent = nullptr);
 
-  void SetData(YieldHistogramData data);
-  const YieldHistogramData& data() const { return data_; }
-
   QString Description() const override;
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const override;
-  QString FileName() const override;
-
- private:
-  YieldHistogramData data_;
 };
 
 }  // namespace brelune::ui::pictures
