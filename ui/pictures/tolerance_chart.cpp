@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kPad = kPicturePad;
 constexpr double kMinTextPixels = 7;  // below, rows show no text
+const QString kWithinKey = QStringLiteral("toute la plage dans la tolérance");
+const QString kBeyondKey = QStringLiteral("en sort");
 
 QString WantedCaption(const ToleranceChartData& d) {
   return pictures::WantedCaption(d.wanted_text, d.wanted, d.tolerance_text, d.separator);
@@ -28,7 +30,13 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
   const double line = QFontMetricsF(SizedFont(font, base)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
   g.header = QRectF(inner.left(), inner.top(), inner.width(), 2 * line);
-  g.legend = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
+  // The legend's two keys on one line, or one under the other in a narrow chart.
+  const QFontMetricsF legend_metrics(SizedFont(font, base));
+  const double keys_width = legend_metrics.horizontalAdvance(kWithinKey) +
+                            legend_metrics.horizontalAdvance(kBeyondKey) +
+                            line * (2 * 0.6 * 1.6 + 1) + 10;
+  const double legend_height = keys_width > inner.width() ? 2 * line : line;
+  g.legend = QRectF(inner.left(), inner.bottom() - legend_height, inner.width(), legend_height);
 
   // The axis: every band and the tolerance band, with room on both sides.
   double low = std::min(data.band_low, data.band_high);
@@ -52,29 +60,57 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
 
   double label_width = 0;
   if (g.labels_shown) {
-    const QFontMetricsF metrics(SizedFont(font, row_pixels));
-    for (const ToleranceRow& r : data.rows) {
-      label_width =
-          std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+    const auto widest = [&](double pixels) {
+      const QFontMetricsF metrics(SizedFont(font, pixels));
+      double widest = 0;
+      for (const ToleranceRow& r : data.rows) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+      }
+      return widest;
+    };
+    label_width = widest(row_pixels);
+    // Labels wider than their share of a narrow chart: a smaller font first, down to four
+    // fifths of the rows' own and never below the legible size; what is still too wide is
+    // cut at its end (the tooltip has it whole).
+    const double room = inner.width() * 0.45 - kPad;
+    if (label_width > room && label_width > 0) {
+      g.font_pixels = std::max({row_pixels * room / label_width, row_pixels * 0.8, kMinTextPixels});
+      if (g.font_pixels < row_pixels) label_width = widest(g.font_pixels);
     }
-    label_width = std::min(label_width + kPad, inner.width() * 0.45);
+    // Still cut, and the rows tall enough for a line of text over a thin bar: each label
+    // moves above its bar, across the whole chart.
+    const double above_pixels = std::min(row_pixels, g.row_height * 0.6 / 1.2);
+    if (label_width > room && above_pixels >= kMinTextPixels) {
+      g.labels_above = true;
+      g.font_pixels = above_pixels;
+      label_width = 0;
+    } else {
+      label_width = std::min(label_width + kPad, inner.width() * 0.45);
+    }
   }
-  g.plot = QRectF(inner.left() + label_width + kPad, rows_top,
-                  std::max(1.0, inner.width() - label_width - 2 * kPad),
+  const double plot_left = g.labels_above ? inner.left() : inner.left() + label_width + kPad;
+  g.plot = QRectF(plot_left, rows_top, std::max(1.0, inner.right() - kPad - plot_left),
                   g.row_height * static_cast<double>(n));
+  const double text_height = g.labels_above ? g.row_height * 0.6 : g.row_height;
   for (std::size_t i = 0; i < n; ++i) {
     const ToleranceRow& r = data.rows[i];
     const double top = rows_top + g.row_height * static_cast<double>(i);
     g.rows.emplace_back(inner.left(), top, inner.width(), g.row_height);
-    g.labels.emplace_back(inner.left(), top, label_width, g.row_height);
-    const double bar_height = std::max(std::min(1.0, g.row_height), g.row_height * 0.5);
+    if (g.labels_above) {
+      g.labels.emplace_back(inner.left(), top, inner.width(), text_height);
+    } else {
+      g.labels.emplace_back(inner.left(), top, label_width, g.row_height);
+    }
+    const double bar_room = g.row_height - (g.labels_above ? text_height : 0);
+    const double bar_top = top + (g.labels_above ? text_height : 0);
+    const double bar_height = std::max(std::min(1.0, bar_room), bar_room * 0.5);
     double left = g.X(r.lowest), right = g.X(r.highest);
     if (right - left < 2) {  // a band of no width still shows
       const double middle = (left + right) / 2;
       left = middle - 1;
       right = middle + 1;
     }
-    g.bars.emplace_back(left, top + (g.row_height - bar_height) / 2, right - left, bar_height);
+    g.bars.emplace_back(left, bar_top + (bar_room - bar_height) / 2, right - left, bar_height);
   }
   return g;
 }
@@ -144,7 +180,7 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
     }
     // The nominal value: a mark across the bar.
     const double x = g.X(r.nominal);
-    const double reach = std::max(bar.height() * 0.85, 2.0);
+    const double reach = std::max(bar.height() * (g.labels_above ? 0.6 : 0.85), 2.0);
     p.setPen(QPen(c.ink, std::max(1.5, g.row_height * 0.08)));
     p.drawLine(QPointF(x, bar.center().y() - reach), QPointF(x, bar.center().y() + reach));
     if (g.labels_shown) {
@@ -160,9 +196,15 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
   // The legend.
   p.setFont(text_font);
   double x = g.legend.left();
+  double y = g.legend.top();
   const double swatch = metrics.height() * 0.6;
   const auto key = [&](const QColor& fill, const QColor& outline, const QString& text) {
-    const QRectF box(x, g.legend.center().y() - swatch / 2, swatch * 1.6, swatch);
+    const double w = metrics.horizontalAdvance(text);
+    if (x > g.legend.left() && x + swatch * 1.6 + 5 + w > g.legend.right()) {
+      x = g.legend.left();
+      y += metrics.height();
+    }
+    const QRectF box(x, y + (metrics.height() - swatch) / 2, swatch * 1.6, swatch);
     p.fillRect(box, fill);
     if (outline.isValid()) {
       p.setPen(QPen(outline, 1));
@@ -170,15 +212,15 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
       p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     p.setPen(c.ink);
-    const double w = metrics.horizontalAdvance(text);
-    p.drawText(QRectF(box.right() + 5, g.legend.top(), w + 1, g.legend.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(QRectF(box.right() + 5, y, w + 1, metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(text, Qt::ElideRight, g.legend.right() - box.right() - 5));
     x = box.right() + 5 + w + metrics.height();
   };
-  key(c.within, QColor(), QStringLiteral("toute la plage dans la tolérance"));
+  key(c.within, QColor(), kWithinKey);
   QColor light = c.beyond;
   light.setAlphaF(0.35f);
-  key(light, c.beyond, QStringLiteral("en sort"));
+  key(light, c.beyond, kBeyondKey);
   p.restore();
 }
 

@@ -20,6 +20,7 @@ struct ToleranceChartGeometry : ValueAxis {
   double row_height = 0;
   double font_pixels = 0;
   bool labels_shown = true;    // rows too thin for text show none
+  bool labels_above = false;   // a narrow chart writes each row's text above its bar
   std::vector<QRectF> rows;    // each row's strip across the whole chart
   std::vector<QRectF> bars;    // lowest to highest
   std::vector<QRectF> labels;  // the row's text

@@ -63,10 +63,30 @@ YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, cons
   YieldHistogramGeometry g;
   const double base = FontPixels(font);
   const double line = QFontMetricsF(SizedFont(font, base)).height();
-  const double title = QFontMetricsF(SizedFont(font, base * 1.2, true)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
+  // The share as large as the width allows, from 1.2 times the text down to the text's own
+  // size; the draws beside it when they fit there whole, else on a line of their own.
+  const QString share = ShareCaption(data);
+  const double share_at_base = QFontMetricsF(SizedFont(font, base, true)).horizontalAdvance(share);
+  g.title_pixels = share_at_base > 0
+                       ? std::clamp(base * inner.width() / share_at_base, base, base * 1.2)
+                       : base * 1.2;
+  const QFont title_font = SizedFont(font, g.title_pixels, true);
+  // Too wide even so: the share over two lines, its number first.
+  g.title_wrapped = share_at_base > inner.width();
+  const double title = QFontMetricsF(title_font).height() * (g.title_wrapped ? 2 : 1);
+  const double share_width =
+      std::min(inner.width(), QFontMetricsF(title_font).horizontalAdvance(share));
+  const double draws_width =
+      QFontMetricsF(SizedFont(font, base)).horizontalAdvance(DrawsCaption(data));
   g.title = QRectF(inner.left(), inner.top(), inner.width(), title);
-  g.band_line = QRectF(inner.left(), g.title.bottom() + line * 0.2, inner.width(), line);
+  if (share_width + base + draws_width <= inner.width()) {
+    g.draws = g.title.adjusted(share_width + base, 0, 0, 0);
+    g.title.setWidth(share_width + 1);
+  } else {
+    g.draws = QRectF(inner.left(), g.title.bottom(), inner.width(), line);
+  }
+  g.band_line = QRectF(inner.left(), g.draws.bottom() + line * 0.2, inner.width(), line);
   g.ends_line = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
   g.plot = QRectF(QPointF(inner.left() + kPad, g.band_line.bottom() + line * 0.2),
                   QPointF(inner.right() - kPad, g.ends_line.top() - line * 0.4));
@@ -85,21 +105,23 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
   p.setClipRect(area);
 
   // The title: the share within the band, then the draws.
-  const QFont title_font = SizedFont(font, base * 1.2, true);
+  const QFont title_font = SizedFont(font, g.title_pixels, true);
   const QFont text_font = SizedFont(font, base);
-  const QString share = ShareCaption(data);
   p.setPen(c.ink);
   p.setFont(title_font);
-  const double share_width = QFontMetricsF(title_font).horizontalAdvance(share);
-  // A narrow picture keeps the share's beginning, its number.
-  p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(title_font).elidedText(share, Qt::ElideRight, g.title.width()));
+  // A picture narrower still keeps the share's beginning, its number.
+  if (g.title_wrapped) {
+    p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ShareCaption(data));
+  } else {
+    p.drawText(
+        g.title, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title_font).elidedText(ShareCaption(data), Qt::ElideRight, g.title.width()));
+  }
   p.setFont(text_font);
   p.setPen(c.faint);
-  const QRectF draws_box = g.title.adjusted(share_width + base, 0, 0, 0);
   p.drawText(
-      draws_box, Qt::AlignLeft | Qt::AlignVCenter,
-      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, draws_box.width()));
+      g.draws, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, g.draws.width()));
 
   // The band, shaded over the plot, its ends written above it.
   const double band_left = g.X(data.band_low), band_right = g.X(data.band_high);
@@ -173,9 +195,16 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
       p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, band_caption);
     }
   }
-  PlacePair(p, g.ends_line, text_font,
-            QStringLiteral("pire cas ") + TextOr(data.lowest_text, data.lowest, data.separator),
-            low_x + 3, TextOr(data.highest_text, data.highest, data.separator), high_x - 3, false);
+  // "pire cas" where the line has room for it beside both ends.
+  const QString lowest = TextOr(data.lowest_text, data.lowest, data.separator);
+  const QString highest = TextOr(data.highest_text, data.highest, data.separator);
+  const QString worst = QStringLiteral("pire cas ") + lowest;
+  const QFontMetricsF text_metrics(text_font);
+  const bool room =
+      text_metrics.horizontalAdvance(worst) + text_metrics.horizontalAdvance(highest) + 12 <=
+      g.ends_line.width();
+  PlacePair(p, g.ends_line, text_font, room ? worst : lowest, low_x + 3, highest, high_x - 3,
+            false);
   p.restore();
 }
 

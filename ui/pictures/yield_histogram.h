@@ -14,7 +14,10 @@ namespace brelune::ui::pictures {
 
 // The axis's plot holds the bars, standing on its bottom edge.
 struct YieldHistogramGeometry : ValueAxis {
-  QRectF title;
+  QRectF title;  // the share within the band
+  QRectF draws;  // the draws and their spread: beside the title, or below it when narrow
+  double title_pixels = 0;
+  bool title_wrapped = false;
   QRectF band_line;  // the band's ends written above the plot
   QRectF ends_line;  // the worst case's ends written below
 };
