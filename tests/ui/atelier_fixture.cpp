@@ -52,7 +52,11 @@ Atelier::Atelier(const QString& folder, char separator) : series(BRELUNE_LISTE_D
 }
 
 Atelier::~Atelier() {
-  for (int t = 0; t < kTaskCount; ++t) window->Page(static_cast<Task>(t))->runner().WaitForIdle();
+  for (int t = 0; t < kTaskCount; ++t) {
+    if (window->PageBuilt(static_cast<Task>(t))) {
+      window->Page(static_cast<Task>(t))->runner().WaitForIdle();
+    }
+  }
 }
 
 TaskFields TaskCase::Fields() const {
