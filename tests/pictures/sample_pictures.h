@@ -17,6 +17,7 @@
 #include "core/circuits/yield.h"
 #include "core/text/exact_text.h"
 #include "tests/support/sample_yields.h"
+#include "ui/common/look.h"
 #include "ui/pictures/picture_data.h"
 
 namespace brelune::ui::pictures::samples {
@@ -128,16 +129,8 @@ inline YieldHistogramData Histogram(const YieldRequest& request, const char* tol
   return data;
 }
 
-inline QPalette DarkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-  p.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
-  p.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-  p.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
-  p.setColor(QPalette::Highlight, QColor(0x3D, 0x6F, 0xB4));
-  p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
-  return p;
-}
+// The program's own dark palette (BRELUNE_PALETTE=sombre).
+inline QPalette DarkPalette() { return look::DarkPalette(); }
 
 inline QPalette LightPalette() {
   QPalette p;

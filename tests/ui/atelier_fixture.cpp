@@ -59,6 +59,24 @@ Atelier::~Atelier() {
   }
 }
 
+void AsTimeConstant(TaskFields& f) {
+  f.circuit = PairCircuit::Product;
+  f.wanted = "1m";
+  f.series = "E12";
+  f.range_a = {"1k", "1M"};
+  f.range_b = {"1n", "10u"};
+}
+
+void AsRatio(TaskFields& f) {
+  f.circuit = PairCircuit::Ratio;
+  f.wanted = "0.275";
+}
+
+void AsGain(TaskFields& f) {
+  f.circuit = PairCircuit::Gain;
+  f.wanted = "23";
+}
+
 TaskFields TaskCase::Fields() const {
   TaskFields fields = DefaultFields(task);
   change(fields);

@@ -64,6 +64,12 @@ struct TaskCase {
   TaskFields Fields() const;
 };
 
+// The pair's fields that tables of cases share: an RC time constant of 1 ms (R from E12
+// between 1k and 1M, C between 1n and 10u), a divider's ratio of 0.275, a gain of 23.
+void AsTimeConstant(TaskFields& fields);
+void AsRatio(TaskFields& fields);
+void AsGain(TaskFields& fields);
+
 // A test's data over a table of cases: one row per case, by its name, its index as "index".
 template <class Case>
 void AddCaseRows(const std::vector<Case>& cases) {

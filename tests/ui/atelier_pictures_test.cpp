@@ -55,33 +55,9 @@ const std::vector<Case>& Cases() {
        std::nullopt,
        true,
        false},
-      {{"RC time constant", Task::Pair,
-        [](TaskFields& f) {
-          f.circuit = PairCircuit::Product;
-          f.wanted = "1m";
-          f.series = "E12";
-          f.range_a = {"1k", "1M"};
-          f.range_b = {"1n", "10u"};
-        }},
-       std::nullopt,
-       true,
-       true},
-      {{"ratio", Task::Pair,
-        [](TaskFields& f) {
-          f.circuit = PairCircuit::Ratio;
-          f.wanted = "0.275";
-        }},
-       std::nullopt,
-       false,
-       true},
-      {{"gain", Task::Pair,
-        [](TaskFields& f) {
-          f.circuit = PairCircuit::Gain;
-          f.wanted = "23";
-        }},
-       SchematicBlockKind::Amplifier,
-       false,
-       true},
+      {{"RC time constant", Task::Pair, AsTimeConstant}, std::nullopt, true, true},
+      {{"ratio", Task::Pair, AsRatio}, std::nullopt, false, true},
+      {{"gain", Task::Pair, AsGain}, SchematicBlockKind::Amplifier, false, true},
       {{"divider", Task::Divider, [](TaskFields&) {}}, std::nullopt, false, true},
       {{"regulator", Task::Feedback, [](TaskFields&) {}},
        SchematicBlockKind::Regulator,

@@ -33,11 +33,7 @@ const std::vector<TaskCase>& Cases() {
       {"pair as it opens", Task::Pair, [](TaskFields&) {}},
       {"pair RC over two ranges with 5 % parts", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Product;
-         f.wanted = "1m";
-         f.series = "E12";
-         f.range_a = {"1k", "1M"};
-         f.range_b = {"1n", "10u"};
+         AsTimeConstant(f);
          f.part_tolerance = "5";
          f.count = 6;
        }},
@@ -52,8 +48,7 @@ const std::vector<TaskCase>& Cases() {
        }},
       {"ratio, guaranteed", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Ratio;
-         f.wanted = "0.275";
+         AsRatio(f);
          f.series = "E96";
          f.tolerance = "2";
          f.part_tolerance = "1";
@@ -61,8 +56,7 @@ const std::vector<TaskCase>& Cases() {
        }},
       {"gain 23", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Gain;
-         f.wanted = "23";
+         AsGain(f);
          f.count = 20;
        }},
       {"divider as it opens", Task::Divider, [](TaskFields&) {}},

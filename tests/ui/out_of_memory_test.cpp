@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "atelier_fixture.h"
+#include "tests/support/plain_allocation.h"
 #include "ui/atelier/results_model.h"
 #include "ui/atelier/task_form.h"
 #include "window_fixture.h"
@@ -32,11 +33,7 @@ void* Allocate(std::size_t size, std::size_t alignment) {
       std::this_thread::get_id() == main_thread && fail_next_on_main.exchange(false)) {
     throw std::bad_alloc();
   }
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
+  return brelune::testing_support::PlainAllocation(size, alignment);
 }
 
 }  // namespace
