@@ -68,12 +68,16 @@ YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, cons
   // size; the draws beside it when they fit there whole, else on a line of their own.
   const QString share = ShareCaption(data);
   const double share_at_base = QFontMetricsF(SizedFont(font, base, true)).horizontalAdvance(share);
-  g.title_pixels = share_at_base > 0
-                       ? std::clamp(base * inner.width() / share_at_base, base, base * 1.2)
-                       : base * 1.2;
+  // Whole pixels, rounded down, so that a share that fits is not made too wide.
+  g.title_pixels =
+      std::max(std::floor(share_at_base > 0
+                              ? std::clamp(base * inner.width() / share_at_base, base, base * 1.2)
+                              : base * 1.2),
+               std::round(base));
   const QFont title_font = SizedFont(font, g.title_pixels, true);
-  // Too wide even so: the share over two lines, its number first.
-  g.title_wrapped = share_at_base > inner.width();
+  // Too wide even so (the font's whole pixels may round it up): the share over two lines,
+  // its number first.
+  g.title_wrapped = QFontMetricsF(title_font).horizontalAdvance(share) > inner.width();
   const double title = QFontMetricsF(title_font).height() * (g.title_wrapped ? 2 : 1);
   const double share_width =
       std::min(inner.width(), QFontMetricsF(title_font).horizontalAdvance(share));
