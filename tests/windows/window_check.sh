@@ -37,7 +37,9 @@ wait_for() {
 display=""
 for n in $(seq 120 199); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # As wide as the Linux screenshots' screen: the atelier opens at its first size there, the
+  # pictures' panes wide enough to read.
+  Xvfb ":$n" -screen 0 1400x1000x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pid=$!
   if wait_for 10 xdpyinfo -display ":$n"; then
     pids+=("$pid")
