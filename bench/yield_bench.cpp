@@ -8,37 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/catalog/engineering_value.h"
 #include "core/circuits/schematic.h"
 #include "core/circuits/yield.h"
+#include "tests/support/sample_yields.h"
 
 namespace brelune {
 namespace {
 
-ExactDecimal D(const char* text) { return *ReadEngineeringValue(text, '.'); }
-
-YieldRequest Network(YieldSpread spread) {
-  YieldRequest r;
-  r.task = "réseau";
-  r.pattern = "A + (B // (C + D))";
-  r.parts = {{D("2.2k"), D("5")}, {D("4.7k"), D("5")}, {D("1.5k"), D("5")}, {D("680"), D("5")}};
-  r.wanted = D("3.7k");
-  r.tolerance = D("3");
-  r.spread = spread;
-  return r;
-}
-
-YieldRequest Regulator(YieldSpread spread) {
-  YieldRequest r;
-  r.task = "régulateur";
-  r.row = &kGainRow;
-  r.parts = {{D("12.4k"), D("1")}, {D("3.92k"), D("1")}};
-  r.scale = YieldPart{D("0.8"), D("1")};
-  r.wanted = D("3.3");
-  r.tolerance = D("2");
-  r.spread = spread;
-  return r;
-}
+YieldRequest Network(YieldSpread spread) { return testing_support::FourPartNetworkYield(spread); }
+YieldRequest Regulator(YieldSpread spread) { return testing_support::RegulatorYield(spread); }
 
 void Run(benchmark::State& state, const YieldRequest& request) {
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "ui/classic/main_window.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/look.h"
 #include "ui/common/settings.h"
 #include "ui/common/translations.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
   QApplication::setWindowIcon(ui::AppIcon());
   ui::InstallQtFrench(application);
+  ui::look::UseDarkPaletteIfAsked();
   ui::QtDialogs dialogs;
   const platform::DiskSeriesFolder folder(platform::DefaultSeriesFolder());
   Atelier atelier(folder);
@@ -70,7 +72,7 @@ int main(int argc, char* argv[]) {
       atelier.Show();
       return QApplication::exec();
     } catch (const std::exception& error) {
-      dialogs.ShowError(ui::ErrorDisplayText(error.what()));
+      dialogs.ShowError(ui::ErrorDisplayText(error));
       return EXIT_FAILURE;
     }
   }
@@ -85,7 +87,7 @@ int main(int argc, char* argv[]) {
   } catch (const std::exception& error) {
     // The window never opened, or the loop ended on an error: say so, and end as a
     // failure so that whoever started the program can tell.
-    dialogs.ShowError(ui::ErrorDisplayText(error.what()));
+    dialogs.ShowError(ui::ErrorDisplayText(error));
     return EXIT_FAILURE;
   }
 }

@@ -14,17 +14,14 @@
 #include "core/circuits/operation.h"
 #include "core/requests/closest.h"
 #include "core/scan/search.h"
+#include "tests/support/plain_allocation.h"
 
 namespace {
 std::atomic<long> allocations{0};
 
 void* Allocate(std::size_t size, std::size_t alignment) {
   ++allocations;
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
+  return brelune::testing_support::PlainAllocation(size, alignment);
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "core/catalog/engineering_value.h"
 #include "core/numbers/error.h"
+#include "tests/support/sample_yields.h"
 
 namespace brelune {
 namespace {
@@ -30,17 +31,7 @@ YieldRequest Divider() {
   return r;
 }
 
-YieldRequest Regulator() {
-  YieldRequest r;
-  r.task = "régulateur";
-  r.row = &kGainRow;
-  r.parts = {{D("12.4k"), D("1")}, {D("3.92k"), D("1")}};
-  r.scale = YieldPart{D("0.8"), D("1")};
-  r.wanted = D("3.3");
-  r.tolerance = D("2");
-  r.spread = YieldSpread::Normal;
-  return r;
-}
+YieldRequest Regulator() { return testing_support::RegulatorYield(YieldSpread::Normal); }
 
 YieldRequest Network() {
   YieldRequest r;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     const QString tone = dark ? QStringLiteral("dark_") : QStringLiteral("light_");
     for (const auto& [name, schematic] : samples::Schematics()) {
       SchematicView view;
-      view.SetSchematic(schematic);
+      view.SetData(schematic);
       save(view.Render(view.sizeHint(), palette, 1), tone + QString::fromStdString(name));
       save(view.Render(view.minimumSizeHint(), palette, 1),
            tone + QString::fromStdString(name) + QStringLiteral("_small"));

@@ -58,7 +58,7 @@ class PicturesTest : public QObject {
     }
     SchematicView view;
     for (const auto& [name, schematic] : all) {
-      view.SetSchematic(schematic);
+      view.SetData(schematic);
       for (const QPalette& palette : kPalettes) {
         for (const QSize size : kSizes) {
           const QImage image = view.Render(size, palette, 1);
@@ -85,7 +85,7 @@ class PicturesTest : public QObject {
   // Ink in the palette's text colour on its base colour, light or dark.
   void FollowsThePalette() {
     SchematicView view;
-    view.SetSchematic(samples::Schematics()[3].second);
+    view.SetData(samples::Schematics()[3].second);
     for (const QPalette& palette : kPalettes) {
       const QImage image = view.Render(QSize(400, 300), palette, 1);
       const QRgb text = palette.color(QPalette::Text).rgb();
@@ -100,7 +100,7 @@ class PicturesTest : public QObject {
 
   void RedrawsOnResizeCopiesAndSaves() {
     SchematicView view;
-    view.SetSchematic(samples::Schematics().back().second);
+    view.SetData(samples::Schematics().back().second);
     view.resize(300, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -172,6 +172,46 @@ class PicturesTest : public QObject {
         qPrintable(description));
     QVERIFY(description.contains(QStringLiteral("20\u202F000 tirages")));
     QVERIFY(description.contains(QStringLiteral("Pire cas exact de ")));
+  }
+
+  // A narrow chart keeps its rows' texts whole above the bars, and a narrow histogram
+  // writes its share over two lines and its draws below, never over one another.
+  void NarrowPicturesKeepTheirTexts_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("wide") << 640 << false;
+    QTest::newRow("a third of a small window") << 130 << true;
+  }
+  void NarrowPicturesKeepTheirTexts() {
+    QFETCH(int, width);
+    QFETCH(bool, narrow);
+    const QRectF area(0, 0, width, 420);
+    QFont font;
+    font.setPixelSize(12);
+    const ToleranceChartData chart = samples::Chart();
+    const ToleranceChartGeometry g = LayoutToleranceChart(chart, area, font);
+    QVERIFY(g.labels_shown);
+    QCOMPARE(g.labels_above, narrow);
+    for (std::size_t i = 0; i < chart.rows.size(); ++i) {
+      QVERIFY(area.contains(g.labels[i]));
+      QVERIFY(!g.labels[i].intersects(g.bars[i]));
+      if (narrow) {
+        // As wide as the chart, holding its text at a legible size.
+        QCOMPARE(g.labels[i].width(), g.rows[i].width());
+        QVERIFY(g.font_pixels >= 7);
+      }
+    }
+    QVERIFY(area.contains(g.legend));
+
+    const YieldHistogramData yield =
+        samples::Histogram(samples::FourPartNetwork(YieldSpread::Normal), "3", "3.7k");
+    const YieldHistogramGeometry h = LayoutYieldHistogram(yield, area, font);
+    QCOMPARE(h.title_wrapped, narrow);
+    QVERIFY(h.title_pixels >= 12 && h.title_pixels <= 12 * 1.2);
+    QVERIFY(!h.title.intersects(h.draws));
+    QCOMPARE(h.draws.top() >= h.title.bottom(), narrow);
+    QVERIFY(h.band_line.top() >= h.draws.bottom());
+    QVERIFY(h.plot.height() > 0);
   }
 
   void NumbersAsText() {

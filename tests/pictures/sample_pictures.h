@@ -16,6 +16,8 @@
 #include "core/circuits/tolerance_band.h"
 #include "core/circuits/yield.h"
 #include "core/text/exact_text.h"
+#include "tests/support/sample_yields.h"
+#include "ui/common/look.h"
 #include "ui/pictures/picture_data.h"
 
 namespace brelune::ui::pictures::samples {
@@ -102,14 +104,7 @@ inline ToleranceChartData Chart() {
 }
 
 inline YieldRequest FourPartNetwork(YieldSpread spread) {
-  YieldRequest r;
-  r.task = "réseau";
-  r.pattern = "A + (B // (C + D))";
-  r.parts = {{D("2.2k"), D("5")}, {D("4.7k"), D("5")}, {D("1.5k"), D("5")}, {D("680"), D("5")}};
-  r.wanted = D("3.7k");
-  r.tolerance = D("3");
-  r.spread = spread;
-  return r;
+  return testing_support::FourPartNetworkYield(spread);
 }
 
 inline YieldRequest DividerYield(YieldSpread spread) {
@@ -134,16 +129,8 @@ inline YieldHistogramData Histogram(const YieldRequest& request, const char* tol
   return data;
 }
 
-inline QPalette DarkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-  p.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
-  p.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-  p.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
-  p.setColor(QPalette::Highlight, QColor(0x3D, 0x6F, 0xB4));
-  p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
-  return p;
-}
+// The program's own dark palette (BRELUNE_PALETTE=sombre).
+inline QPalette DarkPalette() { return look::DarkPalette(); }
 
 inline QPalette LightPalette() {
   QPalette p;

@@ -52,7 +52,41 @@ Atelier::Atelier(const QString& folder, char separator) : series(BRELUNE_LISTE_D
 }
 
 Atelier::~Atelier() {
-  for (int t = 0; t < kTaskCount; ++t) window->Page(static_cast<Task>(t))->runner().WaitForIdle();
+  for (int t = 0; t < kTaskCount; ++t) {
+    if (window->PageBuilt(static_cast<Task>(t))) {
+      window->Page(static_cast<Task>(t))->runner().WaitForIdle();
+    }
+  }
+}
+
+void AsTimeConstant(TaskFields& f) {
+  f.circuit = PairCircuit::Product;
+  f.wanted = "1m";
+  f.series = "E12";
+  f.range_a = {"1k", "1M"};
+  f.range_b = {"1n", "10u"};
+}
+
+void AsRatio(TaskFields& f) {
+  f.circuit = PairCircuit::Ratio;
+  f.wanted = "0.275";
+}
+
+void AsGain(TaskFields& f) {
+  f.circuit = PairCircuit::Gain;
+  f.wanted = "23";
+}
+
+TaskFields TaskCase::Fields() const {
+  TaskFields fields = DefaultFields(task);
+  change(fields);
+  return fields;
+}
+
+bool SearchFor(TaskPage* page, const TaskFields& fields) {
+  page->form()->SetFields(fields);
+  page->SearchNow();
+  return WaitForAnswer(page);
 }
 
 bool WaitForAnswer(TaskPage* page) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +55,35 @@ class Atelier {
   std::unique_ptr<AtelierWindow> window;
 };
 
+// A row of a table of cases: the task's fields as they open, then `change`.
+struct TaskCase {
+  const char* name;
+  Task task;
+  std::function<void(TaskFields&)> change;
+
+  TaskFields Fields() const;
+};
+
+// The pair's fields that tables of cases share: an RC time constant of 1 ms (R from E12
+// between 1k and 1M, C between 1n and 10u), a divider's ratio of 0.275, a gain of 23.
+void AsTimeConstant(TaskFields& fields);
+void AsRatio(TaskFields& fields);
+void AsGain(TaskFields& fields);
+
+// A test's data over a table of cases: one row per case, by its name, its index as "index".
+template <class Case>
+void AddCaseRows(const std::vector<Case>& cases) {
+  QTest::addColumn<int>("index");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    QTest::newRow(cases[i].name) << static_cast<int>(i);
+  }
+}
+
 // Waits until the page shows the answer to its form's fields as they stand; false after a
 // few seconds.
 bool WaitForAnswer(TaskPage* page);
+// Sets the page's fields, searches at once and waits for the answer; false as above.
+bool SearchFor(TaskPage* page, const TaskFields& fields);
 
 // The texts of the rows a page shows, in the table's order.
 std::vector<std::vector<std::string>> ShownRows(const TaskPage* page);

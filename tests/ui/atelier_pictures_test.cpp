@@ -26,10 +26,7 @@ using namespace brelune::ui::atelier::test;
 
 namespace {
 
-struct Case {
-  const char* name;
-  Task task;
-  std::function<void(TaskFields&)> change;
+struct Case : TaskCase {
   // What the drawing holds: a block, a capacitor, a ground.
   std::optional<SchematicBlockKind> block;
   bool capacitor = false;
@@ -38,79 +35,70 @@ struct Case {
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"parallel pair", Task::Pair, [](TaskFields&) {}, std::nullopt, false, false},
-      {"series resistors", Task::Pair,
-       [](TaskFields& f) {
-         f.circuit = PairCircuit::Series;
-         f.wanted = "3k3";
-       },
-       std::nullopt, false, false},
-      {"capacitors in parallel", Task::Pair,
-       [](TaskFields& f) {
-         f.circuit = PairCircuit::Parallel;
-         f.capacitors = true;
-         f.wanted = "150n";
-         f.series = "E6";
-         f.range_a = f.range_b = {"1n", "1u"};
-       },
-       std::nullopt, true, false},
-      {"RC time constant", Task::Pair,
-       [](TaskFields& f) {
-         f.circuit = PairCircuit::Product;
-         f.wanted = "1m";
-         f.series = "E12";
-         f.range_a = {"1k", "1M"};
-         f.range_b = {"1n", "10u"};
-       },
-       std::nullopt, true, true},
-      {"ratio", Task::Pair,
-       [](TaskFields& f) {
-         f.circuit = PairCircuit::Ratio;
-         f.wanted = "0.275";
-       },
-       std::nullopt, false, true},
-      {"gain", Task::Pair,
-       [](TaskFields& f) {
-         f.circuit = PairCircuit::Gain;
-         f.wanted = "23";
-       },
-       SchematicBlockKind::Amplifier, false, true},
-      {"divider", Task::Divider, [](TaskFields&) {}, std::nullopt, false, true},
-      {"regulator", Task::Feedback, [](TaskFields&) {}, SchematicBlockKind::Regulator, false, true},
-      {"divider under a load", Task::Divider, [](TaskFields& f) { f.load = "10k"; }, std::nullopt,
-       false, true},
-      {"regulator with an ADJ pin", Task::Feedback,
-       [](TaskFields& f) {
-         f.adjust = true;
-         f.adjust_current = "50u";
-         f.source = "1V25";
-         f.wanted = "5";
-       },
-       SchematicBlockKind::Regulator, false, true},
-      {"network of four", Task::Network,
-       [](TaskFields& f) {
-         f.parts = 4;
-         f.exactly = true;
-         f.series_shapes = f.parallel_shapes = false;
-       },
-       std::nullopt, false, false},
-      {"network of capacitors", Task::Network,
-       [](TaskFields& f) {
-         f.wanted = "3.3u";
-         f.capacitors = true;
-         f.series = "E12";
-         f.range_a = {"1n", "1u"};
-         f.parts = 3;
-       },
-       std::nullopt, true, false},
+      {{"parallel pair", Task::Pair, [](TaskFields&) {}}, std::nullopt, false, false},
+      {{"series resistors", Task::Pair,
+        [](TaskFields& f) {
+          f.circuit = PairCircuit::Series;
+          f.wanted = "3k3";
+        }},
+       std::nullopt,
+       false,
+       false},
+      {{"capacitors in parallel", Task::Pair,
+        [](TaskFields& f) {
+          f.circuit = PairCircuit::Parallel;
+          f.capacitors = true;
+          f.wanted = "150n";
+          f.series = "E6";
+          f.range_a = f.range_b = {"1n", "1u"};
+        }},
+       std::nullopt,
+       true,
+       false},
+      {{"RC time constant", Task::Pair, AsTimeConstant}, std::nullopt, true, true},
+      {{"ratio", Task::Pair, AsRatio}, std::nullopt, false, true},
+      {{"gain", Task::Pair, AsGain}, SchematicBlockKind::Amplifier, false, true},
+      {{"divider", Task::Divider, [](TaskFields&) {}}, std::nullopt, false, true},
+      {{"regulator", Task::Feedback, [](TaskFields&) {}},
+       SchematicBlockKind::Regulator,
+       false,
+       true},
+      {{"divider under a load", Task::Divider, [](TaskFields& f) { f.load = "10k"; }},
+       std::nullopt,
+       false,
+       true},
+      {{"regulator with an ADJ pin", Task::Feedback,
+        [](TaskFields& f) {
+          f.adjust = true;
+          f.adjust_current = "50u";
+          f.source = "1V25";
+          f.wanted = "5";
+        }},
+       SchematicBlockKind::Regulator,
+       false,
+       true},
+      {{"network of four", Task::Network,
+        [](TaskFields& f) {
+          f.parts = 4;
+          f.exactly = true;
+          f.series_shapes = f.parallel_shapes = false;
+        }},
+       std::nullopt,
+       false,
+       false},
+      {{"network of capacitors", Task::Network,
+        [](TaskFields& f) {
+          f.wanted = "3.3u";
+          f.capacitors = true;
+          f.series = "E12";
+          f.range_a = {"1n", "1u"};
+          f.parts = 3;
+        }},
+       std::nullopt,
+       true,
+       false},
   };
   return cases;
-}
-
-void Search(TaskPage* page, const TaskFields& fields) {
-  page->form()->SetFields(fields);
-  page->SearchNow();
-  QVERIFY(WaitForAnswer(page));
 }
 
 void SelectRow(TaskPage* page, int row) {
@@ -167,12 +155,7 @@ class AtelierPicturesTest : public QObject {
 
   // The third row selected: its schematic, each part drawn once with the row's values, in
   // the order of the table's columns or, for a network, of its parts.
-  void theSchematicOfTheSelectedRow_data() {
-    QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < Cases().size(); ++i) {
-      QTest::newRow(Cases()[i].name) << static_cast<int>(i);
-    }
-  }
+  void theSchematicOfTheSelectedRow_data() { AddCaseRows(Cases()); }
   void theSchematicOfTheSelectedRow() {
     QFETCH(int, index);
     const Case& c = Cases()[static_cast<std::size_t>(index)];
@@ -181,13 +164,11 @@ class AtelierPicturesTest : public QObject {
     atelier.window->show();
     atelier.window->ShowEntry(int(c.task));
     TaskPage* page = atelier.Page(c.task);
-    TaskFields fields = DefaultFields(c.task);
-    c.change(fields);
-    Search(page, fields);
+    QVERIFY(SearchFor(page, c.Fields()));
     QVERIFY(page->sorted()->rowCount() >= 3);
     SelectRow(page, 2);
     QVERIFY(page->pictures() != nullptr);
-    const Schematic& schematic = page->pictures()->schematic()->schematic();
+    const Schematic& schematic = page->pictures()->schematic()->data();
     QCOMPARE(page->pictures()->schematic()->parentWidget()->property("currentIndex").toInt(), 0);
 
     std::vector<std::string> wanted;
@@ -203,6 +184,7 @@ class AtelierPicturesTest : public QObject {
       wanted = {Cell(page, 2, Column(page, circuit ? "R1" : "A")),
                 Cell(page, 2, Column(page, circuit ? "R2" : "B"))};
       // The load drawn beside R2, as typed.
+      const TaskFields fields = c.Fields();
       if (!fields.load.empty()) wanted.push_back(fields.load);
       QCOMPARE(PartValues(schematic), wanted);
       QCOMPARE(schematic.parts.size(), wanted.size());
@@ -220,14 +202,14 @@ class AtelierPicturesTest : public QObject {
     if (c.task == Task::Feedback) {
       // The reference across the lower resistor is a FB pin; across the upper one, ADJ.
       const auto& pins = schematic.blocks[0].pins;
-      const char* pin = fields.adjust ? "ADJ" : "FB";
+      const char* pin = c.Fields().adjust ? "ADJ" : "FB";
       QVERIFY(std::any_of(pins.begin(), pins.end(),
                           [&](const SchematicPin& p) { return p.name == pin; }));
     }
     // The selection moves, the drawing follows; the table's rows stay as they were.
     SelectRow(page, 0);
     if (c.task != Task::Network) {
-      QCOMPARE(PartValues(page->pictures()->schematic()->schematic())[0],
+      QCOMPARE(PartValues(page->pictures()->schematic()->data())[0],
                Cell(page, 0, Column(page, c.task == Task::Pair ? "A" : "R1")));
     }
     QVERIFY(!page->pictures()->schematic()->Render(QSize(300, 200)).isNull());
@@ -251,7 +233,7 @@ class AtelierPicturesTest : public QObject {
     fields.tolerance = "0.5";
     fields.part_tolerance = "1";
     fields.count = 200;
-    Search(page, fields);
+    QVERIFY(SearchFor(page, fields));
     auto* chart = page->pictures()->chart();
     const int min = Column(page, "Min"), max = Column(page, "Max");
     const auto check = [&] {
@@ -285,7 +267,7 @@ class AtelierPicturesTest : public QObject {
 
     // Without a part tolerance, a hint in its place.
     fields.part_tolerance.clear();
-    Search(page, fields);
+    QVERIFY(SearchFor(page, fields));
     auto* pane = qobject_cast<QStackedWidget*>(page->pictures()->chart_hint()->parentWidget());
     QCOMPARE(pane->currentWidget(), page->pictures()->chart_hint());
     QVERIFY(!page->pictures()->chart_hint()->text().isEmpty());
@@ -304,7 +286,7 @@ class AtelierPicturesTest : public QObject {
       fields.part_tolerance = "0.5";
       if (task == Task::Feedback) fields.source_tolerance = "1.5";
       if (task == Task::Network) fields.parts = 4;
-      Search(page, fields);
+      QVERIFY(SearchFor(page, fields));
       SelectRow(page, 1);
       const int row = page->PicturedRow();
       const auto request =
@@ -350,7 +332,7 @@ class AtelierPicturesTest : public QObject {
 
       // No wanted tolerance: no yield, a hint instead.
       fields.tolerance.clear();
-      Search(page, fields);
+      QVERIFY(SearchFor(page, fields));
       QVERIFY(!YieldRequestOfRow(page->model()->Table(), 0, YieldSpread::Uniform));
       auto* pane = qobject_cast<QStackedWidget*>(page->pictures()->yield_hint()->parentWidget());
       QCOMPARE(pane->currentWidget(), page->pictures()->yield_hint());

@@ -1,8 +1,5 @@
 // Each task of the atelier against the command line: the page's fields, searched in the
 // window, give the rows that its own "Copier la commande" command gives from a terminal.
-#include <QTest>
-#include <functional>
-
 #include "atelier_fixture.h"
 #include "ui/atelier/stock_source.h"
 #include "ui/atelier/task_form.h"
@@ -27,22 +24,12 @@ Rows AsCommandLineRows(Task task, const Rows& shown) {
   return rows;
 }
 
-struct Case {
-  const char* name;
-  Task task;
-  std::function<void(TaskFields&)> change;
-};
-
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+const std::vector<TaskCase>& Cases() {
+  static const std::vector<TaskCase> cases = {
       {"pair as it opens", Task::Pair, [](TaskFields&) {}},
       {"pair RC over two ranges with 5 % parts", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Product;
-         f.wanted = "1m";
-         f.series = "E12";
-         f.range_a = {"1k", "1M"};
-         f.range_b = {"1n", "10u"};
+         AsTimeConstant(f);
          f.part_tolerance = "5";
          f.count = 6;
        }},
@@ -57,8 +44,7 @@ const std::vector<Case>& Cases() {
        }},
       {"ratio, guaranteed", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Ratio;
-         f.wanted = "0.275";
+         AsRatio(f);
          f.series = "E96";
          f.tolerance = "2";
          f.part_tolerance = "1";
@@ -66,8 +52,7 @@ const std::vector<Case>& Cases() {
        }},
       {"gain 23", Task::Pair,
        [](TaskFields& f) {
-         f.circuit = PairCircuit::Gain;
-         f.wanted = "23";
+         AsGain(f);
          f.count = 20;
        }},
       {"divider as it opens", Task::Divider, [](TaskFields&) {}},
@@ -204,27 +189,19 @@ class AtelierRowsTest : public QObject {
  private slots:
   void initTestCase() { QuietOffscreenWarnings(); }
 
-  void sameRowsAsTheCommandLine_data() {
-    QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < Cases().size(); ++i) {
-      QTest::newRow(Cases()[i].name) << static_cast<int>(i);
-    }
-  }
+  void sameRowsAsTheCommandLine_data() { AddCaseRows(Cases()); }
 
   void sameRowsAsTheCommandLine() {
     QFETCH(int, index);
-    const Case& c = Cases()[static_cast<std::size_t>(index)];
+    const TaskCase& c = Cases()[static_cast<std::size_t>(index)];
     Atelier atelier;
     // A drawer with counts, a value held once and one listed twice.
     atelier.window->StockFile()->SetDrawerRows(
         {{"4k7", "3"}, {"10k", "2"}, {"22k", ""}, {"1k", "4"}, {"2.2k", "1"}, {"1k", "1"}});
     TaskPage* page = atelier.Page(c.task);
-    TaskFields fields = DefaultFields(c.task);
-    c.change(fields);
-    page->form()->SetFields(fields);
+    const TaskFields fields = c.Fields();
+    QVERIFY(SearchFor(page, fields));
     QCOMPARE(page->form()->Fields(), fields);
-    page->SearchNow();
-    QVERIFY(WaitForAnswer(page));
     const Rows shown = ShownRows(page);
     QVERIFY(!shown.empty());
 
@@ -262,10 +239,8 @@ class AtelierRowsTest : public QObject {
     fields.source = "12";
     fields.tolerance = "0,5";
     fields.part_tolerance = "0,5";
-    page->form()->SetFields(fields);
+    QVERIFY(SearchFor(page, fields));
     QVERIFY(page->form()->Valid());
-    page->SearchNow();
-    QVERIFY(WaitForAnswer(page));
     const Rows shown = ShownRows(page);
     QVERIFY(!shown.empty());
     // 3.29909..., written with the digits that carry its deviation (-0.03 %).

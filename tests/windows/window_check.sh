@@ -2,7 +2,8 @@
 # The Windows program's windows under Wine and Xvfb: the main window opens,
 # "(ValA x ValB) / (ValA + ValB)" = 10k is set up with the mouse and keys as a user would,
 # the run shows the results window; then the atelier opens on its own (brelune.exe
-# --atelier), a value typed into it fills its table and a row chosen shows its pictures.
+# --atelier), a value typed into it fills its table and a row chosen shows its pictures, then
+# a four-part network's row chosen in its network task (the screenshot).
 # Each is captured with Windows' own title bars (Wine draws them).
 # Usage: window_check.sh STAGED_FOLDER SCREENSHOT_FOLDER   (WINE, WINEPREFIX from the caller)
 set -euo pipefail
@@ -36,7 +37,9 @@ wait_for() {
 display=""
 for n in $(seq 120 199); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # As wide as the Linux screenshots' screen: the atelier opens at its first size there, the
+  # pictures' panes wide enough to read.
+  Xvfb ":$n" -screen 0 1400x1000x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pid=$!
   if wait_for 10 xdpyinfo -display ":$n"; then
     pids+=("$pid")
@@ -139,7 +142,11 @@ echo "window_check: main window ${w}x${h}, results window ${rw}x${rh}; screensho
 appdata=$("$wine" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
 settings=$(sed 's|^C:|'"$WINEPREFIX"'/drive_c|; s|\\|/|g' <<<"$appdata")/Brelune
 mkdir -p "$settings"
-printf '[atelier]\r\ntask=0\r\npair\\wanted=\r\npair\\tolerance=1\r\npair\\part_tolerance=1\r\n' \
+# The network's fields (four parts, mixed shapes over E96) are for its screenshot below.
+printf '%s\r\n' '[atelier]' 'task=0' 'pair\wanted=' 'pair\tolerance=1' 'pair\part_tolerance=1' \
+  'network\series=E96' 'network\parts=4' 'network\exactly=true' 'network\series_shapes=false' \
+  'network\parallel_shapes=false' 'network\range_a_low=100' 'network\range_a_high=100k' \
+  'network\wanted=3k7' 'network\tolerance=0.5' 'network\part_tolerance=1' 'network\count=20' \
   >"$settings/atelier.ini"
 LC_ALL=fr_FR.UTF-8 "$wine" "$stage/brelune.exe" --atelier >"$work/atelier.log" 2>&1 &
 atelier_app=$!
@@ -174,7 +181,15 @@ sleep 1.5
 pictures=$(import -window root -crop "60x$((ah / 10))+$((ax + aw * 7 / 10))+$((ay + ah * 3 / 4))" \
   +repage -format %k info:)
 [ "$pictures" -ge 4 ] || die "the atelier's pictures did not show for the chosen row ($pictures colours)"
+# The screenshot: the network task (Ctrl+4), a row of four parts chosen, its schematic.
+xdotool key ctrl+4
+sleep 2
+xdotool mousemove $((ax + aw * 7 / 10)) $((ay + ah / 5 + 12)) click 1
+sleep 1.5
+network=$(import -window root -crop "60x$((ah / 10))+$((ax + aw * 7 / 10))+$((ay + ah * 3 / 4))" \
+  +repage -format %k info:)
+[ "$network" -ge 4 ] || die "the network's pictures did not show for the chosen row ($network colours)"
 shoot "$aw" "$ah" "$ax" "$ay" "$work/atelier.png"
 kill -0 "$atelier_app" 2>/dev/null || die "brelune.exe --atelier ended early"
 mv -f "$work/atelier.png" "$shots/windows-atelier.png"
-echo "window_check: atelier ${aw}x${ah}, its table filled after typing ($before then $after colours), its pictures for a chosen row ($pictures colours)"
+echo "window_check: atelier ${aw}x${ah}, its table filled after typing ($before then $after colours), its pictures for a chosen row ($pictures colours), a network's ($network colours)"

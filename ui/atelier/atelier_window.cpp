@@ -49,14 +49,14 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   stock_ = new StockSource(setup.drawer_path, setup.separator, this);
-  PageContext context;
-  context.folder = setup.folder;
-  context.stock = stock_;
-  context.dialogs = setup.dialogs;
-  context.separator = setup.separator;
+  context_ = new PageContext;
+  context_->folder = setup.folder;
+  context_->stock = stock_;
+  context_->dialogs = setup.dialogs;
+  context_->separator = setup.separator;
   try {
     for (const std::string& name : SeriesInOrder(*setup.folder)) {
-      context.series << QString::fromStdString(SeriesDisplayName(name));
+      context_->series << QString::fromStdString(SeriesDisplayName(name));
     }
   } catch (const std::exception&) {
     // No series folder: the searches say so; "mon stock" still works.
@@ -66,20 +66,14 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   list_->setObjectName(QStringLiteral("tasks"));
   list_->setAccessibleName(QStringLiteral("tâches"));
   stack_ = new QStackedWidget(this);
+  // A stand-in for each page until it is first shown: the first frame waits only for the
+  // page it shows.
   for (int t = 0; t < kTaskCount; ++t) {
-    const auto task = static_cast<Task>(t);
-    auto* page = new TaskPage(task, context, stack_);
-    pages_[static_cast<std::size_t>(t)] = page;
-    stack_->addWidget(page);
-    list_->addItem(TaskTitle(task));
-    connect(page, &TaskPage::status, this,
-            [this](const QString& text) { statusBar()->showMessage(text, 6000); });
+    stack_->addWidget(new QWidget(stack_));
+    list_->addItem(TaskTitle(static_cast<Task>(t)));
   }
-  stock_page_ = new StockPage(*stock_, *setup.dialogs, setup.separator, stack_);
-  stack_->addWidget(stock_page_);
+  stack_->addWidget(new QWidget(stack_));
   list_->addItem(QStringLiteral("Mon stock"));
-  connect(stock_page_, &StockPage::status, this,
-          [this](const QString& text) { statusBar()->showMessage(text, 6000); });
   for (int i = 0; i < list_->count(); ++i) {
     list_->item(i)->setToolTip(QStringLiteral("Ctrl+%1").arg(EntryDigit(i)));
   }
@@ -87,10 +81,7 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   list_->setFixedWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 24);
   list_->setSpacing(2);
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0) return;
-    stack_->setCurrentIndex(row);
-  });
+  connect(list_, &QListWidget::currentRowChanged, this, &AtelierWindow::ShowInStack);
 
   auto* central = new QWidget(this);
   auto* layout = new QHBoxLayout(central);
@@ -102,14 +93,60 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   statusBar();
 
   LoadSettings();
-  for (TaskPage* page : pages_) page->SearchNow();
   // Typing starts in the task's first field.
   if (TaskPage* page = CurrentPage()) {
     if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::OtherFocusReason);
   }
 }
 
-AtelierWindow::~AtelierWindow() = default;
+AtelierWindow::~AtelierWindow() { delete context_; }
+
+TaskPage* AtelierWindow::Page(Task task) const {
+  TaskPage*& page = pages_[static_cast<std::size_t>(task)];
+  if (page != nullptr) return page;
+  page = new TaskPage(task, *context_, stack_);
+  auto* self = const_cast<AtelierWindow*>(this);
+  connect(page, &TaskPage::status, self,
+          [self](const QString& text) { self->statusBar()->showMessage(text, 6000); });
+  QSettings& settings = *setup_.settings;
+  settings.beginGroup(QString::fromLatin1(kGroup));
+  settings.beginGroup(PageGroup(task));
+  page->Load(settings);
+  settings.endGroup();
+  settings.endGroup();
+  Place(static_cast<int>(task), page);
+  page->SearchNow();
+  return page;
+}
+
+StockPage* AtelierWindow::Stock() const {
+  if (stock_page_ != nullptr) return stock_page_;
+  stock_page_ = new StockPage(*stock_, *setup_.dialogs, setup_.separator, stack_);
+  auto* self = const_cast<AtelierWindow*>(this);
+  connect(stock_page_, &StockPage::status, self,
+          [self](const QString& text) { self->statusBar()->showMessage(text, 6000); });
+  Place(kStockEntry, stock_page_);
+  return stock_page_;
+}
+
+void AtelierWindow::ShowInStack(int entry) {
+  if (entry < 0) return;
+  if (entry < kTaskCount) {
+    Page(static_cast<Task>(entry));
+  } else {
+    Stock();
+  }
+  stack_->setCurrentIndex(entry);
+}
+
+void AtelierWindow::Place(int entry, QWidget* page) const {
+  QWidget* stand_in = stack_->widget(entry);
+  const int current = stack_->currentIndex();
+  stack_->insertWidget(entry, page);
+  stack_->removeWidget(stand_in);
+  delete stand_in;
+  stack_->setCurrentIndex(current);
+}
 
 void AtelierWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
@@ -117,7 +154,7 @@ void AtelierWindow::BuildMenus() {
   open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, [this] {
     ShowEntry(kStockEntry);
-    stock_page_->OpenFile();
+    Stock()->OpenFile();
   });
   QAction* export_rows = file->addAction(QStringLiteral("&Exporter les résultats…"));
   export_rows->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -183,34 +220,32 @@ void AtelierWindow::ShowEntry(int entry) {
   if (TaskPage* page = CurrentPage()) {
     if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::ShortcutFocusReason);
   } else {
-    stock_page_->view()->setFocus(Qt::ShortcutFocusReason);
+    Stock()->view()->setFocus(Qt::ShortcutFocusReason);
   }
 }
 
 TaskPage* AtelierWindow::CurrentPage() const {
   const int index = stack_->currentIndex();
-  return index >= 0 && index < kTaskCount ? pages_[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < kTaskCount ? Page(static_cast<Task>(index)) : nullptr;
 }
 
 void AtelierWindow::LoadSettings() {
   QSettings& settings = *setup_.settings;
   settings.beginGroup(QString::fromLatin1(kGroup));
-  for (TaskPage* page : pages_) {
-    settings.beginGroup(PageGroup(page->task()));
-    page->Load(settings);
-    settings.endGroup();
-  }
   const QString opened = settings.value(QStringLiteral("stock_file")).toString();
   if (!opened.isEmpty()) stock_->Open(opened);
   const int entry = settings.value(QStringLiteral("task"), 0).toInt();
-  list_->setCurrentRow(entry >= 0 && entry < list_->count() ? entry : 0);
   const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
   settings.endGroup();
+  // The page shown is built now, reading its own group.
+  list_->setCurrentRow(entry >= 0 && entry < list_->count() ? entry : 0);
+  ShowInStack(list_->currentRow());
   if (geometry.isEmpty() || !restoreGeometry(geometry)) {
     // Sized for its content at first: the form beside a table of nine columns above the
     // pictures, within the screen.
     const int room = fontMetrics().averageCharWidth() * 125;
-    QSize wanted(list_->width() + pages_[0]->form()->sizeHint().width() + room,
+    const TaskPage* page = CurrentPage() != nullptr ? CurrentPage() : Page(Task::Pair);
+    QSize wanted(list_->width() + page->form()->sizeHint().width() + room,
                  std::max(sizeHint().height(), fontMetrics().height() * 52));
     if (const QScreen* screen = this->screen()) {
       wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.92);
@@ -222,7 +257,9 @@ void AtelierWindow::LoadSettings() {
 void AtelierWindow::SaveSettings() const {
   QSettings& settings = *setup_.settings;
   settings.beginGroup(QString::fromLatin1(kGroup));
+  // A page never shown keeps what it had.
   for (TaskPage* page : pages_) {
+    if (page == nullptr) continue;
     settings.beginGroup(PageGroup(page->task()));
     page->Save(settings);
     settings.endGroup();

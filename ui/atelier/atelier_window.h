@@ -17,6 +17,7 @@ class SeriesFolder;
 namespace brelune::ui::atelier {
 
 class AtelierDialogs;
+struct PageContext;
 class StockPage;
 class StockSource;
 class TaskPage;
@@ -42,8 +43,10 @@ class AtelierWindow : public QMainWindow {
   explicit AtelierWindow(const AtelierSetup& setup, QWidget* parent = nullptr);
   ~AtelierWindow() override;
 
-  TaskPage* Page(Task task) const { return pages_[static_cast<std::size_t>(task)]; }
-  StockPage* Stock() const { return stock_page_; }
+  // A task's page, built when first asked for: the window builds only the one it shows.
+  TaskPage* Page(Task task) const;
+  bool PageBuilt(Task task) const { return pages_[static_cast<std::size_t>(task)] != nullptr; }
+  StockPage* Stock() const;
   StockSource* StockFile() const { return stock_; }
   QListWidget* TaskList() const { return list_; }
   // The page shown: a task's index, or kStockEntry.
@@ -60,13 +63,18 @@ class AtelierWindow : public QMainWindow {
   void BuildMenus();
   void LoadSettings();
   TaskPage* CurrentPage() const;
+  // Shows an entry's page, built first if need be.
+  void ShowInStack(int entry);
+  // Puts `page` in the stack at `entry`, in place of its stand-in.
+  void Place(int entry, QWidget* page) const;
 
   AtelierSetup setup_;
   QListWidget* list_ = nullptr;
   QStackedWidget* stack_ = nullptr;
-  std::array<TaskPage*, kTaskCount> pages_{};
+  PageContext* context_ = nullptr;
+  mutable std::array<TaskPage*, kTaskCount> pages_{};
   StockSource* stock_ = nullptr;
-  StockPage* stock_page_ = nullptr;
+  mutable StockPage* stock_page_ = nullptr;
 };
 
 }  // namespace brelune::ui::atelier

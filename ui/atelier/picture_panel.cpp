@@ -6,7 +6,12 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
 
 #include "core/numbers/error.h"
 #include "ui/atelier/answer_pictures.h"
@@ -134,14 +139,35 @@ void PicturePanel::showEvent(QShowEvent* event) {
   Refresh();
 }
 
+void PicturePanel::ShareOutWidth() {
+  // Only the first split of its own, never one the user made or one kept from last time.
+  const QList<int> sizes = splitter_->sizes();
+  if (sizes.size() != 3 || std::abs(sizes[0] - sizes[1]) > 2 || std::abs(sizes[1] - sizes[2]) > 2) {
+    return;
+  }
+  const SchematicBox& bounds = schematic_->data().bounds;
+  const int total = sizes[0] + sizes[1] + sizes[2];
+  if (bounds.width <= 0 || bounds.height <= 0 || total <= 0) return;
+  // The schematic as wide as its drawing wants at the panel's height, from a third of the
+  // width to two fifths; the chart and the yield share the rest.
+  const double wanted = schematic_pane_->height() * bounds.width / bounds.height;
+  const int first = static_cast<int>(std::clamp(wanted, total / 3.0, total * 0.4));
+  splitter_->setSizes({first, (total - first) / 2, total - first - (total - first) / 2});
+}
+
 void PicturePanel::Draw() {
   const ResultTable& table = *table_;
   const auto row = static_cast<std::size_t>(row_);
   std::optional<Schematic> schematic;
   if (row_ >= 0) schematic = SchematicOfRow(table, row, separator_);
   if (schematic) {
-    schematic_->SetSchematic(std::move(*schematic));
+    schematic_->SetData(std::move(*schematic));
     schematic_pane_->setCurrentWidget(schematic_);
+    if (!split_) {
+      split_ = true;
+      // Once the window's layout has given the panel its size.
+      QTimer::singleShot(0, this, &PicturePanel::ShareOutWidth);
+    }
   } else {
     const std::string hint = SchematicHint(table);
     schematic_hint_->setText(hint.empty() ? QStringLiteral("Choisissez une ligne du tableau.")
@@ -177,6 +203,8 @@ void PicturePanel::DrawYield() {
       return;
     } catch (const Error& error) {
       problem = QString::fromStdString(error.what());
+    } catch (const std::bad_alloc&) {
+      problem = QString::fromStdString(WithFullStop(std::string(msg::kOutOfMemory)));
     }
   }
   const std::string hint = YieldHint(table);

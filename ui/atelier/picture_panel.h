@@ -62,6 +62,8 @@ class PicturePanel : public QWidget {
  private:
   void Draw();
   void DrawYield();
+  // The panel's first split: the schematic as wide as its drawing asks, within limits.
+  void ShareOutWidth();
 
   char separator_;
   const ResultTable* table_ = nullptr;
@@ -69,6 +71,7 @@ class PicturePanel : public QWidget {
   std::vector<std::size_t> chart_rows_;
   int chart_selected_ = -1;
   bool waiting_ = false;
+  bool split_ = false;
   QSplitter* splitter_ = nullptr;
   QStackedWidget* schematic_pane_ = nullptr;
   QStackedWidget* chart_pane_ = nullptr;

@@ -1,6 +1,11 @@
 #include "ui/atelier/results_model.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace brelune::ui::atelier {
 
@@ -64,5 +69,71 @@ bool ResultsSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
   // The search's order settles equal keys, whichever way the column sorts.
   return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
 }
+
+namespace {
+
+class ColumnFitter : public QObject {
+ public:
+  explicit ColumnFitter(QTableView* view) : QObject(view), view_(view) {
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->viewport()->installEventFilter(this);
+    QAbstractItemModel* model = view->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::Fit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::Fit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::Fit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFitter::Fit);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == view_->viewport()) Fit();
+    return false;
+  }
+
+ private:
+  const ResultsModel* Source() const {
+    const QAbstractItemModel* model = view_->model();
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
+      model = proxy->sourceModel();
+    }
+    return qobject_cast<const ResultsModel*>(model);
+  }
+
+  void Fit() {
+    QHeaderView* header = view_->horizontalHeader();
+    const int count = header->count();
+    if (count == 0) return;
+    const ResultsModel* source = Source();
+    std::vector<int> widths(static_cast<std::size_t>(count));
+    std::vector<int> growing;
+    int total = 0;
+    for (int c = 0; c < count; ++c) {
+      const int width = std::max(static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c),
+                                 header->sectionSizeHint(c));
+      widths[static_cast<std::size_t>(c)] = width;
+      total += width;
+      if (source != nullptr && static_cast<std::size_t>(c) < source->Table().columns.size() &&
+          source->Table().columns[static_cast<std::size_t>(c)].kind == CellKind::Text) {
+        growing.push_back(c);
+      }
+    }
+    if (growing.empty()) {
+      for (int c = 0; c < count; ++c) growing.push_back(c);
+    }
+    int left = std::max(0, view_->viewport()->width() - total);
+    for (std::size_t i = 0; i < growing.size(); ++i) {
+      const int share = left / static_cast<int>(growing.size() - i);
+      widths[static_cast<std::size_t>(growing[i])] += share;
+      left -= share;
+    }
+    for (int c = 0; c < count; ++c) header->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+  }
+
+  QTableView* view_;
+};
+
+}  // namespace
+
+void FitColumnsToWidth(QTableView* view) { new ColumnFitter(view); }
 
 }  // namespace brelune::ui::atelier

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+class QTableView;
+
 #include "ui/atelier/result_table.h"
 
 namespace brelune::ui::atelier {
@@ -45,5 +47,11 @@ class ResultsSortModel : public QSortFilterProxyModel {
  protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
+
+// Keeps the columns of a view of a ResultsModel (or of a proxy over one) filling its width
+// as the rows and the width change: each column at least as wide as its texts, and what
+// is left to the text columns (the network, the series), or shared by all when none.
+// Narrower than the texts, the view scrolls.
+void FitColumnsToWidth(QTableView* view);
 
 }  // namespace brelune::ui::atelier

@@ -103,8 +103,7 @@ TaskPage::TaskPage(Task task, const PageContext& context, QWidget* parent)
   view_->verticalHeader()->setVisible(false);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
   view_->horizontalHeader()->setHighlightSections(false);
-  view_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  view_->horizontalHeader()->setStretchLastSection(false);
+  FitColumnsToWidth(view_);
   view_->setAccessibleName(QStringLiteral("résultats"));
   view_->setTabKeyNavigation(false);
   view_->setMinimumWidth(view_->fontMetrics().averageCharWidth() * 36);

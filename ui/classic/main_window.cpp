@@ -80,7 +80,7 @@ void MainWindow::Guarded(Body&& body) {
   try {
     body();
   } catch (const std::exception& error) {
-    dialogs_.ShowError(ErrorDisplayText(error.what()));
+    dialogs_.ShowError(ErrorDisplayText(error));
   }
 }
 

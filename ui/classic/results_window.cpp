@@ -106,7 +106,7 @@ void ResultsWindow::OrderByPressedColumn(QPoint position) {
     OrderBy(sort_column_);
     grid_->SetCurrentCell(col, 1);
   } catch (const std::exception& error) {
-    dialogs_.ShowError(ErrorDisplayText(error.what()));
+    dialogs_.ShowError(ErrorDisplayText(error));
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "core/numbers/error.h"
 #include "platform/platform.h"
@@ -67,6 +69,13 @@ std::unique_ptr<QMessageBox> MakeErrorDisplay(const QString& text) {
 
 QString ErrorDisplayText(const char* message) {
   return QString::fromStdString(WithFullStop(message));
+}
+
+QString ErrorDisplayText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return QString::fromStdString(WithFullStop(std::string(msg::kOutOfMemory)));
+  }
+  return ErrorDisplayText(error.what());
 }
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 #include <memory>
 
 class QDialog;
@@ -44,5 +45,8 @@ std::unique_ptr<QMessageBox> MakeErrorDisplay(const QString& text);
 
 // The text the error display shows for an error's message.
 QString ErrorDisplayText(const char* message);
+// The same for a caught exception: memory running out is said in French, as the command
+// line says it ("Mémoire insuffisante."), never as std::bad_alloc's English name.
+QString ErrorDisplayText(const std::exception& error);
 
 }  // namespace brelune::ui

@@ -27,6 +27,13 @@ QFont WindowFont(int pixel_size = 11);
 // A palette drawing text in `text` on `background`, for fields and labels alike.
 QPalette FieldPalette(const QPalette& base, QRgb background, QRgb text);
 
+// A dark palette for Qt's Fusion style, every role set, the disabled ones dimmed: what
+// `BRELUNE_PALETTE=sombre` gives where the desktop offers no dark theme of its own.
+QPalette DarkPalette();
+// Fusion and the dark palette for the whole program when BRELUNE_PALETTE is "sombre";
+// true when it did. To call before any window is built.
+bool UseDarkPaletteIfAsked();
+
 // A widget filled with `colour` behind its contents.
 void SetBackground(QWidget* widget, QRgb colour);
 // A widget's text drawn in `colour`.

@@ -5,8 +5,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/pictures/picture_data.h"
 
 namespace brelune::ui::pictures {
 
@@ -28,7 +33,50 @@ PictureColors ColorsOf(const QPalette& palette) {
   return c;
 }
 
-PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
+QFont SizedFont(QFont font, double pixels, bool bold) {
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  font.setBold(bold);
+  return font;
+}
+
+double FontPixels(const QFont& font) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  return QFontMetricsF(font).height() / 1.2;
+}
+
+QString TextOr(const std::string& text, double value, char separator) {
+  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
+}
+
+QString WantedCaption(const std::string& wanted_text, double wanted,
+                      const std::string& tolerance_text, char separator) {
+  QString text = TextOr(wanted_text, wanted, separator);
+  if (!tolerance_text.empty()) {
+    text += QStringLiteral(" ± ") + QString::fromStdString(tolerance_text);
+  }
+  return text;
+}
+
+double ValueAxis::X(double value) const {
+  if (!(high > low)) return plot.center().x();
+  return plot.left() + (value - low) / (high - low) * plot.width();
+}
+
+void ValueAxis::Span(double lowest, double highest, double spare) {
+  if (!(highest > lowest)) {
+    const double half = std::max(std::fabs(lowest) * 0.01, 1e-30);
+    lowest -= half;
+    highest += half;
+  }
+  const double margin = (highest - lowest) * spare;
+  low = lowest - margin;
+  high = highest + margin;
+}
+
+PictureWidget::PictureWidget(QString name, QString file_name, QWidget* parent)
+    : QWidget(parent), file_name_(std::move(file_name)) {
+  setAccessibleName(name);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::StrongFocus);
   auto* copy = new QAction(this);
@@ -55,9 +103,14 @@ bool PictureWidget::SavePng(const QString& path) const { return Render(size()).s
 
 bool PictureWidget::SaveAs() {
   const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'image"), FileName(),
+      QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'image"), file_name_,
                                    QStringLiteral("Images PNG (*.png)"));
   return !path.isEmpty() && SavePng(path);
+}
+
+QSize PictureWidget::minimumSizeHint() const {
+  const double line = QFontMetricsF(font()).height();
+  return QSize(200, static_cast<int>(std::ceil(line * 6)));
 }
 
 void PictureWidget::Changed() {

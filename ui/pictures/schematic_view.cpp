@@ -219,34 +219,25 @@ QString SchematicDescription(const Schematic& s) {
   return text;
 }
 
-SchematicView::SchematicView(QWidget* parent) : PictureWidget(parent) {
-  setAccessibleName(QStringLiteral("Schéma"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
+SchematicView::SchematicView(QWidget* parent)
+    : PictureOf(QStringLiteral("Schéma"), QStringLiteral("schéma.png"), parent) {}
 
-void SchematicView::SetSchematic(Schematic schematic) {
-  schematic_ = std::move(schematic);
-  Changed();
-}
-
-QString SchematicView::Description() const { return SchematicDescription(schematic_); }
+QString SchematicView::Description() const { return SchematicDescription(data_); }
 
 QSize SchematicView::sizeHint() const {
-  return QSize(static_cast<int>(std::ceil(schematic_.bounds.width * kHintScale)),
-               static_cast<int>(std::ceil(schematic_.bounds.height * kHintScale)))
+  return QSize(static_cast<int>(std::ceil(data_.bounds.width * kHintScale)),
+               static_cast<int>(std::ceil(data_.bounds.height * kHintScale)))
       .expandedTo(QSize(160, 100));
 }
 
 QSize SchematicView::minimumSizeHint() const {
-  return QSize(static_cast<int>(std::ceil(schematic_.bounds.width * kMinimumScale)),
-               static_cast<int>(std::ceil(schematic_.bounds.height * kMinimumScale)))
+  return QSize(static_cast<int>(std::ceil(data_.bounds.width * kMinimumScale)),
+               static_cast<int>(std::ceil(data_.bounds.height * kMinimumScale)))
       .expandedTo(QSize(80, 50));
 }
 
 void SchematicView::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
-  PaintSchematic(painter, schematic_, area.adjusted(4, 4, -4, -4), palette);
+  PaintSchematic(painter, data_, area.adjusted(4, 4, -4, -4), palette);
 }
-
-QString SchematicView::FileName() const { return QStringLiteral("schéma.png"); }
 
 }  // namespace brelune::ui::pictures

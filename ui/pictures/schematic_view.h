@@ -21,14 +21,11 @@ void PaintSchematic(QPainter& painter, const Schematic& schematic, const QRectF&
 // "Pont diviseur : R1 = 10k, R2 = 4.7k. Vout = 3,3 V": the title, the parts, the captions.
 QString SchematicDescription(const Schematic& schematic);
 
-class SchematicView : public PictureWidget {
+class SchematicView : public PictureOf<Schematic> {
   Q_OBJECT
 
  public:
   explicit SchematicView(QWidget* parent = nullptr);
-
-  void SetSchematic(Schematic schematic);
-  const Schematic& schematic() const { return schematic_; }
 
   QString Description() const override;
   QSize sizeHint() const override;
@@ -36,10 +33,6 @@ class SchematicView : public PictureWidget {
 
  protected:
   void Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const override;
-  QString FileName() const override;
-
- private:
-  Schematic schematic_;
 };
 
 }  // namespace brelune::ui::pictures

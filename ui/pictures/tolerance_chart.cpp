@@ -11,48 +11,32 @@
 namespace brelune::ui::pictures {
 namespace {
 
-constexpr double kPad = 6;
+constexpr double kPad = kPicturePad;
 constexpr double kMinTextPixels = 7;  // below, rows show no text
-
-QString TextOr(const std::string& text, double value, char separator) {
-  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
-}
+const QString kWithinKey = QStringLiteral("toute la plage dans la tolérance");
+const QString kBeyondKey = QStringLiteral("en sort");
 
 QString WantedCaption(const ToleranceChartData& d) {
-  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
-  if (!d.tolerance_text.empty()) {
-    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
-  }
-  return text;
-}
-
-QFont Sized(QFont font, double pixels, bool bold = false) {
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  font.setBold(bold);
-  return font;
-}
-
-double BasePixels(const QFont& font) {
-  if (font.pixelSize() > 0) return font.pixelSize();
-  return QFontMetricsF(font).height() / 1.2;
+  return pictures::WantedCaption(d.wanted_text, d.wanted, d.tolerance_text, d.separator);
 }
 
 }  // namespace
 
-double ToleranceChartGeometry::X(double value) const {
-  if (!(high > low)) return plot.center().x();
-  return plot.left() + (value - low) / (high - low) * plot.width();
-}
-
 ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, const QRectF& area,
                                             const QFont& font) {
   ToleranceChartGeometry g;
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   g.font_pixels = base;
-  const double line = QFontMetricsF(Sized(font, base)).height();
+  const double line = QFontMetricsF(SizedFont(font, base)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
   g.header = QRectF(inner.left(), inner.top(), inner.width(), 2 * line);
-  g.legend = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
+  // The legend's two keys on one line, or one under the other in a narrow chart.
+  const QFontMetricsF legend_metrics(SizedFont(font, base));
+  const double keys_width = legend_metrics.horizontalAdvance(kWithinKey) +
+                            legend_metrics.horizontalAdvance(kBeyondKey) +
+                            line * (2 * 0.6 * 1.6 + 1) + 10;
+  const double legend_height = keys_width > inner.width() ? 2 * line : line;
+  g.legend = QRectF(inner.left(), inner.bottom() - legend_height, inner.width(), legend_height);
 
   // The axis: every band and the tolerance band, with room on both sides.
   double low = std::min(data.band_low, data.band_high);
@@ -61,14 +45,7 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
     low = std::min({low, r.lowest, r.nominal});
     high = std::max({high, r.highest, r.nominal});
   }
-  if (!(high > low)) {
-    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
-    low -= half;
-    high += half;
-  }
-  const double margin = (high - low) * 0.06;
-  g.low = low - margin;
-  g.high = high + margin;
+  g.Span(low, high, 0.06);
 
   const std::size_t n = data.rows.size();
   const double rows_top = g.header.bottom() + line * 0.3;
@@ -83,29 +60,57 @@ ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, cons
 
   double label_width = 0;
   if (g.labels_shown) {
-    const QFontMetricsF metrics(Sized(font, row_pixels));
-    for (const ToleranceRow& r : data.rows) {
-      label_width =
-          std::max(label_width, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+    const auto widest = [&](double pixels) {
+      const QFontMetricsF metrics(SizedFont(font, pixels));
+      double widest = 0;
+      for (const ToleranceRow& r : data.rows) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(r.label)));
+      }
+      return widest;
+    };
+    label_width = widest(row_pixels);
+    // Labels wider than their share of a narrow chart: a smaller font first, down to four
+    // fifths of the rows' own and never below the legible size; what is still too wide is
+    // cut at its end (the tooltip has it whole).
+    const double room = inner.width() * 0.45 - kPad;
+    if (label_width > room && label_width > 0) {
+      g.font_pixels = std::max({row_pixels * room / label_width, row_pixels * 0.8, kMinTextPixels});
+      if (g.font_pixels < row_pixels) label_width = widest(g.font_pixels);
     }
-    label_width = std::min(label_width + kPad, inner.width() * 0.45);
+    // Still cut, and the rows tall enough for a line of text over a thin bar: each label
+    // moves above its bar, across the whole chart.
+    const double above_pixels = std::min(row_pixels, g.row_height * 0.6 / 1.2);
+    if (label_width > room && above_pixels >= kMinTextPixels) {
+      g.labels_above = true;
+      g.font_pixels = above_pixels;
+      label_width = 0;
+    } else {
+      label_width = std::min(label_width + kPad, inner.width() * 0.45);
+    }
   }
-  g.plot = QRectF(inner.left() + label_width + kPad, rows_top,
-                  std::max(1.0, inner.width() - label_width - 2 * kPad),
+  const double plot_left = g.labels_above ? inner.left() : inner.left() + label_width + kPad;
+  g.plot = QRectF(plot_left, rows_top, std::max(1.0, inner.right() - kPad - plot_left),
                   g.row_height * static_cast<double>(n));
+  const double text_height = g.labels_above ? g.row_height * 0.6 : g.row_height;
   for (std::size_t i = 0; i < n; ++i) {
     const ToleranceRow& r = data.rows[i];
     const double top = rows_top + g.row_height * static_cast<double>(i);
     g.rows.emplace_back(inner.left(), top, inner.width(), g.row_height);
-    g.labels.emplace_back(inner.left(), top, label_width, g.row_height);
-    const double bar_height = std::max(std::min(1.0, g.row_height), g.row_height * 0.5);
+    if (g.labels_above) {
+      g.labels.emplace_back(inner.left(), top, inner.width(), text_height);
+    } else {
+      g.labels.emplace_back(inner.left(), top, label_width, g.row_height);
+    }
+    const double bar_room = g.row_height - (g.labels_above ? text_height : 0);
+    const double bar_top = top + (g.labels_above ? text_height : 0);
+    const double bar_height = std::max(std::min(1.0, bar_room), bar_room * 0.5);
     double left = g.X(r.lowest), right = g.X(r.highest);
     if (right - left < 2) {  // a band of no width still shows
       const double middle = (left + right) / 2;
       left = middle - 1;
       right = middle + 1;
     }
-    g.bars.emplace_back(left, top + (g.row_height - bar_height) / 2, right - left, bar_height);
+    g.bars.emplace_back(left, bar_top + (bar_room - bar_height) / 2, right - left, bar_height);
   }
   return g;
 }
@@ -114,7 +119,7 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
                          const QPalette& palette, const QFont& font) {
   const ToleranceChartGeometry g = LayoutToleranceChart(data, area, font);
   const PictureColors c = ColorsOf(palette);
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   p.save();
   p.setClipRect(area);
 
@@ -136,10 +141,10 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
   p.drawLine(QPointF(wanted_x, top), QPointF(wanted_x, bottom));
 
   // Header: the wanted value on its line, the band's ends below it, kept inside the chart.
-  const QFont text_font = Sized(font, base);
+  const QFont text_font = SizedFont(font, base);
   const QFontMetricsF metrics(text_font);
   const auto place = [&](const QString& text, double x, int align, double y, bool bold) {
-    const QFont f = Sized(font, base, bold);
+    const QFont f = SizedFont(font, base, bold);
     p.setFont(f);
     const double w = QFontMetricsF(f).horizontalAdvance(text);
     double left = align < 0 ? x - w : align > 0 ? x : x - w / 2;
@@ -175,11 +180,11 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
     }
     // The nominal value: a mark across the bar.
     const double x = g.X(r.nominal);
-    const double reach = std::max(bar.height() * 0.85, 2.0);
+    const double reach = std::max(bar.height() * (g.labels_above ? 0.6 : 0.85), 2.0);
     p.setPen(QPen(c.ink, std::max(1.5, g.row_height * 0.08)));
     p.drawLine(QPointF(x, bar.center().y() - reach), QPointF(x, bar.center().y() + reach));
     if (g.labels_shown) {
-      const QFont f = Sized(font, g.font_pixels);
+      const QFont f = SizedFont(font, g.font_pixels);
       p.setFont(f);
       p.setPen(c.ink);
       const QString text = QFontMetricsF(f).elidedText(QString::fromStdString(r.label),
@@ -191,9 +196,15 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
   // The legend.
   p.setFont(text_font);
   double x = g.legend.left();
+  double y = g.legend.top();
   const double swatch = metrics.height() * 0.6;
   const auto key = [&](const QColor& fill, const QColor& outline, const QString& text) {
-    const QRectF box(x, g.legend.center().y() - swatch / 2, swatch * 1.6, swatch);
+    const double w = metrics.horizontalAdvance(text);
+    if (x > g.legend.left() && x + swatch * 1.6 + 5 + w > g.legend.right()) {
+      x = g.legend.left();
+      y += metrics.height();
+    }
+    const QRectF box(x, y + (metrics.height() - swatch) / 2, swatch * 1.6, swatch);
     p.fillRect(box, fill);
     if (outline.isValid()) {
       p.setPen(QPen(outline, 1));
@@ -201,15 +212,15 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
       p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     p.setPen(c.ink);
-    const double w = metrics.horizontalAdvance(text);
-    p.drawText(QRectF(box.right() + 5, g.legend.top(), w + 1, g.legend.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(QRectF(box.right() + 5, y, w + 1, metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(text, Qt::ElideRight, g.legend.right() - box.right() - 5));
     x = box.right() + 5 + w + metrics.height();
   };
-  key(c.within, QColor(), QStringLiteral("toute la plage dans la tolérance"));
+  key(c.within, QColor(), kWithinKey);
   QColor light = c.beyond;
   light.setAlphaF(0.35f);
-  key(light, c.beyond, QStringLiteral("en sort"));
+  key(light, c.beyond, kBeyondKey);
   p.restore();
 }
 
@@ -229,15 +240,9 @@ QString ToleranceChartDescription(const ToleranceChartData& d) {
   return text;
 }
 
-ToleranceChart::ToleranceChart(QWidget* parent) : PictureWidget(parent) {
-  setAccessibleName(QStringLiteral("Tolérances des réponses"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void ToleranceChart::SetData(ToleranceChartData data) {
-  data_ = std::move(data);
-  Changed();
-}
+ToleranceChart::ToleranceChart(QWidget* parent)
+    : PictureOf(QStringLiteral("Tolérances des réponses"), QStringLiteral("tolérances.png"),
+                parent) {}
 
 void ToleranceChart::SetSelected(int row) {
   data_.selected = row;
@@ -250,11 +255,6 @@ QSize ToleranceChart::sizeHint() const {
   const double line = QFontMetricsF(font()).height();
   const double rows = static_cast<double>(std::max<std::size_t>(data_.rows.size(), 3));
   return QSize(480, static_cast<int>(std::ceil(line * (4.5 + 1.6 * std::min(rows, 12.0)))));
-}
-
-QSize ToleranceChart::minimumSizeHint() const {
-  const double line = QFontMetricsF(font()).height();
-  return QSize(200, static_cast<int>(std::ceil(line * 6)));
 }
 
 void ToleranceChart::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
@@ -281,15 +281,13 @@ bool ToleranceChart::event(QEvent* event) {
     }
     return true;
   }
-  return PictureWidget::event(event);
+  return PictureOf::event(event);
 }
 
 void ToleranceChart::mousePressEvent(QMouseEvent* event) {
   const int row = RowAt(event->position());
   if (event->button() == Qt::LeftButton && row >= 0) emit RowClicked(row);
-  PictureWidget::mousePressEvent(event);
+  PictureOf::mousePressEvent(event);
 }
-
-QString ToleranceChart::FileName() const { return QStringLiteral("tolérances.png"); }
 
 }  // namespace brelune::ui::pictures

@@ -15,20 +15,17 @@
 namespace brelune::ui::pictures {
 
 // Where everything goes in a given rectangle, worked before painting.
-struct ToleranceChartGeometry {
-  QRectF plot;     // the rows' bars area
-  double low = 0;  // the values at the plot's left and right edges
-  double high = 1;
+// The axis's plot is the rows' bars area.
+struct ToleranceChartGeometry : ValueAxis {
   double row_height = 0;
   double font_pixels = 0;
   bool labels_shown = true;    // rows too thin for text show none
+  bool labels_above = false;   // a narrow chart writes each row's text above its bar
   std::vector<QRectF> rows;    // each row's strip across the whole chart
   std::vector<QRectF> bars;    // lowest to highest
   std::vector<QRectF> labels;  // the row's text
   QRectF header;               // the wanted value and the band's ends above the plot
   QRectF legend;
-
-  double X(double value) const;
 };
 
 ToleranceChartGeometry LayoutToleranceChart(const ToleranceChartData& data, const QRectF& area,
@@ -43,19 +40,16 @@ QString ToleranceChartDescription(const ToleranceChartData& data);
 // One row's part of it: "10k + 22k : de 9.8k à 10.2k, nominal 10k, en sort."
 QString RowDescription(const ToleranceChartData& data, const ToleranceRow& row);
 
-class ToleranceChart : public PictureWidget {
+class ToleranceChart : public PictureOf<ToleranceChartData> {
   Q_OBJECT
 
  public:
   explicit ToleranceChart(QWidget* parent = nullptr);
 
-  void SetData(ToleranceChartData data);
-  const ToleranceChartData& data() const { return data_; }
   void SetSelected(int row);
 
   QString Description() const override;
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
   // The row under a point of the widget, or -1.
   int RowAt(QPointF point) const;
@@ -66,12 +60,8 @@ class ToleranceChart : public PictureWidget {
 
  protected:
   void Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const override;
-  QString FileName() const override;
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  ToleranceChartData data_;
 };
 
 }  // namespace brelune::ui::pictures

@@ -10,29 +10,10 @@
 namespace brelune::ui::pictures {
 namespace {
 
-constexpr double kPad = 6;
-
-QString TextOr(const std::string& text, double value, char separator) {
-  return QString::fromStdString(text.empty() ? ValueText(value, separator) : text);
-}
-
-QFont Sized(QFont font, double pixels, bool bold = false) {
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  font.setBold(bold);
-  return font;
-}
-
-double BasePixels(const QFont& font) {
-  if (font.pixelSize() > 0) return font.pixelSize();
-  return QFontMetricsF(font).height() / 1.2;
-}
+constexpr double kPad = kPicturePad;
 
 QString BandCaption(const YieldHistogramData& d) {
-  QString text = TextOr(d.wanted_text, d.wanted, d.separator);
-  if (!d.tolerance_text.empty()) {
-    text += QStringLiteral(" ± ") + QString::fromStdString(d.tolerance_text);
-  }
-  return text;
+  return WantedCaption(d.wanted_text, d.wanted, d.tolerance_text, d.separator);
 }
 
 QString ShareCaption(const YieldHistogramData& d) {
@@ -77,34 +58,45 @@ std::pair<QRectF, QRectF> PlacePair(QPainter& p, const QRectF& line, const QFont
 
 }  // namespace
 
-double YieldHistogramGeometry::X(double value) const {
-  if (!(high > low)) return plot.center().x();
-  return plot.left() + (value - low) / (high - low) * plot.width();
-}
-
 YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
                                             const QFont& font) {
   YieldHistogramGeometry g;
-  const double base = BasePixels(font);
-  const double line = QFontMetricsF(Sized(font, base)).height();
-  const double title = QFontMetricsF(Sized(font, base * 1.2, true)).height();
+  const double base = FontPixels(font);
+  const double line = QFontMetricsF(SizedFont(font, base)).height();
   const QRectF inner = area.adjusted(kPad, kPad, -kPad, -kPad);
+  // The share as large as the width allows, from 1.2 times the text down to the text's own
+  // size; the draws beside it when they fit there whole, else on a line of their own.
+  const QString share = ShareCaption(data);
+  const double share_at_base = QFontMetricsF(SizedFont(font, base, true)).horizontalAdvance(share);
+  // Whole pixels, rounded down, so that a share that fits is not made too wide.
+  g.title_pixels =
+      std::max(std::floor(share_at_base > 0
+                              ? std::clamp(base * inner.width() / share_at_base, base, base * 1.2)
+                              : base * 1.2),
+               std::round(base));
+  const QFont title_font = SizedFont(font, g.title_pixels, true);
+  // Too wide even so (the font's whole pixels may round it up): the share over two lines,
+  // its number first.
+  g.title_wrapped = QFontMetricsF(title_font).horizontalAdvance(share) > inner.width();
+  const double title = QFontMetricsF(title_font).height() * (g.title_wrapped ? 2 : 1);
+  const double share_width =
+      std::min(inner.width(), QFontMetricsF(title_font).horizontalAdvance(share));
+  const double draws_width =
+      QFontMetricsF(SizedFont(font, base)).horizontalAdvance(DrawsCaption(data));
   g.title = QRectF(inner.left(), inner.top(), inner.width(), title);
-  g.band_line = QRectF(inner.left(), g.title.bottom() + line * 0.2, inner.width(), line);
+  if (share_width + base + draws_width <= inner.width()) {
+    g.draws = g.title.adjusted(share_width + base, 0, 0, 0);
+    g.title.setWidth(share_width + 1);
+  } else {
+    g.draws = QRectF(inner.left(), g.title.bottom(), inner.width(), line);
+  }
+  g.band_line = QRectF(inner.left(), g.draws.bottom() + line * 0.2, inner.width(), line);
   g.ends_line = QRectF(inner.left(), inner.bottom() - line, inner.width(), line);
   g.plot = QRectF(QPointF(inner.left() + kPad, g.band_line.bottom() + line * 0.2),
                   QPointF(inner.right() - kPad, g.ends_line.top() - line * 0.4));
 
-  double low = std::min({data.lowest, data.band_low, data.nominal});
-  double high = std::max({data.highest, data.band_high, data.nominal});
-  if (!(high > low)) {
-    const double half = std::max(std::fabs(low) * 0.01, 1e-30);
-    low -= half;
-    high += half;
-  }
-  const double margin = (high - low) * 0.05;
-  g.low = low - margin;
-  g.high = high + margin;
+  g.Span(std::min({data.lowest, data.band_low, data.nominal}),
+         std::max({data.highest, data.band_high, data.nominal}), 0.05);
   return g;
 }
 
@@ -112,26 +104,28 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
                          const QPalette& palette, const QFont& font) {
   const YieldHistogramGeometry g = LayoutYieldHistogram(data, area, font);
   const PictureColors c = ColorsOf(palette);
-  const double base = BasePixels(font);
+  const double base = FontPixels(font);
   p.save();
   p.setClipRect(area);
 
   // The title: the share within the band, then the draws.
-  const QFont title_font = Sized(font, base * 1.2, true);
-  const QFont text_font = Sized(font, base);
-  const QString share = ShareCaption(data);
+  const QFont title_font = SizedFont(font, g.title_pixels, true);
+  const QFont text_font = SizedFont(font, base);
   p.setPen(c.ink);
   p.setFont(title_font);
-  const double share_width = QFontMetricsF(title_font).horizontalAdvance(share);
-  // A narrow picture keeps the share's beginning, its number.
-  p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(title_font).elidedText(share, Qt::ElideRight, g.title.width()));
+  // A picture narrower still keeps the share's beginning, its number.
+  if (g.title_wrapped) {
+    p.drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ShareCaption(data));
+  } else {
+    p.drawText(
+        g.title, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title_font).elidedText(ShareCaption(data), Qt::ElideRight, g.title.width()));
+  }
   p.setFont(text_font);
   p.setPen(c.faint);
-  const QRectF draws_box = g.title.adjusted(share_width + base, 0, 0, 0);
   p.drawText(
-      draws_box, Qt::AlignLeft | Qt::AlignVCenter,
-      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, draws_box.width()));
+      g.draws, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetricsF(text_font).elidedText(DrawsCaption(data), Qt::ElideRight, g.draws.width()));
 
   // The band, shaded over the plot, its ends written above it.
   const double band_left = g.X(data.band_low), band_right = g.X(data.band_high);
@@ -205,9 +199,16 @@ void PaintYieldHistogram(QPainter& p, const YieldHistogramData& data, const QRec
       p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, band_caption);
     }
   }
-  PlacePair(p, g.ends_line, text_font,
-            QStringLiteral("pire cas ") + TextOr(data.lowest_text, data.lowest, data.separator),
-            low_x + 3, TextOr(data.highest_text, data.highest, data.separator), high_x - 3, false);
+  // "pire cas" where the line has room for it beside both ends.
+  const QString lowest = TextOr(data.lowest_text, data.lowest, data.separator);
+  const QString highest = TextOr(data.highest_text, data.highest, data.separator);
+  const QString worst = QStringLiteral("pire cas ") + lowest;
+  const QFontMetricsF text_metrics(text_font);
+  const bool room =
+      text_metrics.horizontalAdvance(worst) + text_metrics.horizontalAdvance(highest) + 12 <=
+      g.ends_line.width();
+  PlacePair(p, g.ends_line, text_font, room ? worst : lowest, low_x + 3, highest, high_x - 3,
+            false);
   p.restore();
 }
 
@@ -228,15 +229,8 @@ QString YieldHistogramDescription(const YieldHistogramData& d) {
   return text;
 }
 
-YieldHistogram::YieldHistogram(QWidget* parent) : PictureWidget(parent) {
-  setAccessibleName(QStringLiteral("Rendement"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void YieldHistogram::SetData(YieldHistogramData data) {
-  data_ = std::move(data);
-  Changed();
-}
+YieldHistogram::YieldHistogram(QWidget* parent)
+    : PictureOf(QStringLiteral("Rendement"), QStringLiteral("rendement.png"), parent) {}
 
 QString YieldHistogram::Description() const { return YieldHistogramDescription(data_); }
 
@@ -245,15 +239,8 @@ QSize YieldHistogram::sizeHint() const {
   return QSize(420, static_cast<int>(std::ceil(line * 12)));
 }
 
-QSize YieldHistogram::minimumSizeHint() const {
-  const double line = QFontMetricsF(font()).height();
-  return QSize(200, static_cast<int>(std::ceil(line * 6)));
-}
-
 void YieldHistogram::Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const {
   PaintYieldHistogram(painter, data_, area, palette, font());
 }
-
-QString YieldHistogram::FileName() const { return QStringLiteral("rendement.png"); }
 
 }  // namespace brelune::ui::pictures

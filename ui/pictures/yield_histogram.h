@@ -12,15 +12,14 @@
 
 namespace brelune::ui::pictures {
 
-struct YieldHistogramGeometry {
-  QRectF title;
+// The axis's plot holds the bars, standing on its bottom edge.
+struct YieldHistogramGeometry : ValueAxis {
+  QRectF title;  // the share within the band
+  QRectF draws;  // the draws and their spread: beside the title, or below it when narrow
+  double title_pixels = 0;
+  bool title_wrapped = false;
   QRectF band_line;  // the band's ends written above the plot
-  QRectF plot;       // the bars stand on its bottom edge
   QRectF ends_line;  // the worst case's ends written below
-  double low = 0;    // the values at the plot's left and right edges
-  double high = 1;
-
-  double X(double value) const;
 };
 
 YieldHistogramGeometry LayoutYieldHistogram(const YieldHistogramData& data, const QRectF& area,
@@ -33,25 +32,17 @@ void PaintYieldHistogram(QPainter& painter, const YieldHistogramData& data, cons
 // 10.1k). Pire cas exact de 9.8k à 10.2k, nominal 10k."
 QString YieldHistogramDescription(const YieldHistogramData& data);
 
-class YieldHistogram : public PictureWidget {
+class YieldHistogram : public PictureOf<YieldHistogramData> {
   Q_OBJECT
 
  public:
   explicit YieldHistogram(QWidget* parent = nullptr);
 
-  void SetData(YieldHistogramData data);
-  const YieldHistogramData& data() const { return data_; }
-
   QString Description() const override;
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void Paint(QPainter& painter, const QRectF& area, const QPalette& palette) const override;
-  QString FileName() const override;
-
- private:
-  YieldHistogramData data_;
 };
 
 }  // namespace brelune::ui::pictures
