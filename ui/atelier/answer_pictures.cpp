@@ -203,8 +203,8 @@ std::optional<pictures::ToleranceChartData> ChartOfRows(const ResultTable& table
   chart.band_high = ToDouble(band.high);
   chart.wanted_text = Text(ExactRational(answers->wanted), separator);
   if (answers->tolerance) chart.tolerance_text = PercentText(*answers->tolerance, separator);
-  chart.band_low_text = Text(band.low, separator);
-  chart.band_high_text = Text(band.high, separator);
+  chart.band_low_text = EndText(band.low, answers->wanted, separator);
+  chart.band_high_text = EndText(band.high, answers->wanted, separator);
   chart.separator = separator;
   for (const std::size_t row : rows) {
     if (!HasRow(table, row)) continue;
@@ -217,7 +217,7 @@ std::optional<pictures::ToleranceChartData> ChartOfRows(const ResultTable& table
     line.lowest = picture.lowest;
     line.highest = picture.highest;
     line.within = answers->tolerance.has_value() && picture.within;
-    line.nominal_text = Text(record.value, separator);
+    line.nominal_text = EndText(record.value, answers->wanted, separator);
     line.lowest_text = EndText(exact.lowest, answers->wanted, separator);
     line.highest_text = EndText(exact.highest, answers->wanted, separator);
     chart.rows.push_back(std::move(line));
@@ -290,8 +290,8 @@ pictures::YieldHistogramData HistogramOf(const ResultTable& table, std::size_t r
   data.wanted_text = Text(ExactRational(request.wanted), separator);
   data.tolerance_text = PercentText(request.tolerance, separator);
   const WantedBand band = WantedBandOf(request.wanted, request.tolerance);
-  data.band_low_text = Text(band.low, separator);
-  data.band_high_text = Text(band.high, separator);
+  data.band_low_text = EndText(band.low, request.wanted, separator);
+  data.band_high_text = EndText(band.high, request.wanted, separator);
   data.spread_text = request.spread == YieldSpread::Uniform
                          ? "loi uniforme"
                          : "loi normale, \u03C3 = tolérance / 3";

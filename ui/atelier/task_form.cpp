@@ -368,9 +368,11 @@ void TaskForm::AddCircuitOptions() {
         QStringLiteral("Seules les paires qui tirent au plus ce courant de l'entrée : "
                        "Vin / (R1 + R2), ou Vin / (R1 + R2 // RL) avec une charge."));
   } else {
-    adjust_ = new QCheckBox(
-        QStringLiteral("broche &ADJ : la référence aux bornes de R1 (de la sortie à ADJ)"), this);
+    adjust_ = new QCheckBox(QStringLiteral("broche &ADJ (référence sur R1)"), this);
     adjust_->setAccessibleName(QStringLiteral("broche ADJ"));
+    adjust_->setToolTip(
+        QStringLiteral("Un régulateur réglable à broche ADJ : la référence aux bornes de R1, "
+                       "de la sortie à ADJ ; R2 de ADJ à la masse."));
     layout_->addRow(QString(), adjust_);
     connect(adjust_, &QCheckBox::toggled, this, [this] {
       UpdateDependents();

@@ -1,5 +1,6 @@
 #include "ui/pictures/schematic_view.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,6 +53,7 @@ double FittedFontPixels(const Schematic& s, const Mapper& map, const QFont& base
   for (int round = 0; round < 3; ++round) {
     double factor = 1;
     for (const SchematicLabel& label : s.labels) {
+      if (label.role == SchematicLabelRole::Caption) continue;  // written apart
       const QFontMetricsF metrics(LabelFont(base, pixels, label.role));
       const double width = metrics.horizontalAdvance(QString::fromStdString(label.text));
       if (width > 0) factor = std::min(factor, map.Length(label.box.width) / width);
@@ -154,10 +156,62 @@ int AlignFlags(SchematicAlign align) {
 
 }  // namespace
 
+namespace {
+
+// What the drawing covers without its captions: the captions are written under it in the
+// window's own text size, so that a long formula neither shrinks the drawing nor its labels.
+SchematicBox DrawingBounds(const Schematic& s) {
+  double left = s.bounds.Right(), top = s.bounds.Bottom(), right = s.bounds.left,
+         bottom = s.bounds.top;
+  const auto add = [&](double x, double y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  };
+  const auto add_box = [&](const SchematicBox& b) {
+    add(b.left, b.top);
+    add(b.Right(), b.Bottom());
+  };
+  for (const SchematicWire& w : s.wires) add(w.a.x, w.a.y), add(w.b.x, w.b.y);
+  for (const SchematicPart& part : s.parts) add_box(part.body), add(part.a.x, part.a.y);
+  for (const SchematicTerminal& t : s.terminals) add_box(t.box);
+  for (const SchematicBlock& b : s.blocks) add_box(b.box);
+  for (const SchematicLabel& l : s.labels) {
+    if (l.role != SchematicLabelRole::Caption) add_box(l.box);
+  }
+  if (right <= left || bottom <= top) return s.bounds;
+  constexpr double kPad = 0.3;
+  return {left - kPad, top - kPad, right - left + 2 * kPad, bottom - top + 2 * kPad};
+}
+
+}  // namespace
+
 void PaintSchematic(QPainter& p, const Schematic& s, const QRectF& area, const QPalette& palette) {
   if (s.bounds.width <= 0 || s.bounds.height <= 0 || area.isEmpty()) return;
   const PictureColors colors = ColorsOf(palette);
-  const Mapper map(s.bounds, area);
+  QStringList captions;
+  for (const SchematicLabel& l : s.labels) {
+    if (l.role == SchematicLabelRole::Caption) captions << QString::fromStdString(l.text);
+  }
+  // The captions' font: the window's, smaller only where a line would not fit (7 px at least),
+  // and then elided.
+  QFont caption_font = p.font();
+  if (!captions.isEmpty()) {
+    double pixels = QFontInfo(caption_font).pixelSize();
+    for (const QString& line : captions) {
+      const double width = QFontMetricsF(caption_font).horizontalAdvance(line);
+      if (width > area.width()) pixels = std::min(pixels, pixels * area.width() / width);
+    }
+    caption_font.setPixelSize(std::max(7, static_cast<int>(std::floor(pixels))));
+  }
+  const QFontMetricsF caption_metrics(caption_font);
+  const double caption_height =
+      captions.isEmpty() ? 0 : captions.size() * caption_metrics.lineSpacing() + 4;
+  QRectF drawing_area = area.adjusted(0, 0, 0, -caption_height);
+  if (drawing_area.height() < area.height() / 3) drawing_area = area;
+  const SchematicBox drawing = captions.isEmpty() ? s.bounds : DrawingBounds(s);
+  const Mapper map(drawing, drawing_area);
   p.save();
   p.setClipRect(area.adjusted(-4, -4, 4, 4));
   QPen pen(colors.ink, std::max(1.0, map.Length(0.045)), Qt::SolidLine, Qt::RoundCap,
@@ -185,10 +239,25 @@ void PaintSchematic(QPainter& p, const Schematic& s, const QRectF& area, const Q
 
   const double pixels = FittedFontPixels(s, map, p.font());
   p.setPen(colors.ink);
+  const QFont base = p.font();
   for (const SchematicLabel& label : s.labels) {
-    p.setFont(LabelFont(p.font(), pixels, label.role));
+    if (label.role == SchematicLabelRole::Caption) continue;
+    p.setFont(LabelFont(base, pixels, label.role));
     p.drawText(map(label.box), AlignFlags(label.align) | Qt::TextDontClip,
                QString::fromStdString(label.text));
+  }
+  // The captions under the drawing, left-aligned with it.
+  p.setFont(caption_font);
+  const double drawn_left = map(drawing.left, drawing.top).x();
+  const double left = std::max(area.left(), std::min(drawn_left, area.right() - area.width()));
+  double y = std::min(area.bottom() - caption_height + 2,
+                      map(drawing.left, drawing.Bottom()).y() + 2);
+  for (const QString& line : captions) {
+    const double room = area.right() - left;
+    const QString shown = caption_metrics.elidedText(line, Qt::ElideRight, room);
+    p.drawText(QRectF(left, y, room, caption_metrics.lineSpacing()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shown);
+    y += caption_metrics.lineSpacing();
   }
   p.restore();
 }

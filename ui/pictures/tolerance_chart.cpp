@@ -153,10 +153,13 @@ void PaintToleranceChart(QPainter& p, const ToleranceChartData& data, const QRec
   };
   p.setPen(c.ink);
   place(WantedCaption(data), wanted_x, 0, g.header.top(), true);
-  place(TextOr(data.band_low_text, data.band_low, data.separator), band_left - 3, -1,
-        g.header.top() + metrics.height(), false);
-  place(TextOr(data.band_high_text, data.band_high, data.separator), band_right + 3, +1,
-        g.header.top() + metrics.height(), false);
+  // Without a tolerance the band is the wanted value alone: no ends to write.
+  if (data.band_high > data.band_low) {
+    place(TextOr(data.band_low_text, data.band_low, data.separator), band_left - 3, -1,
+          g.header.top() + metrics.height(), false);
+    place(TextOr(data.band_high_text, data.band_high, data.separator), band_right + 3, +1,
+          g.header.top() + metrics.height(), false);
+  }
 
   // The bars: solid within; light with solid ends where they leave the band.
   for (std::size_t i = 0; i < data.rows.size(); ++i) {
