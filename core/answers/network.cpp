@@ -323,6 +323,23 @@ class Ranking {
   }
 
   bool WindowEmpty() const { return window_empty_; }
+  std::size_t count() const { return request_.count; }
+
+  // Whether a seed may bound the cut: the keeper not yet full, and no window (every network
+  // of a searched shape within the counts may then enter).
+  bool Seedable() const { return !window_ && !keeper_.Full(); }
+  bool Admissible(const Network& network, int part_count) const {
+    return WithinCounts(network, part_count);
+  }
+  // The upper bound of a network's key, as Offer bounds it.
+  Real High(Real value) const { return Key(value) + KeyMargin(value); }
+  // `count` different networks that may enter have keys at most `cut`: none whose key lies
+  // surely beyond it is among the best, as if they had been kept first.
+  void Seed(Real cut) {
+    if (!(cut < seed_)) return;
+    seed_ = cut;
+    SetBeyond();
+  }
   Real wanted() const { return wanted_; }
 
   enum class Verdict { Go, Stop };
@@ -347,7 +364,7 @@ class Ranking {
       if (side == 2 || side == -2) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
       if (side != 0) return Verdict::Go;
     }
-    if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
+    if (distance - KeyMargin(value) > Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
     return Verdict::Go;
@@ -438,7 +455,7 @@ class Ranking {
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
     const Real margin = KeyMargin(value);
-    if (distance - margin > keeper_.Cut()) return;
+    if (distance - margin > Cut()) return;
     const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
     const bool moved =
         keeper_.Offer(entry, distance - margin, distance + margin, true, [this](const Entry& e) {
@@ -453,22 +470,28 @@ class Ranking {
       keeper_.KeepBest([this](const Entry& x, const Entry& y) { return Before(x, y); }, drop);
       exact_at_ = std::max<std::size_t>(4 * request_.count, 256) + keeper_.size();
     }
-    if (moved) {
-      // The cut, with the wanted value's own margin.
-      const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
-      if (worst_) {
-        // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
-        // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
-        const Real wide = cut + kError * std::fabs(wanted_);
-        beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
-        beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
-      } else {
-        beyond_high_ = (wanted_ + cut) / (1 - kError);
-        beyond_low_ = (wanted_ - cut) / (1 + kError);
-      }
-      beyond_high_ += kRounding * std::fabs(beyond_high_);
-      beyond_low_ -= kRounding * std::fabs(beyond_low_);
+    if (moved) SetBeyond();
+  }
+
+  // The cut: the keeper's, or the seed's where that lies below.
+  Real Cut() const { return std::min(keeper_.Cut(), seed_); }
+
+  // The bounds past which a value is beyond the cut (see Beyond).
+  void SetBeyond() {
+    // The cut, with the wanted value's own margin.
+    const Real cut = Cut() + kError * std::fabs(wanted_);
+    if (worst_) {
+      // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
+      // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
+      const Real wide = cut + kError * std::fabs(wanted_);
+      beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
+      beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
+    } else {
+      beyond_high_ = (wanted_ + cut) / (1 - kError);
+      beyond_low_ = (wanted_ - cut) / (1 + kError);
     }
+    beyond_high_ += kRounding * std::fabs(beyond_high_);
+    beyond_low_ -= kRounding * std::fabs(beyond_low_);
   }
 
   bool WithinCounts(const Network& network, int part_count) const {
@@ -552,6 +575,7 @@ class Ranking {
   const NetworkSweepRequest& request_;
   Real wanted_;
   BestKeeper<Real, Entry> keeper_;
+  Real seed_ = std::numeric_limits<Real>::infinity();
   std::size_t exact_at_ = 256;
   mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
   std::unordered_set<std::uint64_t> members_;
@@ -701,6 +725,9 @@ class Sweeper {
             0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network, hint);
         break;
       case Outer::Part:
+        if (ranking_.Seedable() && 2 * n >= ranking_.count()) {
+          SeedFromCrossings<kJoin>(sweep, inner_size, inner_value, inner_parts, inner_first);
+        }
         Outward(
             0, n, [&](std::size_t a) { return JoinAs<kJoin>(values_[a], last); },
             [&](std::size_t a) {
@@ -817,6 +844,42 @@ class Sweeper {
             });
         break;
     }
+  }
+
+  // Before the keeper is full, a cheap first look: for each part the inner values on either
+  // side of where the network crosses the wanted value, each a different network (a sweep
+  // that meets none twice). The count-th smallest bound on their keys bounds the cut from
+  // the start, so that the walks offer few networks far from the wanted value.
+  template <bool kJoin, class InnerValue, class InnerParts, class InnerFirst>
+  void SeedFromCrossings(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
+                         InnerParts inner_parts, InnerFirst inner_first) {
+    const std::size_t count = ranking_.count();
+    if (sweep.repeats || count == 0 || count > 64) return;
+    const Real wanted = ranking_.wanted();
+    Network network;
+    network.shape = shape_;
+    std::array<Real, 64> best;  // the smallest bounds seen, a heap with the largest on top
+    std::size_t kept = 0;
+    std::size_t at = inner_size;
+    for (std::size_t a = 0; a < values_.size(); ++a) {
+      const std::size_t begin = sweep.same_list ? a : 0;
+      if (begin >= inner_size) break;
+      const Real x = values_[a];
+      at = GallopFrom(begin, inner_size, at,
+                      [&](std::size_t i) { return JoinAs<kJoin>(x, inner_value(i)) < wanted; });
+      network.parts[0] = static_cast<std::uint16_t>(a);
+      for (std::size_t i = at > begin ? at - 1 : at; i <= at && i < inner_size; ++i) {
+        const Real high = ranking_.High(JoinAs<kJoin>(x, inner_value(i)));
+        if (kept == count && !(high < best[0])) continue;
+        if (sweep.ordered && inner_first(i) < a) continue;
+        inner_parts(i, network, 1);
+        if (!ranking_.Admissible(network, part_count_)) continue;
+        if (kept == count) std::pop_heap(best.begin(), best.begin() + kept--);
+        best[kept++] = high;
+        std::push_heap(best.begin(), best.begin() + kept);
+      }
+    }
+    if (kept == count) ranking_.Seed(best[0]);
   }
 
   template <class Largest, class Visit>
