@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -371,8 +372,11 @@ class Ranking {
   }
 
   std::vector<Network> Take() {
-    std::vector<Entry> entries = keeper_.Take(
-        [this](const Entry& x, const Entry& y) { return Before(x, y); }, [](const Entry&) {});
+    // Only the runs of overlapping bounds among the first `count` are settled exactly.
+    const auto before = [this](const Entry& x, const Entry& y) { return Before(x, y); };
+    std::vector<Entry> entries =
+        keeper_.TakeInRuns([&](std::span<Entry> run) { std::sort(run.begin(), run.end(), before); },
+                           [](const Entry&) {}, request_.count);
     if (entries.size() > request_.count) entries.resize(request_.count);
     std::vector<Network> networks;
     networks.reserve(entries.size());
@@ -410,10 +414,11 @@ class Ranking {
 
   const ExactRational& Exact(const Entry& entry) const {
     if (entry.exact < 0) {
-      exact_.push_back(Exact(entry.network));
-      entry.exact = static_cast<std::int32_t>(exact_.size() - 1);
+      if (!exact_) exact_.emplace();
+      exact_->push_back(Exact(entry.network));
+      entry.exact = static_cast<std::int32_t>(exact_->size() - 1);
     }
-    return exact_[static_cast<std::size_t>(entry.exact)];
+    return (*exact_)[static_cast<std::size_t>(entry.exact)];
   }
 
   // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
@@ -421,6 +426,13 @@ class Ranking {
     if (value < wanted_ - Margin(value)) return -1;
     if (value > wanted_ + Margin(value)) return 1;
     return 0;
+  }
+
+  // Entries of equal keys: fewer parts first, the shape's order, the parts in pattern order.
+  static bool TieBefore(const Entry& x, const Entry& y) {
+    if (x.part_count != y.part_count) return x.part_count < y.part_count;
+    if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
+    return x.network.parts < y.network.parts;
   }
 
   // For entries whose distances' bounds overlap: nearer first, then fewer parts, the
@@ -444,9 +456,7 @@ class Ranking {
         if (order != 0) return order < 0;
       }
     }
-    if (x.part_count != y.part_count) return x.part_count < y.part_count;
-    if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
-    return x.network.parts < y.network.parts;
+    return TieBefore(x, y);
   }
 
   void Offer(const Network& network, int part_count, Real value, Real distance) {
@@ -577,7 +587,8 @@ class Ranking {
   BestKeeper<Real, Entry> keeper_;
   Real seed_ = std::numeric_limits<Real>::infinity();
   std::size_t exact_at_ = 256;
-  mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
+  // A deque: references stay valid as it grows; made on the first exact value needed.
+  mutable std::optional<std::deque<ExactRational>> exact_;
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
@@ -865,6 +876,10 @@ class Sweeper {
       const std::size_t begin = sweep.same_list ? a : 0;
       if (begin >= inner_size) break;
       const Real x = values_[a];
+      // The least network of this part and every larger one lies above the wanted value
+      // and no nearer than the bounds kept: nothing further can enter.
+      const Real least = JoinAs<kJoin>(x, inner_value(begin));
+      if (kept == count && least > wanted && !(ranking_.High(least) < best[0])) break;
       at = GallopFrom(begin, inner_size, at,
                       [&](std::size_t i) { return JoinAs<kJoin>(x, inner_value(i)) < wanted; });
       network.parts[0] = static_cast<std::uint16_t>(a);
@@ -1194,10 +1209,15 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
 // Whether double holds every estimate of the search with room to spare: parts within
 // 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
 // wanted value and the tolerance's ends well below its top.
-bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double> values) {
+bool PartsFitDouble(std::span<const long double> values) {
   for (const long double v : values) {
     if (!(v >= 1e-60L && v <= 1e60L)) return false;
   }
+  return true;
+}
+
+bool FitsDouble(const NetworkSweepRequest& request, bool parts_fit) {
+  if (!parts_fit) return false;
   if (!(std::fabs(ToLongDouble(request.wanted)) <= 1e40L)) return false;
   return !request.tolerance || ToLongDouble(*request.tolerance) <= 1e15L;
 }
@@ -1205,6 +1225,7 @@ bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double>
 }  // namespace
 
 struct NetworkTables::Impl {
+  std::optional<bool> parts_fit_double;  // whether the parts lie within double's safe range
   TablesOf<double> in_double;
   TablesOf<long double> in_long_double;
 };
@@ -1229,8 +1250,9 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkT
                 ") ; resserrez la plage ou le stock");
   }
   try {
-    if (FitsDouble(request, request.parts.estimates))
-      return SearchIn<double>(request, tables.impl().in_double);
+    auto& fit = tables.impl().parts_fit_double;
+    if (!fit) fit = PartsFitDouble(request.parts.estimates);
+    if (FitsDouble(request, *fit)) return SearchIn<double>(request, tables.impl().in_double);
     return SearchIn<long double>(request, tables.impl().in_long_double);
   } catch (const Stopped&) {
     return {};
