@@ -61,9 +61,11 @@ class BestKeeper {
   // The items Take gives, in its order, with the exact keys needed run by run: the items
   // ordered by their lower bounds, each run of items whose bounds overlap handed to
   // `settle`, which orders it in place by `before`'s order; items of different runs are
-  // ordered by their bounds alone.
+  // ordered by their bounds alone. With `limit`, only the first `limit` items (and the rest
+  // of the run that holds the last of them) are settled and given.
   template <class Settle, class Dropped>
-  std::vector<Item> TakeInRuns(Settle settle, Dropped dropped) {
+  std::vector<Item> TakeInRuns(Settle settle, Dropped dropped,
+                               std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     Prune(dropped);
     std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
       return x.low < y.low || (x.low == y.low && x.high < y.high);
@@ -71,7 +73,8 @@ class BestKeeper {
     std::vector<Item> items;
     items.reserve(entries_.size());
     for (const Entry& entry : entries_) items.push_back(entry.item);
-    for (std::size_t begin = 0; begin < entries_.size();) {
+    std::size_t begin = 0;
+    for (; begin < entries_.size() && begin < limit;) {
       std::size_t end = begin + 1;
       Real most = entries_[begin].high;
       while (end < entries_.size() && !(most < entries_[end].low)) {
@@ -81,6 +84,7 @@ class BestKeeper {
       if (end - begin > 1) settle(std::span<Item>(items.data() + begin, end - begin));
       begin = end;
     }
+    items.resize(std::min(items.size(), begin));
     entries_.clear();
     entries_.shrink_to_fit();
     return items;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -53,7 +54,9 @@ constexpr std::array<NetworkShape, 17> kShapes = {{
 // A), so that they need no sorted list of pairs; once the lists are kept for parts asked
 // again, they walk them instead (kThreeOverPairs).
 enum class Outer : std::uint8_t { None, Part, Pair, PairLoop, TwoParts };
-enum class Inner : std::uint8_t { Parts, Pairs };
+// Triples: the three-part values of one kind, B joined to a pair (C, D), kept sorted for parts
+// asked again (kFourOverTriples).
+enum class Inner : std::uint8_t { Parts, Pairs, Triples };
 
 struct Sweep {
   Outer outer;
@@ -61,7 +64,7 @@ struct Sweep {
   Inner inner;
   Connection inner_pair;  // the connection of an inner pair
   Connection join;
-  Connection inner_join;  // TwoParts only
+  Connection inner_join;  // TwoParts: B to the inner value; Triples: the triple's B to its pair
   bool same_list;         // outer and inner from one list: inner taken at or after outer
   // Whether the sweep may meet one network more than once (three parts that commute, split
   // between outer and inner in several ways), so that the ranking must look for repeats.
@@ -103,10 +106,34 @@ constexpr std::array<Sweep, 4> kThreeOverPairs = {{
     {Outer::Part, S, Inner::Pairs, S, P, S, false},
 }};
 
-const Sweep& SweepOf(std::size_t shape, bool three_over_pairs) {
+// The four-part shapes of one part joined to three, once the triples are kept: a walk per part
+// over a sorted list of triples, rather than over pairs for every pair or two parts.
+constexpr std::size_t kFirstOverTriples = 7;
+constexpr std::array<Sweep, 8> kFourOverTriples = {{
+    {Outer::Part, S, Inner::Triples, S, S, S, false, false, true},
+    {Outer::Part, S, Inner::Triples, P, P, P, false, false, true},
+    {Outer::Part, S, Inner::Triples, P, S, S, false, false, true},
+    {Outer::Part, S, Inner::Triples, S, P, P, false, false, true},
+    {Outer::Part, S, Inner::Triples, P, S, P, false},
+    {Outer::Part, S, Inner::Triples, S, P, S, false},
+    {Outer::Part, S, Inner::Triples, S, S, P, false},
+    {Outer::Part, S, Inner::Triples, P, P, S, false},
+}};
+
+const Sweep& SweepOf(std::size_t shape, bool three_over_pairs, bool four_over_triples) {
   if (three_over_pairs && kShapes[shape].parts == 3) return kThreeOverPairs[shape - 3];
+  if (four_over_triples && shape >= kFirstOverTriples &&
+      shape < kFirstOverTriples + kFourOverTriples.size())
+    return kFourOverTriples[shape - kFirstOverTriples];
   return kSweeps[shape];
 }
+
+// The list of triples of a kind: B's connection to the pair, the pair's connection. In
+// A + B + C + D and A // B // C // D the pair's parts come at or after B.
+constexpr std::size_t TripleKind(Connection join, Connection pair) {
+  return 2 * (join == P ? 1 : 0) + (pair == P ? 1 : 0);
+}
+constexpr bool TripleOrdered(std::size_t kind) { return kind == 0 || kind == 3; }
 
 // A shape as a tree: a leaf is a pattern letter, a group joins its members.
 struct Node {
@@ -260,6 +287,16 @@ struct PairEntry {
 #pragma pack(pop)
 static_assert(sizeof(PairEntry<double>) == 12);
 
+// A three-part value: B (the low 8 bits) joined to the pair at `code >> 8` of the pair list
+// of the triple's kind. Only for parts up to 256, in double.
+#pragma pack(push, 4)
+struct TripleEntry {
+  double value;
+  std::uint32_t code;
+};
+#pragma pack(pop)
+static_assert(sizeof(TripleEntry) == 12);
+
 // Thrown from deep in a sweep when a stop is requested, caught where the search began.
 struct Stopped {};
 
@@ -290,6 +327,25 @@ class Ranking {
   }
 
   bool WindowEmpty() const { return window_empty_; }
+  std::size_t count() const { return request_.count; }
+
+  // Whether a seed may bound the cut: the keeper not yet full, and no window (every network
+  // of a searched shape within the counts may then enter).
+  bool Seedable() const { return !window_ && !keeper_.Full(); }
+  // A negligible part's network never enters, so it must not bound the cut either.
+  bool Admissible(const Network& network, int part_count) const {
+    if (!WithinCounts(network, part_count)) return false;
+    return !(min_effect_ && min_effect_->Negligible(network.shape, network.parts));
+  }
+  // The upper bound of a network's key, as Offer bounds it.
+  Real High(Real value) const { return Key(value) + KeyMargin(value); }
+  // `count` different networks that may enter have keys at most `cut`: none whose key lies
+  // surely beyond it is among the best, as if they had been kept first.
+  void Seed(Real cut) {
+    if (!(cut < seed_)) return;
+    seed_ = cut;
+    SetBeyond();
+  }
   Real wanted() const { return wanted_; }
 
   enum class Verdict { Go, Stop };
@@ -314,7 +370,7 @@ class Ranking {
       if (side == 2 || side == -2) return (side > 0) == upward ? Verdict::Stop : Verdict::Go;
       if (side != 0) return Verdict::Go;
     }
-    if (distance - KeyMargin(value) > keeper_.Cut()) return Verdict::Go;
+    if (distance - KeyMargin(value) > Cut()) return Verdict::Go;
     if (!WithinCounts(network, part_count)) return Verdict::Go;
     if (min_effect_ && min_effect_->Negligible(network.shape, network.parts)) return Verdict::Go;
     Offer(Canonical(network), part_count, value, distance);
@@ -322,8 +378,11 @@ class Ranking {
   }
 
   std::vector<Network> Take() {
-    std::vector<Entry> entries = keeper_.Take(
-        [this](const Entry& x, const Entry& y) { return Before(x, y); }, [](const Entry&) {});
+    // Only the runs of overlapping bounds among the first `count` are settled exactly.
+    const auto before = [this](const Entry& x, const Entry& y) { return Before(x, y); };
+    std::vector<Entry> entries =
+        keeper_.TakeInRuns([&](std::span<Entry> run) { std::sort(run.begin(), run.end(), before); },
+                           [](const Entry&) {}, request_.count);
     if (entries.size() > request_.count) entries.resize(request_.count);
     std::vector<Network> networks;
     networks.reserve(entries.size());
@@ -361,10 +420,11 @@ class Ranking {
 
   const ExactRational& Exact(const Entry& entry) const {
     if (entry.exact < 0) {
-      exact_.push_back(Exact(entry.network));
-      entry.exact = static_cast<std::int32_t>(exact_.size() - 1);
+      if (!exact_) exact_.emplace();
+      exact_->push_back(Exact(entry.network));
+      entry.exact = static_cast<std::int32_t>(exact_->size() - 1);
     }
-    return exact_[static_cast<std::size_t>(entry.exact)];
+    return (*exact_)[static_cast<std::size_t>(entry.exact)];
   }
 
   // -1 when the value surely lies below the wanted one, +1 above, 0 when too near to tell.
@@ -372,6 +432,13 @@ class Ranking {
     if (value < wanted_ - Margin(value)) return -1;
     if (value > wanted_ + Margin(value)) return 1;
     return 0;
+  }
+
+  // Entries of equal keys: fewer parts first, the shape's order, the parts in pattern order.
+  static bool TieBefore(const Entry& x, const Entry& y) {
+    if (x.part_count != y.part_count) return x.part_count < y.part_count;
+    if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
+    return x.network.parts < y.network.parts;
   }
 
   // For entries whose distances' bounds overlap: nearer first, then fewer parts, the
@@ -399,6 +466,7 @@ class Ranking {
     if (x.part_count != y.part_count) return x.part_count < y.part_count;
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
     return x.network.parts < y.network.parts;
+    return TieBefore(x, y);
   }
 
   // How many lines the network's list of parts takes: its distinct values.
@@ -418,7 +486,7 @@ class Ranking {
     const std::uint64_t key = KeyOf(network);
     if (repeats && members_.contains(key)) return;
     const Real margin = KeyMargin(value);
-    if (distance - margin > keeper_.Cut()) return;
+    if (distance - margin > Cut()) return;
     const Entry entry{value, network, static_cast<std::uint8_t>(part_count), -1};
     const bool moved =
         keeper_.Offer(entry, distance - margin, distance + margin, true, [this](const Entry& e) {
@@ -433,22 +501,28 @@ class Ranking {
       keeper_.KeepBest([this](const Entry& x, const Entry& y) { return Before(x, y); }, drop);
       exact_at_ = std::max<std::size_t>(4 * request_.count, 256) + keeper_.size();
     }
-    if (moved) {
-      // The cut, with the wanted value's own margin.
-      const Real cut = keeper_.Cut() + kError * std::fabs(wanted_);
-      if (worst_) {
-        // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
-        // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
-        const Real wide = cut + kError * std::fabs(wanted_);
-        beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
-        beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
-      } else {
-        beyond_high_ = (wanted_ + cut) / (1 - kError);
-        beyond_low_ = (wanted_ - cut) / (1 + kError);
-      }
-      beyond_high_ += kRounding * std::fabs(beyond_high_);
-      beyond_low_ -= kRounding * std::fabs(beyond_low_);
+    if (moved) SetBeyond();
+  }
+
+  // The cut: the keeper's, or the seed's where that lies below.
+  Real Cut() const { return std::min(keeper_.Cut(), seed_); }
+
+  // The bounds past which a value is beyond the cut (see Beyond).
+  void SetBeyond() {
+    // The cut, with the wanted value's own margin.
+    const Real cut = Cut() + kError * std::fabs(wanted_);
+    if (worst_) {
+      // Ranked by the farther end, |v - w| + p v, within twice the margin: beyond the cut
+      // above (w + cut) / (1 + p - 2e) and below (w - cut) / (1 - p + 2e).
+      const Real wide = cut + kError * std::fabs(wanted_);
+      beyond_high_ = (wanted_ + wide) / (1 + spread_ - 2 * kError);
+      beyond_low_ = (wanted_ - wide) / (1 - spread_ + 2 * kError);
+    } else {
+      beyond_high_ = (wanted_ + cut) / (1 - kError);
+      beyond_low_ = (wanted_ - cut) / (1 + kError);
     }
+    beyond_high_ += kRounding * std::fabs(beyond_high_);
+    beyond_low_ -= kRounding * std::fabs(beyond_low_);
   }
 
   bool WithinCounts(const Network& network, int part_count) const {
@@ -533,8 +607,10 @@ class Ranking {
   Real wanted_;
   BestKeeper<Real, Entry> keeper_;
   std::optional<NetworkMinEffect> min_effect_;
+  Real seed_ = std::numeric_limits<Real>::infinity();
   std::size_t exact_at_ = 256;
-  mutable std::deque<ExactRational> exact_;  // a deque: references stay valid as it grows
+  // A deque: references stay valid as it grows; made on the first exact value needed.
+  mutable std::optional<std::deque<ExactRational>> exact_;
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
@@ -574,14 +650,17 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
-  // With `three_over_pairs`, the three-part shapes walk the pair lists.
+  // With `three_over_pairs`, the three-part shapes walk the pair lists; with `triples`, the
+  // four-part shapes of a part and three walk those.
   Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
-          const std::vector<PairEntry<Real>>* parallel_pairs, bool three_over_pairs)
+          const std::vector<PairEntry<Real>>* parallel_pairs, bool three_over_pairs,
+          const std::array<std::vector<TripleEntry>, 4>* triples = nullptr)
       : request_(request),
         ranking_(ranking),
         values_(values),
         pairs_{series_pairs, parallel_pairs},
+        triples_(triples),
         three_over_pairs_(three_over_pairs) {}
 
   // `rank` of `shapes` searched: where the progress stands.
@@ -589,7 +668,8 @@ class Sweeper {
     rank_ = rank;
     shapes_ = shapes;
     shape_ = static_cast<std::uint8_t>(shape_index);
-    const Sweep& sweep = SweepOf(static_cast<std::size_t>(shape_index), three_over_pairs_);
+    const Sweep& sweep =
+        SweepOf(static_cast<std::size_t>(shape_index), three_over_pairs_, triples_ != nullptr);
     part_count_ = kShapes[shape_index].parts;
     const bool caps = request_.capacitors;
     const bool outer_adds = Adds(sweep.outer_pair, caps);
@@ -603,6 +683,21 @@ class Sweeper {
                          n.parts[at] = static_cast<std::uint16_t>(i);
                        },
                        [](std::size_t i) { return i; });
+                 } else if (sweep.inner == Inner::Triples) {
+                   if constexpr (std::is_same_v<Real, double>) {
+                     const auto& list = (*triples_)[TripleKind(sweep.inner_join, sweep.inner_pair)];
+                     const auto& pairs = *pairs_[sweep.inner_pair == S ? 0 : 1];
+                     RunOver<kJoin, kSecond>(
+                         sweep, list.size(), [&list](std::size_t i) { return list[i].value; },
+                         [&list, &pairs](std::size_t i, Network& n, int at) {
+                           const std::uint32_t code = list[i].code;
+                           const PairEntry<Real>& pair = pairs[code >> 8];
+                           n.parts[at] = static_cast<std::uint16_t>(code & 0xFF);
+                           n.parts[at + 1] = pair.first;
+                           n.parts[at + 2] = pair.second;
+                         },
+                         [&list](std::size_t i) { return std::size_t{list[i].code & 0xFF}; });
+                   }
                  } else {
                    const auto& list = *pairs_[sweep.inner_pair == S ? 0 : 1];
                    RunOver<kJoin, kSecond>(
@@ -635,8 +730,17 @@ class Sweeper {
     auto over = [&](Real v) { return v > wanted && ranking_.Beyond(v); };
     auto short_of = [&](Real v) { return v < wanted && ranking_.Beyond(v); };
     // An ordered sweep's inner pair of parts at or after the part x: at least x joined to x.
+    // A triple's B at or after x: at least x joined to the least pair (from x on when the
+    // pair's parts come at or after B).
     const bool pair_adds = Adds(sweep.inner_pair, request_.capacitors);
-    auto least_pair = [pair_adds](Real x) { return Join(pair_adds, x, x); };
+    const bool triple = sweep.inner == Inner::Triples;
+    const bool triple_adds = Adds(sweep.inner_join, request_.capacitors);
+    const bool pair_from_b = TripleOrdered(TripleKind(sweep.inner_join, sweep.inner_pair));
+    auto least_pair = [&](Real x) {
+      if (!triple) return Join(pair_adds, x, x);
+      const Real least = pair_from_b ? x : values_[0];
+      return Join(triple_adds, x, Join(pair_adds, least, least));
+    };
     // The inner values a walk offers: all, or with `ordered` those from the outer part on.
     auto walk = [&](std::size_t begin, int at, auto f, std::size_t outer_part) {
       if (!sweep.ordered)
@@ -654,6 +758,9 @@ class Sweeper {
             0, inner_size, 0, [](Real y) { return y; }, inner_value, inner_parts, network, hint);
         break;
       case Outer::Part:
+        if (ranking_.Seedable() && 2 * n >= ranking_.count()) {
+          SeedFromCrossings<kJoin>(sweep, inner_size, inner_value, inner_parts, inner_first);
+        }
         Outward(
             0, n, [&](std::size_t a) { return JoinAs<kJoin>(values_[a], last); },
             [&](std::size_t a) {
@@ -772,6 +879,46 @@ class Sweeper {
     }
   }
 
+  // Before the keeper is full, a cheap first look: for each part the inner values on either
+  // side of where the network crosses the wanted value, each a different network (a sweep
+  // that meets none twice). The count-th smallest bound on their keys bounds the cut from
+  // the start, so that the walks offer few networks far from the wanted value.
+  template <bool kJoin, class InnerValue, class InnerParts, class InnerFirst>
+  void SeedFromCrossings(const Sweep& sweep, std::size_t inner_size, InnerValue inner_value,
+                         InnerParts inner_parts, InnerFirst inner_first) {
+    const std::size_t count = ranking_.count();
+    if (sweep.repeats || count == 0 || count > 64) return;
+    const Real wanted = ranking_.wanted();
+    Network network;
+    network.shape = shape_;
+    std::array<Real, 64> best;  // the smallest bounds seen, a heap with the largest on top
+    std::size_t kept = 0;
+    std::size_t at = inner_size;
+    for (std::size_t a = 0; a < values_.size(); ++a) {
+      const std::size_t begin = sweep.same_list ? a : 0;
+      if (begin >= inner_size) break;
+      const Real x = values_[a];
+      // The least network of this part and every larger one lies above the wanted value
+      // and no nearer than the bounds kept: nothing further can enter.
+      const Real least = JoinAs<kJoin>(x, inner_value(begin));
+      if (kept == count && least > wanted && !(ranking_.High(least) < best[0])) break;
+      at = GallopFrom(begin, inner_size, at,
+                      [&](std::size_t i) { return JoinAs<kJoin>(x, inner_value(i)) < wanted; });
+      network.parts[0] = static_cast<std::uint16_t>(a);
+      for (std::size_t i = at > begin ? at - 1 : at; i <= at && i < inner_size; ++i) {
+        const Real high = ranking_.High(JoinAs<kJoin>(x, inner_value(i)));
+        if (kept == count && !(high < best[0])) continue;
+        if (sweep.ordered && inner_first(i) < a) continue;
+        inner_parts(i, network, 1);
+        if (!ranking_.Admissible(network, part_count_)) continue;
+        if (kept == count) std::pop_heap(best.begin(), best.begin() + kept--);
+        best[kept++] = high;
+        std::push_heap(best.begin(), best.begin() + kept);
+      }
+    }
+    if (kept == count) ranking_.Seed(best[0]);
+  }
+
   template <class Largest, class Visit>
   void Outward(std::size_t begin, std::size_t end, Largest largest, Visit visit) {
     brelune::Outward(ranking_, begin, end, largest, visit);
@@ -821,6 +968,7 @@ class Sweeper {
   Ranking<Real>& ranking_;
   std::span<const Real> values_;
   std::array<const std::vector<PairEntry<Real>>*, 2> pairs_;
+  const std::array<std::vector<TripleEntry>, 4>* triples_ = nullptr;
   bool three_over_pairs_ = false;
   std::size_t rank_ = 0;
   std::size_t shapes_ = 1;
@@ -842,24 +990,33 @@ struct ByValueThenParts {
   }
 };
 
-void SortByBits(PairEntry<double>* begin, PairEntry<double>* end, int level,
-                const std::stop_token& stop) {
+// Triples, equal values in the order of their codes.
+struct ByValueThenCode {
+  bool operator()(const TripleEntry& x, const TripleEntry& y) const {
+    const double u = x.value, v = y.value;
+    if (u != v) return u < v;
+    return x.code < y.code;
+  }
+};
+
+template <class Entry, class Less>
+void SortByBits(Entry* begin, Entry* end, int level, const std::stop_token& stop, Less less) {
   constexpr int kBits = 11;
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
   const std::size_t size = static_cast<std::size_t>(end - begin);
   if (size < 64 || level == 3) {
-    std::sort(begin, end, ByValueThenParts());
+    std::sort(begin, end, less);
     return;
   }
   if (size >= 0x10000 && stop.stop_requested()) throw Stopped{};
   const int shift = 64 - kBits * (level + 1);
-  auto digit = [shift](const PairEntry<double>& entry) {
+  auto digit = [shift](const Entry& entry) {
     const double value = entry.value;
     return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(value) >> shift) &
                                     (kBuckets - 1));
   };
   std::array<std::uint32_t, kBuckets + 1> first{};  // lists stay far below 2^32
-  for (const PairEntry<double>* e = begin; e != end; ++e) ++first[digit(*e) + 1];
+  for (const Entry* e = begin; e != end; ++e) ++first[digit(*e) + 1];
   for (std::size_t b = 0; b < kBuckets; ++b) first[b + 1] += first[b];
   if (first[digit(*begin) + 1] - first[digit(*begin)] < size) {
     // Each entry swapped into its bucket, bucket by bucket.
@@ -869,7 +1026,7 @@ void SortByBits(PairEntry<double>* begin, PairEntry<double>* end, int level,
     for (std::size_t b = 0; b < kBuckets; ++b) {
       while (next[b] < first[b + 1]) {
         if ((++moved & 0xFFFF) == 0 && stop.stop_requested()) throw Stopped{};
-        PairEntry<double>& at = begin[next[b]];
+        Entry& at = begin[next[b]];
         const std::size_t d = digit(at);
         if (d == b) {
           ++next[b];
@@ -881,13 +1038,52 @@ void SortByBits(PairEntry<double>* begin, PairEntry<double>* end, int level,
   }
   for (std::size_t b = 0; b < kBuckets; ++b) {
     if (first[b + 1] - first[b] > 1)
-      SortByBits(begin + first[b], begin + first[b + 1], level + 1, stop);
+      SortByBits(begin + first[b], begin + first[b + 1], level + 1, stop, less);
   }
 }
 
 void SortByBits(std::vector<PairEntry<double>>& list, const std::stop_token& stop) {
   if (list.empty()) return;
-  SortByBits(list.data(), list.data() + list.size(), 0, stop);
+  SortByBits(list.data(), list.data() + list.size(), 0, stop, ByValueThenParts());
+}
+
+// The parts of a list of four-part networks of one part and three, up to 256 (a triple's
+// B takes 8 bits) and the triples of all kinds up to this many (12 bytes each).
+constexpr std::size_t kMaxTripleValues = 256;
+constexpr std::size_t kMaxTriples = 3'000'000;
+
+// How many triples each kind holds: B with every pair (from B on where the kind orders them).
+std::size_t TripleCount(const std::vector<PairEntry<double>>& series,
+                        const std::vector<PairEntry<double>>& parallel, std::size_t n) {
+  std::size_t count = n * (series.size() + parallel.size());
+  for (const auto* list : {&series, &parallel}) {
+    for (const PairEntry<double>& pair : *list) count += std::size_t{pair.first} + 1;
+  }
+  return count;
+}
+
+// Every triple of one kind (see TripleEntry) that the held counts allow, sorted by value.
+std::vector<TripleEntry> TripleList(std::span<const double> values, const PartList& parts,
+                                    const std::vector<PairEntry<double>>& pairs, bool adds,
+                                    bool ordered, const std::stop_token& stop) {
+  std::vector<TripleEntry> list;
+  std::size_t count = ordered ? 0 : values.size() * pairs.size();
+  if (ordered) {
+    for (const PairEntry<double>& pair : pairs) count += std::size_t{pair.first} + 1;
+  }
+  list.reserve(count);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    if ((p & 255) == 0 && stop.stop_requested()) throw Stopped{};
+    const PairEntry<double>& pair = pairs[p];
+    const std::size_t end = ordered ? std::size_t{pair.first} + 1 : values.size();
+    for (std::size_t b = 0; b < end; ++b) {
+      const std::uint32_t uses = 1 + (b == pair.first) + (b == pair.second);
+      if (uses > 1 && uses > parts.held[b]) continue;
+      list.push_back({Join(adds, values[b], pair.value), static_cast<std::uint32_t>(p << 8 | b)});
+    }
+  }
+  if (!list.empty()) SortByBits(list.data(), list.data() + list.size(), 0, stop, ByValueThenCode());
+  return list;
 }
 
 template <class Real>
@@ -936,6 +1132,10 @@ struct TablesOf {
   bool capacitors = false;  // what the pair lists were built for
   std::vector<PairEntry<Real>> series_pairs;
   std::vector<PairEntry<Real>> parallel_pairs;
+  // The four-part searches over parts asked again: the triples of each kind (TripleKind),
+  // built from the pair lists, in double only.
+  bool tripled = false;
+  std::array<std::vector<TripleEntry>, 4> triples;
   std::size_t searches = 0;  // searches begun over these parts
 };
 
@@ -959,10 +1159,29 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
   // parts are asked again (a window's next request), or the lists are there, they walk them.
   const bool kept = tables.paired && tables.capacitors == request.capacitors;
   const bool three_over_pairs = kept || (asked_before && values.size() <= kMaxThreePartPairValues);
+  // The four-part shapes of a part and three, once the parts are asked again, walk the
+  // triples where double holds them and they are few enough.
+  bool four_over_triples = false;
+  bool wants_triples = false;
+  if constexpr (std::is_same_v<Real, double>) {
+    four_over_triples = tables.tripled && tables.capacitors == request.capacitors;
+    if (!four_over_triples && asked_before && values.size() <= kMaxTripleValues) {
+      for (std::size_t s = kFirstOverTriples; s < kFirstOverTriples + kFourOverTriples.size();
+           ++s) {
+        wants_triples = wants_triples || Searched(request, kShapes[s]);
+      }
+      // Too many, counted on the pair lists once they are there: the pairs' walks stay.
+      if (wants_triples && kept &&
+          TripleCount(tables.series_pairs, tables.parallel_pairs, values.size()) > kMaxTriples)
+        wants_triples = false;
+      four_over_triples = wants_triples;
+    }
+  }
   bool wants_pairs = false;
   for (std::size_t s = 0; s < kShapes.size(); ++s) {
-    wants_pairs = wants_pairs || (Searched(request, kShapes[s]) &&
-                                  SweepOf(s, three_over_pairs).inner == Inner::Pairs);
+    wants_pairs =
+        wants_pairs || (Searched(request, kShapes[s]) &&
+                        SweepOf(s, three_over_pairs, four_over_triples).inner != Inner::Parts);
   }
   if (wants_pairs && !kept) {
     // Built whole before they are kept: a stop leaves the tables as they were.
@@ -974,9 +1193,31 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
     tables.parallel_pairs = std::move(parallel);
     tables.paired = true;
     tables.capacitors = request.capacitors;
+    tables.tripled = false;
+    tables.triples = {};
+  }
+  if constexpr (std::is_same_v<Real, double>) {
+    if (wants_triples) {
+      if (TripleCount(tables.series_pairs, tables.parallel_pairs, values.size()) > kMaxTriples) {
+        four_over_triples = false;
+      } else {
+        // Built whole before they are kept, as the pair lists.
+        std::array<std::vector<TripleEntry>, 4> triples;
+        for (const Connection join : {S, P}) {
+          for (const Connection pair : {S, P}) {
+            const std::size_t kind = TripleKind(join, pair);
+            triples[kind] = TripleList(
+                values, request.parts, pair == S ? tables.series_pairs : tables.parallel_pairs,
+                Adds(join, request.capacitors), TripleOrdered(kind), request.stop);
+          }
+        }
+        tables.triples = std::move(triples);
+        tables.tripled = true;
+      }
+    }
   }
   Sweeper<Real> sweeper(request, ranking, values, &tables.series_pairs, &tables.parallel_pairs,
-                        three_over_pairs);
+                        three_over_pairs, four_over_triples ? &tables.triples : nullptr);
   std::size_t shapes = 0;
   for (const NetworkShape& shape : kShapes) shapes += Searched(request, shape);
   std::size_t rank = 0;
@@ -990,10 +1231,15 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
 // Whether double holds every estimate of the search with room to spare: parts within
 // 1e-60 to 1e60 (so that products of two networks stay far inside double's range), the
 // wanted value and the tolerance's ends well below its top.
-bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double> values) {
+bool PartsFitDouble(std::span<const long double> values) {
   for (const long double v : values) {
     if (!(v >= 1e-60L && v <= 1e60L)) return false;
   }
+  return true;
+}
+
+bool FitsDouble(const NetworkSweepRequest& request, bool parts_fit) {
+  if (!parts_fit) return false;
   if (!(std::fabs(ToLongDouble(request.wanted)) <= 1e40L)) return false;
   return !request.tolerance || ToLongDouble(*request.tolerance) <= 1e15L;
 }
@@ -1001,6 +1247,7 @@ bool FitsDouble(const NetworkSweepRequest& request, std::span<const long double>
 }  // namespace
 
 struct NetworkTables::Impl {
+  std::optional<bool> parts_fit_double;  // whether the parts lie within double's safe range
   TablesOf<double> in_double;
   TablesOf<long double> in_long_double;
 };
@@ -1025,8 +1272,9 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkT
                 ") ; resserrez la plage ou le stock");
   }
   try {
-    if (FitsDouble(request, request.parts.estimates))
-      return SearchIn<double>(request, tables.impl().in_double);
+    auto& fit = tables.impl().parts_fit_double;
+    if (!fit) fit = PartsFitDouble(request.parts.estimates);
+    if (FitsDouble(request, *fit)) return SearchIn<double>(request, tables.impl().in_double);
     return SearchIn<long double>(request, tables.impl().in_long_double);
   } catch (const Stopped&) {
     return {};
@@ -1058,8 +1306,11 @@ Written Write(const Node& node, const Network& network, const PartList& parts, b
               std::string (*write)(const ExactDecimal&, char), char separator) {
   if (node.letter >= 0) {
     const std::uint16_t index = network.parts[node.letter];
-    return {
-        ExactRational(parts.values[index]), write(parts.values[index], separator), {index}, 1, false};
+    return {ExactRational(parts.values[index]),
+            write(parts.values[index], separator),
+            {index},
+            1,
+            false};
   }
   std::vector<Written> members;
   for (const Node& member : node.members) {

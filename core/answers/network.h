@@ -89,9 +89,11 @@ struct Network {
 // kMaxNetworkValues, or two-part lists that would not fit in memory).
 std::vector<Network> SearchNetworks(const NetworkSweepRequest& request);
 
-// What a network search builds from its parts alone (their estimates and the two sorted
-// lists of pairs), kept for the next search over the same parts: a window asking again with
-// only the wanted value, the tolerance or the count changed skips building them. The caller
+// What a network search builds from its parts alone (their estimates, the two sorted lists
+// of pairs and, for four parts over at most 256 parts asked again, the sorted lists of
+// three-part values, about 30 MB over 121 parts), kept for the next search over the same
+// parts: a window asking again with only the wanted value, the tolerance or the count
+// changed skips building them. The caller
 // keeps one per list of parts and clears it when the parts change; one search at a time.
 class NetworkTables {
  public:

@@ -131,7 +131,7 @@ std::vector<Expected> BruteForce(const NetworkSweepRequest& r) {
         // Guaranteed networks rank by the band's farther end.
         if (r.guaranteed) {
           distance = Cmp((low - wanted).Abs(), (high - wanted).Abs()) < 0 ? (high - wanted).Abs()
-                                                                            : (low - wanted).Abs();
+                                                                          : (low - wanted).Abs();
         }
       }
       all.push_back({s, parts, v, distance});
@@ -228,7 +228,8 @@ TEST(Networks, TheShapeTable) {
 // powers take the estimates out of double's range, into long double.
 NetworkSweepRequest Scaled(NetworkSweepRequest r, std::int64_t power) {
   for (auto& part : r.parts.values) part = ScaledByPowerOfTen(part, power);
-  for (std::size_t k = 0; k < r.parts.size(); ++k) r.parts.estimates[k] = ToLongDouble(r.parts.values[k]);
+  for (std::size_t k = 0; k < r.parts.size(); ++k)
+    r.parts.estimates[k] = ToLongDouble(r.parts.values[k]);
   r.wanted = ScaledByPowerOfTen(r.wanted, power);
   return r;
 }
@@ -279,10 +280,37 @@ TEST(Networks, KeptTablesGiveTheAnswersOfASearchAnew) {
   }
 }
 
+// The same over more parts, asked again with four parts: the kept lists of three-part values
+// serve the networks of a part and three, with counts held and parts that commute.
+TEST(Networks, KeptThreePartListsGiveTheAnswersOfASearchAnew) {
+  std::mt19937_64 rng(29);
+  const std::uint16_t series[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+  for (int trial = 0; trial < 6; ++trial) {
+    NetworkSweepRequest first = RandomRequest(rng);
+    first.parts = PartList();
+    for (const std::uint16_t v : series) {
+      const auto held = trial % 2 == 0 ? kHeldWithoutLimit : static_cast<std::uint32_t>(1 + v % 3);
+      first.parts.Add(Decimal(v, 0), static_cast<std::uint32_t>(first.parts.size()), held);
+    }
+    NetworkTables tables;
+    for (int ask = 0; ask < 3; ++ask) {
+      NetworkSweepRequest r = RandomRequest(rng);
+      r.parts = first.parts;
+      r.max_parts = 4;
+      if (ask % 2 == 1) r.families = kAllFamilies;
+      r.wanted =
+          Decimal(static_cast<std::uint64_t>(std::uniform_int_distribution<int>(1, 4000)(rng)), -1);
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", ask " + std::to_string(ask));
+      ExpectBruteForce(r, SearchNetworks(r, tables));
+    }
+  }
+}
+
 // Each group's members ascending by value, groups in parentheses.
 TEST(Networks, WrittenWithGroupsAscendingAndInParentheses) {
   PartList parts;
-  for (const int v : {10, 22, 47}) parts.Add(Decimal(v, 3), static_cast<std::uint32_t>(parts.size()));
+  for (const int v : {10, 22, 47})
+    parts.Add(Decimal(v, 3), static_cast<std::uint32_t>(parts.size()));
   auto text = [&](int shape, std::vector<std::uint16_t> p) {
     Network n;
     n.shape = static_cast<std::uint8_t>(shape);
@@ -318,7 +346,8 @@ TEST(Networks, BandAtTheCorners) {
 TEST(Networks, ProgressGrowsWithinZeroToOne) {
   const std::uint16_t e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
   NetworkSweepRequest r;
-  r.parts = SeriesPartsBetween(Table(e12), {Decimal(1, 0), Decimal(1, 6)}, SeriesReach::EveryDecade);
+  r.parts =
+      SeriesPartsBetween(Table(e12), {Decimal(1, 0), Decimal(1, 6)}, SeriesReach::EveryDecade);
   r.wanted = Decimal(314159, -2);
   r.max_parts = 4;
   std::vector<double> told;
