@@ -54,6 +54,15 @@ TEST(DesignCommands, WorkedExamples) {
        Lines({"R\t\u00C9cart\tCourant\tPuissance\tCalibre", "620\t-6.06%\t15.97m\t158.08m\t1/4 W",
               "680\t+3.03%\t14.56m\t144.13m\t1/4 W"}),
        ""},
+      // Without 620: 560 (8.4 / 9.9 - 1 = -15.15 %) below, 680 above.
+      {Tsv({"led", "--supply", "12", "--vf", "2.1", "--current", "15m", "--exclude", "620"}), 0,
+       Lines({"R\t\u00C9cart\tCourant\tPuissance\tCalibre", "560\t-15.15%\t17.68m\t175.02m\t1/4 W",
+              "680\t+3.03%\t14.56m\t144.13m\t1/4 W"}),
+       ""},
+      // Without 1.6k nor 1n, the 1.6k x 100n answer goes and 16k x 10n is first.
+      {Tsv({"rc", "1k", "--closest", "1", "--r-range", "1k:100k", "--c-range", "1n:1u", "--exclude",
+            "1k6,1n"}),
+       0, Lines({"Fr\u00E9quence\tR\tC\t\u00C9cart", "994.7\t16k\t10n\t-0.53%"}), ""},
       // 2 V / 20 mA = 100 exactly: one row.
       {Tsv({"led", "--supply", "5", "--vf", "3", "--current", "20m", "--series", "E12"}), 0,
        Lines({"R\t\u00C9cart\tCourant\tPuissance\tCalibre", "100\t0.00%\t20m\t40m\t1/8 W"}), ""},
