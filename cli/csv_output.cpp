@@ -229,39 +229,4 @@ void WriteMatchesCsv(std::ostream& out, std::span<const Match> matches, Operatio
   csv.Finish();
 }
 
-void WriteExactMatchesCsv(std::ostream& out, std::size_t count,
-                          const std::function<ExactMatch(std::size_t)>& match_at,
-                          std::span<const std::string> captions, std::string_view deviation_caption,
-                          char separator, const std::optional<ExactDecimal>& wanted) {
-  std::vector<Column> columns = {{captions[0], "value", false, "value_exact"},
-                                 {captions[1], "a", false, "a_exact"},
-                                 {captions[2], "b", false, "b_exact"}};
-  if (wanted) columns.push_back({deviation_caption, "deviation", false, kFromDeviation});
-  for (const std::string_view name : {"value_exact", "a_exact", "b_exact"})
-    columns.push_back({"", name, true});
-  ColumnRows csv(out, Format::Csv, columns, count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const ExactMatch match = match_at(k);
-    for (const std::string& text : ExactResultRow(match, separator)) csv.Add(text);
-    if (wanted) csv.Add(DeviationCell(match.value, *wanted, separator));
-    csv.Add(WriteExactValue(match.value));
-    for (const ExactDecimal& part : match.parts) csv.Add(WriteExactValue(part));
-  }
-  csv.Finish();
-}
-
-void WriteNearestCsv(std::ostream& out, const std::vector<ExactDecimal>& values,
-                     const ExactDecimal& wanted, char separator) {
-  const Column columns[] = {{"Valeur", "value", false, "value_exact"},
-                            {"Écart", "deviation", false, kFromDeviation},
-                            {"", "value_exact", true}};
-  ColumnRows csv(out, Format::Csv, columns, values.size());
-  for (const ExactDecimal& value : values) {
-    csv.Add(FormatWithPrefixExact(value, separator));
-    csv.Add(DeviationCell(value, wanted, separator));
-    csv.Add(WriteExactValue(value));
-  }
-  csv.Finish();
-}
-
 }  // namespace brelune::cli

@@ -63,15 +63,9 @@ void WriteCsvRow(CsvRows& csv, std::span<const Column> columns,
                  const std::vector<std::string>& cells);
 
 // The CSV of the writers of output.h, under the captions given: the windows' matches (their
-// numbers exact from their candidates), exact matches with their deviation when `wanted`
-// is given, and nearest's values.
+// numbers exact from their candidates); the other rows go through ColumnRows, with the
+// texts the tsv writes.
 void WriteMatchesCsv(std::ostream& out, std::span<const Match> matches, Operation operation,
                      std::span<const std::string> captions, char separator);
-void WriteExactMatchesCsv(std::ostream& out, std::size_t count,
-                          const std::function<ExactMatch(std::size_t)>& match_at,
-                          std::span<const std::string> captions, std::string_view deviation_caption,
-                          char separator, const std::optional<ExactDecimal>& wanted);
-void WriteNearestCsv(std::ostream& out, const std::vector<ExactDecimal>& values,
-                     const ExactDecimal& wanted, char separator);
 
 }  // namespace brelune::cli

@@ -13,6 +13,7 @@
 #include "core/requests/design_requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 
 namespace brelune::cli {
 namespace {
@@ -36,15 +37,17 @@ struct Kind {
   ValueRange default_range;
 };
 
-PartsSource SourceOf(const Kind& kind, const Setting& setting) {
+PartsSource SourceOf(const Kind& kind, const Options& options, const Setting& setting) {
   const ValueRange range = kind.range
                                ? ReadRange(*kind.range, setting.separator, kind.range_option, true)
                                : kind.default_range;
-  if (kind.stock) return FromStock{LoadStock(*kind.stock, setting.separator), range, std::nullopt};
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
+  if (kind.stock)
+    return FromStock{LoadStock(*kind.stock, setting.separator), range, std::nullopt, excluded};
   const auto listing = DiscoverSeries(setting.folder);
   const std::string name = ResolveSeries(
       listing, kind.series ? *kind.series : std::string(kind.default_series) + ".lst");
-  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range};
+  return FromSeries{LoadSerie(setting.folder, name, setting.separator).table, range, excluded};
 }
 
 std::optional<BandTolerances> BandOf(const Options& options,
@@ -115,8 +118,8 @@ int RunFrequencyCommand(const Options& options, std::ostream& out, std::ostream&
 
   FrequencyRequest request;
   request.frequency = wanted;
-  request.first = SourceOf(first, setting);
-  request.second = SourceOf(second, setting);
+  request.first = SourceOf(first, options, setting);
+  request.second = SourceOf(second, options, setting);
   request.count = options.closest > 0 ? options.closest : kDefaultAnswerCount;
   if (options.tolerance.has_value()) request.tolerance = ReadTolerance(*options.tolerance)->exact;
   request.band = BandOf(options, lc ? d.l_tolerance : d.r_tolerance);
@@ -151,8 +154,31 @@ int RunFrequencyCommand(const Options& options, std::ostream& out, std::ostream&
   headers.push_back("Écart");
   if (request.band) headers.insert(headers.end(), {"Min", "Écart min", "Max", "Écart max"});
   const bool json = options.format == Format::Json;
+  const bool csv = options.format == Format::Csv;
+  const std::size_t part_count = astable ? 3 : 2;
   std::vector<Column> shown;
   for (const std::string& header : headers) shown.push_back({header, ""});
+  // CSV: each value's plain number from its exact value, kept beside.
+  static constexpr std::string_view kPartNames[] = {"part0_exact", "part1_exact", "part2_exact"};
+  if (csv) {
+    std::size_t at = 0;
+    shown[at++].number = "frequency_exact";
+    if (astable) shown[at++].number = kFromDeviation;
+    for (std::size_t i = 0; i < part_count; ++i) shown[at++].number = kPartNames[i];
+    shown[at++].number = kFromDeviation;
+    if (request.band) {
+      shown[at++].number = "lowest_exact";
+      shown[at++].number = kFromDeviation;
+      shown[at++].number = "highest_exact";
+      shown[at++].number = kFromDeviation;
+    }
+    shown.push_back({"", "frequency_exact", true});
+    for (std::size_t i = 0; i < part_count; ++i) shown.push_back({"", kPartNames[i], true});
+    if (request.band) {
+      shown.push_back({"", "lowest_exact", true});
+      shown.push_back({"", "highest_exact", true});
+    }
+  }
   std::optional<JsonRows> rows;
   std::optional<ColumnRows> table;
   if (json) {
@@ -161,23 +187,37 @@ int RunFrequencyCommand(const Options& options, std::ostream& out, std::ostream&
   } else {
     table.emplace(out, options.format, shown, answers.size());
   }
+  // Each frequency with the digits that carry its deviation, as the pairs' answers.
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      answers.size(), [&](std::size_t k) { return answers.Record(k).frequency; }, wanted);
+  const auto end_text = [&](const ExactRational& end) {
+    return FormatWithDigits(end, TellingDigits(end, wanted), separator);
+  };
   std::vector<std::string> parts;
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const DesignRecord record = answers.Record(k);
-    std::vector<std::string> cells = {FormatWithPrefixExact(record.frequency, separator)};
+    std::vector<std::string> cells = {FormatWithDigits(record.frequency, digits[k], separator)};
     if (record.duty) cells.push_back(DutyText(*record.duty, separator));
     for (const ExactDecimal& part : record.parts) {
       cells.push_back(FormatWithPrefixExact(part, separator));
     }
-    cells.push_back(DeviationCell(record.frequency, wanted, separator));
+    cells.push_back(TellingDeviationCell(record.frequency, wanted, separator));
     if (record.band) {
-      cells.push_back(FormatWithPrefixExact(record.band->lowest, separator));
-      cells.push_back(DeviationCell(record.band->lowest, wanted, separator));
-      cells.push_back(FormatWithPrefixExact(record.band->highest, separator));
-      cells.push_back(DeviationCell(record.band->highest, wanted, separator));
+      cells.push_back(end_text(record.band->lowest));
+      cells.push_back(TellingDeviationCell(record.band->lowest, wanted, separator));
+      cells.push_back(end_text(record.band->highest));
+      cells.push_back(TellingDeviationCell(record.band->highest, wanted, separator));
     }
     if (!json) {
       for (const std::string& cell : cells) table->Add(cell);
+      if (csv) {
+        table->Add(WriteExactValue(record.frequency));
+        for (const ExactDecimal& part : record.parts) table->Add(WriteExactValue(part));
+        if (record.band) {
+          table->Add(WriteExactValue(record.band->lowest));
+          table->Add(WriteExactValue(record.band->highest));
+        }
+      }
       continue;
     }
     parts.clear();

@@ -47,7 +47,7 @@ constexpr std::array kCommandHelp = {
                 "--one-per-decade\n"
                 "  Resultat  Val A  Val B  -Écart-\n"
                 "  274.92m   2.4k   910    -0.03%\n"
-                "  274.19m   1.8k   680    -0.29%\n"
+                "  274.2m    1.8k   680    -0.29%\n"
                 "  276.92m   4.7k   1.8k   +0.70%"},
     CommandHelp{"nearest", "les valeurs d'une série juste en dessous et au-dessus de VALEUR", "",
                 "la valeur E24 la plus proche de 4.65k, entre 1 et 820k :\n"
@@ -63,26 +63,26 @@ constexpr std::array kCommandHelp = {
         "--part-tolerance le dit, le fichier de série ne le dit pas.",
         "pont diviseur de 12 V à 3,3 V, E24 de 1 à 10M (un rapport par puissance de dix) :\n"
         "brelune-cli divider 3.3 --vin 12 --closest 3\n"
-        "  Vout  R1    R2    Écart   R1+R2\n"
-        "  3.3   2.4k  910   -0.03%  3.31k\n"
-        "  3.29  1.8k  680   -0.29%  2.48k\n"
-        "  3.32  4.7k  1.8k  +0.70%  6.5k\n"
+        "  Vout    R1    R2    Écart   R1+R2\n"
+        "  3.299   2.4k  910   -0.03%  3.31k\n"
+        "  3.2903  1.8k  680   -0.29%  2.48k\n"
+        "  3.323   4.7k  1.8k  +0.70%  6.5k\n"
         "le même pont en résistances à 1 %, garanti à 2 % quelles que soient leurs valeurs :\n"
         "brelune-cli divider 3.3 --vin 12 --series E96 --part-tolerance 1 --tolerance 2 "
         "--guaranteed --closest 3\n"
-        "  Vout  R1     R2     Écart   R1+R2   Min   Écart min  Max   Écart max\n"
-        "  3.32  13.7k  5.23k  +0.47%  18.93k  3.27  -0.98%     3.36  +1.93%\n"
-        "  3.32  3.09k  1.18k  +0.49%  4.27k   3.27  -0.96%     3.36  +1.95%\n"
-        "  3.32  4.32k  1.65k  +0.50%  5.97k   3.27  -0.95%     3.36  +1.96%"},
+        "  Vout    R1     R2     Écart   R1+R2   Min     Écart min  Max     Écart max\n"
+        "  3.3154  13.7k  5.23k  +0.47%  18.93k  3.2676  -0.98%     3.3636  +1.93%\n"
+        "  3.3162  3.09k  1.18k  +0.49%  4.27k   3.2684  -0.96%     3.3644  +1.95%\n"
+        "  3.3166  4.32k  1.65k  +0.50%  5.97k   3.2688  -0.95%     3.3648  +1.96%"},
     CommandHelp{"feedback", "le réseau de retour d'un régulateur : R1, R2 pour VOUT depuis --vref",
                 "Des résistances E24 sont d'ordinaire à 5 %, E96 à 1 %, E192 à 0.5 % :\n"
                 "--part-tolerance le dit, le fichier de série ne le dit pas.",
                 "régulateur à référence de 0,8 V réglé sur 3,3 V, E96 :\n"
                 "brelune-cli feedback 3.3 --vref 0.8 --series E96 --closest 3\n"
-                "  Vout  R1     R2     Écart   R1+R2\n"
-                "  3.28  3.57k  1.15k  -0.50%  4.72k\n"
-                "  3.32  10.7k  3.4k   +0.53%  14.1k\n"
-                "  3.28  3.32k  1.07k  -0.54%  4.39k\n"
+                "  Vout    R1     R2     Écart   R1+R2\n"
+                "  3.2835  3.57k  1.15k  -0.50%  4.72k\n"
+                "  3.3176  10.7k  3.4k   +0.53%  14.1k\n"
+                "  3.2822  3.32k  1.07k  -0.54%  4.39k\n"
                 "5 V d'une référence de 1,25 V, sans les 3k et 30k qu'on n'a pas :\n"
                 "brelune-cli feedback 5 --vref 1V25 --range 1k:100k --exclude 3k,30k --closest 3"},
     CommandHelp{"network", "les réseaux de 1 à 4 composants les plus proches de VALEUR",
@@ -94,39 +94,72 @@ constexpr std::array kCommandHelp = {
                 "150n d'exactement deux condensateurs E6 entre 1n et 1u :\n"
                 "brelune-cli network 150n --capacitors --series E6 --range 1n:1u --parts 2 "
                 "--exactly --closest 3\n"
-                "  Réseau        Valeur   -Écart-\n"
-                "  220n + 470n   149.86n  -0.10%\n"
-                "  1n // 150n    151n     +0.67%\n"
-                "  1.5n // 150n  151.5n   +1.00%"},
-    CommandHelp{"rc", "un filtre RC : R et C dont la coupure 1/(2 pi R C) approche FREQUENCE",
-                "pi est pris à 40 chiffres : chaque chiffre montré d'une fréquence ou d'un écart est\n"
-                "exact. Les plages s'écrivent comme des valeurs, quels que soient leurs préfixes.",
-                "filtre RC coupant à 1 kHz, R entre 1k et 100k, C entre 1n et 1µ :\n"
-                "brelune-cli rc 1k --r-range 1k:100k --c-range 1n:1u --closest 3\n"
-                "le même en résistances à 1 % et condensateurs à 5 % :\n"
-                "brelune-cli rc 1k --r-tolerance 1 --c-tolerance 5 --closest 3"},
-    CommandHelp{"lc", "un circuit LC : L et C dont la résonance 1/(2 pi racine(L C)) approche "
-                "FREQUENCE",
-                "pi est pris à 40 chiffres et la racine encadrée assez près : chaque chiffre montré\n"
-                "d'une fréquence ou d'un écart est exact.",
-                "circuit LC accordé sur 10,7 MHz :\n"
-                "brelune-cli lc 10.7M --closest 3\n"
-                "des inductances E6 entre 1µ et 100µ :\n"
-                "brelune-cli lc 455k --l-series E6 --l-range 1u:100u --closest 3"},
+                "  Réseau        Valeur    -Écart-\n"
+                "  220n + 470n   149.855n  -0.10%\n"
+                "  2.2n // 150n  152.2n    +1.47%\n"
+                "  47n // 100n   147n      -2.00%"},
+    CommandHelp{
+        "rc", "un filtre RC : R et C dont la coupure 1/(2 pi R C) approche FREQUENCE",
+        "pi est pris à 40 chiffres : chaque chiffre montré d'une fréquence ou d'un écart est\n"
+        "exact. Les plages s'écrivent comme des valeurs, quels que soient leurs préfixes.",
+        "filtre RC coupant à 1 kHz, R entre 1k et 100k, C entre 1n et 1µ :\n"
+        "brelune-cli rc 1k --r-range 1k:100k --c-range 1n:1u --closest 3\n"
+        "  Fréquence  R     C     Écart\n"
+        "  994.7      1.6k  100n  -0.53%\n"
+        "  994.7      16k   10n   -0.53%\n"
+        "  1.0202k    1.3k  120n  +2.02%\n"
+        "le même en résistances à 1 % et condensateurs à 5 % :\n"
+        "brelune-cli rc 1k --r-tolerance 1 --c-tolerance 5 --closest 3\n"
+        "  Fréquence  R     C     Écart   Min  Écart min  Max      Écart max\n"
+        "  994.7      160   1µ    -0.53%  938  -6.20%     1.0576k  +5.76%\n"
+        "  994.7      1.6k  100n  -0.53%  938  -6.20%     1.0576k  +5.76%\n"
+        "  994.7      16k   10n   -0.53%  938  -6.20%     1.0576k  +5.76%"},
+    CommandHelp{
+        "lc",
+        "un circuit LC : L et C dont la résonance 1/(2 pi racine(L C)) approche "
+        "FREQUENCE",
+        "pi est pris à 40 chiffres et la racine encadrée assez près : chaque chiffre montré\n"
+        "d'une fréquence ou d'un écart est exact.",
+        "circuit LC accordé sur 10,7 MHz :\n"
+        "brelune-cli lc 10.7M --closest 3\n"
+        "  Fréquence  L     C     Écart\n"
+        "  10.696M    2.7n  82n   -0.04%\n"
+        "  10.696M    8.2n  27n   -0.04%\n"
+        "  10.696M    27n   8.2n  -0.04%\n"
+        "des inductances E6 entre 1µ et 100µ :\n"
+        "brelune-cli lc 455k --l-series E6 --l-range 1u:100u --closest 3\n"
+        "  Fréquence  L     C     Écart\n"
+        "  454.9k     6.8µ  18n   -0.02%\n"
+        "  454.9k     68µ   1.8n  -0.02%\n"
+        "  453.8k     1.5µ  82n   -0.26%"},
     CommandHelp{"astable", "un 555 en astable : R1, R2 et C pour FREQUENCE et un rapport cyclique",
                 "La fréquence vaut 1/(ln 2 (R1 + 2 R2) C), la part haute (R1 + R2)/(R1 + 2 R2) ;\n"
                 "ln 2 est pris à 40 chiffres : chaque chiffre montré est exact.",
                 "555 en astable à 1 kHz, état haut de 50 à 60 % de la période :\n"
                 "brelune-cli astable 1k --duty 50:60 --closest 3\n"
+                "  Fréquence  Cycle   R1    R2    C     Écart\n"
+                "  999.86     57.65%  4.7k  13k   47n   -0.01%\n"
+                "  999.86     57.65%  47k   130k  4.7n  -0.01%\n"
+                "  1.0002k    53.41%  8.2k  56k   12n   +0.02%\n"
                 "à 10 Hz, C entre 1µ et 10µ :\n"
-                "brelune-cli astable 10 --c-range 1u:10u --closest 3"},
+                "brelune-cli astable 10 --c-range 1u:10u --closest 3\n"
+                "  Fréquence  Cycle   R1    R2    C     Écart\n"
+                "  9.9986     57.65%  4.7k  13k   4.7µ  -0.01%\n"
+                "  10.002     53.41%  8.2k  56k   1.2µ  +0.02%\n"
+                "  10.002     95.76%  110k  5.1k  1.2µ  +0.02%"},
     CommandHelp{"led", "la résistance d'une LED : les valeurs juste en dessous et au-dessus",
                 "R = (alimentation - tension directe) / courant ; pour chaque valeur, le courant\n"
                 "obtenu, la puissance dans la résistance et le calibre usuel suivant.",
                 "résistance d'une LED rouge de 2,1 V à 15 mA sous 12 V :\n"
                 "brelune-cli led --supply 12 --vf 2.1 --current 15m\n"
+                "  R    Écart   Courant  Puissance  Calibre\n"
+                "  620  -6.06%  15.97m   158.08m    1/4 W\n"
+                "  680  +3.03%  14.56m   144.13m    1/4 W\n"
                 "la même en E96 :\n"
-                "brelune-cli led --supply 12 --vf 2.1 --current 15m --series E96"},
+                "brelune-cli led --supply 12 --vf 2.1 --current 15m --series E96\n"
+                "  R    Écart   Courant  Puissance  Calibre\n"
+                "  649  -1.67%  15.25m   151.02m    1/4 W\n"
+                "  665  +0.76%  14.89m   147.38m    1/4 W"},
 };
 
 // After the overview's commands and options.

@@ -54,23 +54,26 @@ int RunLed(const Options& options, std::ostream& out, std::ostream& err) {
         Quoted(*d.supply) + ", " + Quoted(*d.forward) + ", " + Quoted(*d.current));
   }
   const ValueRange range = DefaultResistorRange();
+  const std::vector<ExactDecimal> excluded = ExcludedValues(options, separator);
   if (options.stock) {
-    request.resistors = FromStock{LoadStock(*options.stock, separator), range, std::nullopt};
+    request.resistors =
+        FromStock{LoadStock(*options.stock, separator), range, std::nullopt, excluded};
   } else {
     const auto listing = DiscoverSeries(setting.folder);
     const std::string name =
         ResolveSeries(listing, options.nearest.series ? *options.nearest.series
                                                       : std::string(kDefaultSeries) + ".lst");
-    request.resistors = FromSeries{LoadSerie(setting.folder, name, separator).table, range};
+    request.resistors =
+        FromSeries{LoadSerie(setting.folder, name, separator).table, range, excluded};
   }
   const std::vector<LedRecord> records = FindAnswers(request);
   const ExactDecimal drop = request.supply - request.forward;
   if (records.empty()) return *Unfound(SearchOutcome::NoMatch, options, out, err);
 
-  static const Column kColumns[] = {{"R", "resistor"},
-                                    {"Écart", "deviation"},
-                                    {"Courant", "current"},
-                                    {"Puissance", "power"},
+  static const Column kColumns[] = {{"R", "resistor", false, "resistor_exact"},
+                                    {"Écart", "deviation", false, kFromDeviation},
+                                    {"Courant", "current", false, "current_exact"},
+                                    {"Puissance", "power", false, "power_exact"},
                                     {"Calibre", "rating"},
                                     {"", "resistor_exact", true},
                                     {"", "computed_exact", true},
@@ -81,7 +84,7 @@ int RunLed(const Options& options, std::ostream& out, std::ostream& err) {
   for (const LedRecord& record : records) {
     cells.Add(FormatWithPrefixExact(record.resistor, separator));
     // R / computed - 1 = R x current / drop - 1, both decimals.
-    cells.Add(DeviationCell(record.resistor * request.current, drop, separator));
+    cells.Add(TellingDeviationCell(record.resistor * request.current, drop, separator));
     cells.Add(FormatWithPrefixExact(record.current, separator));
     cells.Add(FormatWithPrefixExact(record.power, separator));
     cells.Add(RatingText(record.rating));

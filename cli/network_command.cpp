@@ -36,10 +36,10 @@ namespace {
 PartsSource LoadParts(const Options& options, const Setting& setting) {
   // Resistors from 1 to 10M by default; capacitors from 1p to 10m, where 1 to 10M would
   // mean farads.
-  const ValueRange range =
-      options.range ? ReadRange(*options.range, setting.separator, "--range", true)
-      : options.network.capacitors ? DefaultCapacitorRange()
-                                   : DefaultResistorRange();
+  const ValueRange range = options.range
+                               ? ReadRange(*options.range, setting.separator, "--range", true)
+                           : options.network.capacitors ? DefaultCapacitorRange()
+                                                        : DefaultResistorRange();
   const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
   if (options.stock)
     return FromStock{LoadStock(*options.stock, setting.separator), range, {}, excluded};
@@ -136,7 +136,9 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     shown[2].number = kFromDeviation;
     if (band) {
       shown[3].number = "low_exact";
-      shown[4].number = "high_exact";
+      shown[4].number = kFromDeviation;
+      shown[5].number = "high_exact";
+      shown[6].number = kFromDeviation;
     }
     for (const std::string_view name : {"value_exact", "low_exact", "high_exact"}) {
       if (band || name == "value_exact") shown.push_back({"", name, true});

@@ -374,7 +374,7 @@ constexpr std::array kOptions = {
                "tension directe de la LED (obligatoire) : 2.1, 1V8"},
     OptionSpec{"--current", "", kLed, "COURANT", [](Options& o, V v) { o.design.current = v; },
                "courant voulu dans la LED (obligatoire) : 15m, 0.02"},
-    OptionSpec{"--exclude", "", kSearch | kNearest | kPairs | kNetwork, "VALEURS",
+    OptionSpec{"--exclude", "", kSearch | kNearest | kPairs | kNetwork | kDesign | kLed, "VALEURS",
                [](Options& o, V v) {
                  if (v.empty()) throw UsageError("l'option --exclude attend des valeurs");
                  o.exclude.push_back(v);

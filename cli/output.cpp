@@ -184,9 +184,23 @@ void WriteExactRows(std::ostream& out, Format format, std::size_t count, MatchAt
   for (const auto& caption : Header(sort_column)) head.Add(caption);
   if (wanted) head.Add(sort_column ? "Écart" : "-Écart-");
   if (format == Format::Csv) {
-    WriteExactMatchesCsv(
-        out, count, [&](std::size_t k) { return ExactMatch(match_at(k)); }, Header(sort_column),
-        head(0, columns - 1), separator, wanted);
+    // The tsv's texts, each value's plain number from its exact value beside.
+    std::vector<Column> csv_columns = {{head(0, 0), "value", false, "value_exact"},
+                                       {head(0, 1), "a", false, "a_exact"},
+                                       {head(0, 2), "b", false, "b_exact"}};
+    if (wanted) csv_columns.push_back({head(0, 3), "deviation", false, kFromDeviation});
+    for (const std::string_view name : {"value_exact", "a_exact", "b_exact"})
+      csv_columns.push_back({"", name, true});
+    ColumnRows csv(out, Format::Csv, csv_columns, count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const ExactMatch match = match_at(k);
+      Cells row(columns, 1);
+      add_row(row, k, match);
+      for (std::size_t c = 0; c < columns; ++c) csv.Add(row(0, c));
+      csv.Add(WriteExactValue(match.value));
+      for (const ExactDecimal& part : match.parts) csv.Add(WriteExactValue(part));
+    }
+    csv.Finish();
     return;
   }
   if (format != Format::Json) {
@@ -230,29 +244,16 @@ void WriteExactMatchesFrom(std::ostream& out, Format format, std::size_t count,
 
 void WriteNearest(std::ostream& out, Format format, const std::vector<ExactDecimal>& values,
                   const ExactDecimal& wanted, char separator) {
-  if (format == Format::Csv) {
-    WriteNearestCsv(out, values, wanted, separator);
-    return;
-  }
-  Cells cells(2, values.size() + 1);
-  cells.Add("Valeur");
-  cells.Add("Écart");
+  const Column columns[] = {{"Valeur", "value", false, "value_exact"},
+                            {"Écart", "deviation", false, kFromDeviation},
+                            {"", "value_exact", true}};
+  ColumnRows rows(out, format, columns, values.size());
   for (const ExactDecimal& value : values) {
-    cells.Add(FormatWithPrefixExact(value, separator));
-    cells.Add(DeviationCell(value, wanted, separator));
+    rows.Add(FormatWithPrefixExact(value, separator));
+    rows.Add(DeviationCell(value, wanted, separator));
+    rows.Add(rows.Json() ? WriteExactValue(value) : std::string());
   }
-  if (format != Format::Json) {
-    WriteRows(out, format, cells);
-    return;
-  }
-  JsonRows json(out, values.size(), Headers(cells));
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    json.Field("value", cells(n + 1, 0))
-        .Field("deviation", cells(n + 1, 1))
-        .Field("value_exact", WriteExactValue(values[n]))
-        .EndRow();
-  }
-  json.Finish();
+  rows.Finish();
 }
 
 struct ColumnRows::Texts {

@@ -720,7 +720,11 @@ class PairRanker {
     return scale_one_ ? combination : prepared_.scale * combination;
   }
 
+  // At equal distance a pair of one value (A = B) first, as for networks, then loop order.
   bool Tie(const Candidate& x, const Candidate& y) const {
+    const bool one_x = a_.values[x.i] == b_.values[x.j];
+    const bool one_y = a_.values[y.i] == b_.values[y.j];
+    if (one_x != one_y) return one_x;
     return std::tie(a_.loop[x.i], b_.loop[x.j]) < std::tie(a_.loop[y.i], b_.loop[y.j]);
   }
 

@@ -16,13 +16,16 @@ ValueRange Between(std::int64_t low, std::int64_t high) {
   return {ExactDecimal::PowerOfTen(low), ExactDecimal::PowerOfTen(high)};
 }
 
-// A side's parts above 0: a part of 0 makes no frequency.
+// A side's parts above 0, without those the user left out: a part of 0 makes no frequency.
 PartList PartsOf(const PartsSource& source) {
   PartList all;
   if (const auto* series = std::get_if<FromSeries>(&source)) {
-    all = SeriesPartsBetween(series->table, series->range, SeriesReach::FromSmallestPrefix);
+    all = WithoutValues(
+        SeriesPartsBetween(series->table, series->range, SeriesReach::FromSmallestPrefix),
+        series->excluded);
   } else if (const auto* stock = std::get_if<FromStock>(&source)) {
-    all = StockPartsBetween(stock->stock, stock->range, stock->shown);
+    all =
+        WithoutValues(StockPartsBetween(stock->stock, stock->range, stock->shown), stock->excluded);
   } else {
     return all;
   }

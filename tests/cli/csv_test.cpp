@@ -93,7 +93,11 @@ long double TextValue(std::string text, long double& step) {
   for (char& c : text) {
     if (c == ',') c = '.';
   }
-  step = scale / 100;  // two decimals under the prefix
+  // The last digit shown under the prefix: two decimals at most for the windows' texts, up
+  // to nine significant digits for the ranked answers'.
+  const auto point = text.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  step = scale * std::pow(10.0L, -decimals);
   return std::strtold(text.c_str(), nullptr) * scale;
 }
 
@@ -123,6 +127,10 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"network", "3.14159k", "--series", "E96", "--range", "1:1M", "--closest", "5"},
     {"network", "150n", "--capacitors", "--series", "E6", "--range", "1n:1u", "--parts", "2",
      "--part-tolerance", "5"},
+    {"rc", "1k", "--closest", "3", "--part-tolerance", "5", "--exclude", "160"},
+    {"lc", "10.7M", "--closest", "2"},
+    {"astable", "1k", "--duty", "50:60", "--closest", "3"},
+    {"led", "--supply", "12", "--vf", "2.1", "--current", "15m"},
 };
 
 TEST(Csv, ReadsBackAsTheTsvWithEachValueAlsoANumber) {
@@ -200,7 +208,7 @@ TEST(Csv, WorkedExamples) {
   EXPECT_EQ(csv({"divider", "3.3", "--vin", "12", "--closest", "1"}).out,
             "\xEF\xBB\xBFVout,Vout (nombre),R1,R1 (nombre),R2,R2 (nombre),\u00C9cart,"
             "\u00C9cart (nombre),R1+R2,R1+R2 (nombre)\r\n"
-            "3.3,3.29909365558912,2.4k,2400,910,910,-0.03%,-0.03,3.31k,3310\r\n");
+            "3.299,3.29909365558912,2.4k,2400,910,910,-0.03%,-0.03,3.31k,3310\r\n");
   EXPECT_EQ(
       csv({"--separator", ",", "search", "7,5", "--a", "E96.lst", "--a-units", "1", "--a-values",
            "1,58", "--b", "E96.lst", "--b-units", "1", "--b-values", "4,75", "--deviation"})

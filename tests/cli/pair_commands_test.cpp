@@ -89,10 +89,11 @@ TEST(PairCommands, WorkedExamples) {
 TEST(PairCommands, SearchOverValueRanges) {
   const std::string head = "Resultat\tVal A\tVal B\t-\u00C9cart-";
   ExpectRuns({
-      // 10k // 30k, 12k // 20k and 15k // 15k are 7.5k exactly; 30k // 10k is left out.
+      // 10k // 30k, 12k // 20k and 15k // 15k are 7.5k exactly, 15k // 15k first (one value);
+      // 30k // 10k is left out.
       {Tsv({"search", "7k5", "--operation", "parallel", "--range", "1k:1M", "--closest", "3",
             "--distinct"}),
-       0, Lines({head, "7.5k\t10k\t30k\t0.00%", "7.5k\t12k\t20k\t0.00%", "7.5k\t15k\t15k\t0.00%"}),
+       0, Lines({head, "7.5k\t15k\t15k\t0.00%", "7.5k\t10k\t30k\t0.00%", "7.5k\t12k\t20k\t0.00%"}),
        ""},
       // R from 1k to 1M, C from 1n to 10µ: 1 ms four times exactly, A ascending.
       {Tsv({"search", "1m", "--a-range", "1k:1M", "--b-range", "1n:10u", "--series", "E12",

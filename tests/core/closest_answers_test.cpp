@@ -1,5 +1,3 @@
-#include "core/answers/pair_answers.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/answers/pair_answers.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
 #include "core/numbers/error.h"
@@ -63,10 +62,12 @@ struct Reference {
   std::size_t a;
   std::size_t b;
   Q value;
+  bool one = false;  // A = B: one distinct value
 };
 
 // Every pair in loop order, the window and the repeats decided on GMP, then a stable sort
-// by distance: the ranking as defined, without any of the program's shortcuts.
+// by distance, a pair of one value first at equal distance: the ranking as defined, without
+// any of the program's shortcuts.
 std::vector<Reference> ReferenceRanking(const OperationRow& row, const std::vector<Value>& a,
                                         const std::vector<Value>& b, const Q& wanted,
                                         std::size_t count, const std::optional<Q>& percent,
@@ -85,11 +86,12 @@ std::vector<Reference> ReferenceRanking(const OperationRow& row, const std::vect
       }
       const Q distance = (*r - wanted).Abs();
       if (percent && Cmp(distance * Q(100), *percent * wanted.Abs()) > 0) continue;
-      kept.push_back({i, j, *r});
+      kept.push_back({i, j, *r, Cmp(a[i].q, b[j].q) == 0});
     }
   }
   std::stable_sort(kept.begin(), kept.end(), [&](const Reference& x, const Reference& y) {
-    return Cmp((x.value - wanted).Abs(), (y.value - wanted).Abs()) < 0;
+    const int c = Cmp((x.value - wanted).Abs(), (y.value - wanted).Abs());
+    return c != 0 ? c < 0 : x.one && !y.one;
   });
   if (kept.size() > count) kept.resize(count);
   return kept;
@@ -299,8 +301,8 @@ TEST(ClosestAnswers, RaisesTheFirstDivisionByZeroInLoopOrder) {
   request.row = &kProductRow;
   const auto ranked = RankInLoopOrder(request, a, b);
   ASSERT_EQ(ranked.size(), 1u);
-  // 5 x 0 = 0 lies 1 away, first in loop order among the zeros; 5 x 2 = 10 lies 9 away.
-  EXPECT_EQ(ranked[0].a, 0u);
+  // 5 x 0 = 0 and 0 x 0 lie 1 away, the pair of one value first; 5 x 2 = 10 lies 9 away.
+  EXPECT_EQ(ranked[0].a, 1u);
   EXPECT_EQ(ranked[0].b, 0u);
 }
 
@@ -390,7 +392,8 @@ TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
     }
 
     // nearest: the largest value at most V and the smallest at least V, exactly.
-    const AnswerList near = FindAnswers(NearestRequest{*DecimalOf(wanted), FromList{request.a, separator}});
+    const AnswerList near =
+        FindAnswers(NearestRequest{*DecimalOf(wanted), FromList{request.a, separator}});
     std::optional<Q> below, above;
     for (const Value& v : a) {
       if (Cmp(v.q, wanted) <= 0 && (!below || Cmp(v.q, *below) > 0)) below = v.q;

@@ -195,6 +195,10 @@ std::vector<Plain> PlainAnswers(const PartList& a, const PartList& b, const Pair
   std::stable_sort(all.begin(), all.end(), [&](const Plain& x, const Plain& y) {
     const int c = Cmp(x.key, y.key);
     if (c != 0) return c < 0;
+    // A pair of one value (A = B) first, then loop order.
+    const bool one_x = Cmp(ToQ(a.values[x.i]), ToQ(b.values[x.j])) == 0;
+    const bool one_y = Cmp(ToQ(a.values[y.i]), ToQ(b.values[y.j])) == 0;
+    if (one_x != one_y) return one_x;
     return std::tie(a.loop[x.i], b.loop[x.j]) < std::tie(a.loop[y.i], b.loop[y.j]);
   });
   // Decade families: A'/A = B'/B = 10^k.

@@ -12,6 +12,7 @@
 #include "core/requests/design_requests.h"
 #include "core/text/exact_number.h"
 #include "core/text/exact_text.h"
+#include "core/text/telling_digits.h"
 #include "ui/atelier/task_form.h"
 
 namespace brelune::ui::atelier {
@@ -38,9 +39,14 @@ ResultCell ValueCell(const ExactRational& value, char separator) {
   return {FormatWithPrefixExact(value, separator), static_cast<double>(ToLongDouble(value))};
 }
 
+// A computed value with the digits that carry its deviation, as the command line writes it.
+ResultCell TellingCell(const ExactRational& value, int digits, char separator) {
+  return {FormatWithDigits(value, digits, separator), static_cast<double>(ToLongDouble(value))};
+}
+
 // As the command line writes it, with its number in percent.
 ResultCell DeviationCell(const ExactRational& value, const ExactDecimal& wanted, char separator) {
-  std::string text = FormatDeviationExact(value, wanted, separator) + "%";
+  std::string text = FormatTellingDeviation(value, wanted, separator) + "%";
   const auto ratio = Divide(value - ExactRational(wanted), ExactRational(Abs(wanted)));
   return {text, ratio ? static_cast<double>(ToLongDouble(*ratio)) * 100 : NAN};
 }
@@ -165,10 +171,15 @@ ResultTable RunFrequency(const TaskFields& fields, const SearchSetting& setting,
   }
   const ExactDecimal& wanted = request.frequency;
   const ExactDecimal one = ExactDecimal::FromInteger(1);
+  const std::vector<std::uint8_t> digits = TellingDigitsOfList(
+      answers.size(), [&](std::size_t k) { return answers.Record(k).frequency; }, wanted);
+  const auto end_cell = [&](const ExactRational& end) {
+    return TellingCell(end, TellingDigits(end, wanted), separator);
+  };
   for (std::size_t k = 0; k < answers.size(); ++k) {
     if (stop.stop_requested()) throw SearchStopped();
     const DesignRecord record = answers.Record(k);
-    std::vector<ResultCell> cells = {ValueCell(record.frequency, separator)};
+    std::vector<ResultCell> cells = {TellingCell(record.frequency, digits[k], separator)};
     if (record.duty) {
       // The duty in percent as the command line writes it.
       std::string text = FormatDeviationExact(ExactRational(one) + *record.duty, one, separator);
@@ -178,9 +189,9 @@ ResultTable RunFrequency(const TaskFields& fields, const SearchSetting& setting,
     for (const ExactDecimal& part : record.parts) cells.push_back(ValueCell(part, separator));
     cells.push_back(DeviationCell(record.frequency, wanted, separator));
     if (record.band) {
-      cells.push_back(ValueCell(record.band->lowest, separator));
+      cells.push_back(end_cell(record.band->lowest));
       cells.push_back(DeviationCell(record.band->lowest, wanted, separator));
-      cells.push_back(ValueCell(record.band->highest, separator));
+      cells.push_back(end_cell(record.band->highest));
       cells.push_back(DeviationCell(record.band->highest, wanted, separator));
     }
     table.rows.push_back(std::move(cells));
