@@ -31,8 +31,9 @@ constexpr Real kE = 0x1p-50L;
 // products of four stay within 1e-2400 to 1e2400. A pair with any other is settled exactly.
 constexpr Real kLow = 1e-600L, kHigh = 1e600L;
 // The request's own values are worked relative to the source (the output is linear in it),
-// each estimated whatever its size; these bound what the estimates may then take.
-constexpr Real kFarLow = 1e-4000L, kFarHigh = 1e4000L;
+// each estimated whatever its size. A load and Iadj / Vref within this range keep a
+// product or quotient with two resistors within 1e-4900 to 1e4900; others are exact.
+constexpr Real kFarLow = 1e-4300L, kFarHigh = 1e4300L;
 // An estimate below this one misses its value by this much at most, absolutely.
 constexpr Real kTiny = 1e-4800L;
 
@@ -66,6 +67,7 @@ struct Estimator {
   CircuitKind kind = CircuitKind::Divider;
   bool loaded = false;
   Real load = 0, adjust = 0;
+  Real adjust_from = 0;  // the adjust form's outputs less Iadj x this R2 / Vref (see Visit)
 
   // R2 // RL as a quotient of terms at most 1, so that a load far from R2 neither
   // overflows nor underflows: a load far above R2 gives R2, far below gives RL.
@@ -80,7 +82,7 @@ struct Estimator {
       case CircuitKind::Feedback:
         return s * (1 + x / y);
       case CircuitKind::Adjust:
-        return s * (1 + y / x) + adjust * y;
+        return s * (1 + y / x) + adjust * (y - adjust_from);
     }
     return 0;
   }
@@ -184,8 +186,28 @@ class CircuitRanker {
     // same side (0 below them, a power of ten above them) when r lies beyond them all, so
     // that its size does not swamp the outputs' differences. Every key then differs from
     // the stand-in's by the same `shift`, which the tolerance's room loses.
+    // An ADJ pin's current far above Vref / R1 makes Iadj R2 the output's bulk, and
+    // pairs of one R2 differ by R2 / R1 only: the estimates leave out Iadj x the least R2
+    // (a constant of every key, exact), which that R2's pairs then cancel exactly.
     ExactRational stand_in = r, shift;
-    if (r.Sign() < 0) {
+    if (form.kind == CircuitKind::Adjust && !guaranteed_ && std::isfinite(HighestOutput()) &&
+        !b.values.front().IsZero() && a.estimates.front() > 0) {
+      const Real y0 = b.estimates.front();
+      if (estimator_.adjust * y0 > 0x1p40L * (1 + b.estimates.back() / a.estimates.front())) {
+        const ExactRational c =
+            *Divide(ExactRational(form.adjust_current * b.values.front()), source);
+        if (!(c < r)) {
+          stand_in = ExactRational();
+          shift = c - r;
+          estimator_.adjust_from = y0;
+          least_r2_place_ = 0;
+          shifted_ = true;
+        }
+      }
+    }
+    if (shifted_) {
+      // stand_in and shift set above
+    } else if (r.Sign() < 0) {
       stand_in = ExactRational();
       shift = -r;
     } else if (const Real highest = HighestOutput(); std::isfinite(highest)) {
@@ -201,11 +223,11 @@ class CircuitRanker {
     }
     w_ = Estimate(stand_in);
     if (!std::isfinite(w_)) usable_ = false;
-    if (w_ < kTiny) slack_ = 2 * kTiny;
+    if (stand_in.Sign() != 0 && std::fabs(w_) < kTiny) slack_ = 2 * kTiny;
     if (room_exact_) {
-      const ExactRational room = ExactRational(*room_exact_) - shift;
+      const ExactRational room = *Divide(ExactRational(*room_exact_), source) - shift;
       if (room.Sign() < 0) empty_ = true;
-      room_ = Estimate(*Divide(room, source));
+      room_ = Estimate(room);
       room_high_ = std::max(room_, kTiny);
     }
     decades_ = p.decades && form.RatioOnly();
@@ -393,6 +415,9 @@ class CircuitRanker {
         least = most = estimator_.Output(1, x, y);
         key = std::fabs(least - w_);
         size = std::fabs(least) + std::fabs(w_);
+        // Iadj (R2 - least R2) misses by the errors of both R2s, unless they are one value.
+        if (shifted_ && j != least_r2_place_)
+          size += estimator_.adjust * (y + estimator_.adjust_from);
       }
       if (std::isfinite(key) && std::isfinite(size)) {
         const Real miss = kE * size + slack_;
@@ -538,6 +563,8 @@ class CircuitRanker {
   bool usable_ = true;
   Real w_ = 0, slack_ = 0;
   bool empty_ = false;
+  bool shifted_ = false;              // the adjust form's estimates less Iadj x the least R2
+  std::uint32_t least_r2_place_ = 0;  // its place in R2's list
   std::optional<ExactDecimal> room_exact_;
   Real room_ = 0, room_high_ = 0;
   Real x_low_ = 1, x_high_ = 1, y_low_ = 1, y_high_ = 1, s_low_ = 1, s_high_ = 1;
