@@ -35,7 +35,7 @@ constexpr Real kLow = 1e-600L, kHigh = 1e600L;
 // product or quotient with two resistors within 1e-4900 to 1e4900; others are exact.
 constexpr Real kFarLow = 1e-4300L, kFarHigh = 1e4300L;
 // An estimate below this one misses its value by this much at most, absolutely.
-constexpr Real kTiny = 1e-4800L;
+constexpr Real kTiny = 1e-4900L;
 
 // An estimate of 0 only for a value of 0: a value too small for extended reads as 0 too.
 bool Usable(Real x, bool zero) { return zero || (std::fabs(x) >= kLow && std::fabs(x) <= kHigh); }
@@ -157,7 +157,6 @@ class CircuitRanker {
     if (!(estimator_.adjust <= kFarHigh)) usable_ = false;
     if (form.load) {
       estimator_.load = ToLongDouble(*form.load);
-      if (!(estimator_.load >= kFarLow)) usable_ = false;
     }
     if (p.tolerance) room_exact_ = ScaledByPowerOfTen(*p.tolerance, -2) * Abs(p.wanted);
     if (p.band) {
@@ -186,6 +185,11 @@ class CircuitRanker {
     // same side (0 below them, a power of ten above them) when r lies beyond them all, so
     // that its size does not swamp the outputs' differences. Every key then differs from
     // the stand-in's by the same `shift`, which the tolerance's room loses.
+    // A load below kFarLow: estimated while every output above 0 stays normal.
+    if (form.load && !(estimator_.load >= kFarLow) &&
+        !(estimator_.load >= kTiny && LeastDividerOutput() >= 1e4L * kTiny)) {
+      usable_ = false;
+    }
     // An ADJ pin's current far above Vref / R1 makes Iadj R2 the output's bulk, and
     // pairs of one R2 differ by R2 / R1 only: the estimates leave out Iadj x the least R2
     // (a constant of every key, exact), which that R2's pairs then cancel exactly.
@@ -283,6 +287,15 @@ class CircuitRanker {
   };
 
   std::vector<char> zero_a_, zero_b_;
+
+  // The least output / Vin above 0 of a divider: at the largest R1 and the least R2 above 0.
+  Real LeastDividerOutput() const {
+    const auto it = std::upper_bound(b_.estimates.begin(), b_.estimates.end(), Real(0));
+    if (it == b_.estimates.end()) return kInf;
+    return estimator_.Output(std::min(s_low_, s_high_),
+                             a_.estimates.back() * std::max(x_low_, x_high_),
+                             *it * std::min(y_low_, y_high_));
+  }
 
   // Above every output / source (the band's corners included), or infinite when unknown:
   // some resistor beyond kLow..kHigh. Each form rises or falls in R1 and R2, so the lists'

@@ -267,7 +267,7 @@ TEST(CircuitPairs, AgreeWithRationalsOnRandomRequests) {
 TEST(CircuitPairs, FarValuesAgreeWithRationals) {
   std::mt19937_64 rng(4932);
   const ExactDecimal sources[] = {Dec(12, 0), Dec(1, -4000), Dec(8, 3999)};
-  const ExactDecimal loads[] = {Dec(1, -300), Dec(1, 4900), Dec(1, -4000), Dec(1, 4000)};
+  const ExactDecimal loads[] = {Dec(1, -300), Dec(1, 4900), Dec(1, -4890), Dec(1, 4000)};
   const ExactDecimal adjusts[] = {Dec(1, -4000), Dec(1, 4000), Dec(5, -5)};
   const ExactDecimal wanted[] = {Dec(33, -1), Dec(1, 4000), Dec(1, -4000), Dec(1, 4932)};
   const ExactDecimal limits[] = {Dec(1, -4000), Dec(1, 4000), Dec(1, -3), Dec(1, 3990)};
