@@ -27,15 +27,39 @@ constexpr Real kInf = std::numeric_limits<Real>::infinity();
 // and a distance to the wanted value within 2^-57 (|output| + |wanted|). kE lies a hundred
 // times above that.
 constexpr Real kE = 0x1p-50L;
-// Inputs within this range (or 0) keep every value worked from them normal in extended:
-// products of four stay within 1e-2400 to 1e2400. Any other input is settled exactly.
+// Resistors within this range (or 0) keep every value worked from them normal in extended:
+// products of four stay within 1e-2400 to 1e2400. A pair with any other is settled exactly.
 constexpr Real kLow = 1e-600L, kHigh = 1e600L;
+// The request's own values are worked relative to the source (the output is linear in it),
+// each estimated whatever its size. A load and Iadj / Vref within this range keep a
+// product or quotient with two resistors within 1e-4900 to 1e4900; others are exact.
+constexpr Real kFarLow = 1e-4300L, kFarHigh = 1e4300L;
+// An estimate below this one misses its value by this much at most, absolutely.
+constexpr Real kTiny = 1e-4900L;
 
 // An estimate of 0 only for a value of 0: a value too small for extended reads as 0 too.
 bool Usable(Real x, bool zero) { return zero || (std::fabs(x) >= kLow && std::fabs(x) <= kHigh); }
-bool Usable(const ExactDecimal& value, Real& estimate) {
-  estimate = ToLongDouble(value);
-  return Usable(estimate, value.IsZero());
+
+// m x 10^e, m within [0.1, 1): a decimal of any exponent.
+std::pair<Real, std::int64_t> Split(const ExactDecimal& d) {
+  if (d.IsZero()) return {0, 0};
+  const auto digits = static_cast<std::int64_t>(d.significand.ToDecimal().size());
+  const std::int64_t e = d.exponent + digits;
+  return {ToLongDouble(ScaledByPowerOfTen(d, -e)), e};
+}
+
+// A rational's estimate within a few roundings (relatively, where the result is normal),
+// whatever the sizes of its numerator and denominator: infinite or 0 beyond extended.
+Real Estimate(const ExactRational& q) {
+  if (q.Sign() == 0) return 0;
+  const auto [mn, en] = Split(q.numerator);
+  const auto [md, ed] = Split(q.denominator);
+  const Real m = mn / md;
+  const std::int64_t e = en - ed;
+  if (e > 6000) return std::copysign(kInf, m);
+  if (e < -6000) return 0;
+  const std::int64_t h = e / 2;
+  return m * std::pow(10.0L, static_cast<Real>(h)) * std::pow(10.0L, static_cast<Real>(e - h));
 }
 
 // The forms' formulas on estimates (see circuit_form.h).
@@ -43,8 +67,14 @@ struct Estimator {
   CircuitKind kind = CircuitKind::Divider;
   bool loaded = false;
   Real load = 0, adjust = 0;
+  Real adjust_from = 0;  // the adjust form's outputs less Iadj x this R2 / Vref (see Visit)
 
-  Real Lower(Real y) const { return loaded ? y * load / (y + load) : y; }
+  // R2 // RL as a quotient of terms at most 1, so that a load far from R2 neither
+  // overflows nor underflows: a load far above R2 gives R2, far below gives RL.
+  Real Lower(Real y) const {
+    if (!loaded || y == 0) return loaded ? 0 : y;
+    return y <= load ? y / (1 + y / load) : load / (1 + load / y);
+  }
   Real Output(Real s, Real x, Real y) const {
     switch (kind) {
       case CircuitKind::Divider:
@@ -52,7 +82,7 @@ struct Estimator {
       case CircuitKind::Feedback:
         return s * (1 + x / y);
       case CircuitKind::Adjust:
-        return s * (1 + y / x) + adjust * y;
+        return s * (1 + y / x) + adjust * (y - adjust_from);
     }
     return 0;
   }
@@ -116,18 +146,19 @@ class CircuitRanker {
     const CircuitForm& form = p.form;
     estimator_.kind = form.kind;
     estimator_.loaded = form.load.has_value();
-    // Every estimate read, each telling whether it can be trusted.
-    const auto read = [&](const ExactDecimal& value, Real& estimate) {
-      if (!Usable(value, estimate)) usable_ = false;
+    // The estimates work on output / source (Vin, Vref): f against r = wanted / source,
+    // whatever the sizes of the two; the currents' bounds are divided by it too.
+    const ExactRational source(form.source);
+    const auto relative = [&](const ExactDecimal& value) {
+      return Estimate(*Divide(ExactRational(value), source));
     };
-    read(form.source, s_);
-    read(p.wanted, w_);
-    read(form.adjust_current, estimator_.adjust);
-    if (form.load) read(*form.load, estimator_.load);
-    if (p.tolerance) {
-      room_exact_ = ScaledByPowerOfTen(*p.tolerance, -2) * Abs(p.wanted);
-      read(*room_exact_, room_);
+    const ExactRational r = *Divide(ExactRational(p.wanted), source);
+    estimator_.adjust = relative(form.adjust_current);
+    if (!(estimator_.adjust <= kFarHigh)) usable_ = false;
+    if (form.load) {
+      estimator_.load = ToLongDouble(*form.load);
     }
+    if (p.tolerance) room_exact_ = ScaledByPowerOfTen(*p.tolerance, -2) * Abs(p.wanted);
     if (p.band) {
       const auto factor = [&](const ExactDecimal& percent, int direction) {
         const ExactDecimal share = ScaledByPowerOfTen(percent, -2);
@@ -143,12 +174,65 @@ class CircuitRanker {
       s_high_ = factor(p.band->source, +1);
     }
     if (p.total) {
-      read(p.total->low, total_low_);
-      read(p.total->high, total_high_);
+      total_low_ = ToLongDouble(p.total->low);
+      total_high_ = ToLongDouble(p.total->high);
     }
     for (const auto& [bound, estimate] :
          {std::pair{&p.min_current, &min_current_}, std::pair{&p.max_current, &max_current_}}) {
-      if (*bound) read(**bound, *estimate);
+      if (*bound) *estimate = relative(**bound);
+    }
+    // The wanted value in the estimates: r itself, or a stand-in past every output on the
+    // same side (0 below them, a power of ten above them) when r lies beyond them all, so
+    // that its size does not swamp the outputs' differences. Every key then differs from
+    // the stand-in's by the same `shift`, which the tolerance's room loses.
+    // A load below kFarLow: estimated while every output above 0 stays normal.
+    if (form.load && !(estimator_.load >= kFarLow) &&
+        !(estimator_.load >= kTiny && LeastDividerOutput() >= 1e4L * kTiny)) {
+      usable_ = false;
+    }
+    // An ADJ pin's current far above Vref / R1 makes Iadj R2 the output's bulk, and
+    // pairs of one R2 differ by R2 / R1 only: the estimates leave out Iadj x the least R2
+    // (a constant of every key, exact), which that R2's pairs then cancel exactly.
+    ExactRational stand_in = r, shift;
+    if (form.kind == CircuitKind::Adjust && !guaranteed_ && std::isfinite(HighestOutput()) &&
+        !b.values.front().IsZero() && a.estimates.front() > 0) {
+      const Real y0 = b.estimates.front();
+      if (estimator_.adjust * y0 > 0x1p40L * (1 + b.estimates.back() / a.estimates.front())) {
+        const ExactRational c =
+            *Divide(ExactRational(form.adjust_current * b.values.front()), source);
+        if (!(c < r)) {
+          stand_in = ExactRational();
+          shift = c - r;
+          estimator_.adjust_from = y0;
+          least_r2_place_ = 0;
+          shifted_ = true;
+        }
+      }
+    }
+    if (shifted_) {
+      // stand_in and shift set above
+    } else if (r.Sign() < 0) {
+      stand_in = ExactRational();
+      shift = -r;
+    } else if (const Real highest = HighestOutput(); std::isfinite(highest)) {
+      const Real estimate = Estimate(r);
+      if (estimate > 8 * highest) {
+        const auto k = static_cast<std::int64_t>(std::ceil(std::log10(4 * highest))) + 1;
+        const ExactRational s(ExactDecimal::PowerOfTen(k));
+        if (s < r) {
+          stand_in = s;
+          shift = r - s;
+        }
+      }
+    }
+    w_ = Estimate(stand_in);
+    if (!std::isfinite(w_)) usable_ = false;
+    if (stand_in.Sign() != 0 && std::fabs(w_) < kTiny) slack_ = 2 * kTiny;
+    if (room_exact_) {
+      const ExactRational room = *Divide(ExactRational(*room_exact_), source) - shift;
+      if (room.Sign() < 0) empty_ = true;
+      room_ = Estimate(room);
+      room_high_ = std::max(room_, kTiny);
     }
     decades_ = p.decades && form.RatioOnly();
     if (decades_) {
@@ -165,6 +249,7 @@ class CircuitRanker {
   }
 
   std::vector<PairPlace> Run(const std::stop_token& stop, std::atomic<double>* progress) {
+    if (empty_) return {};
     // Equal values meet as one: the first in loop order stands for them.
     const auto firsts = [](const PartList& parts, std::vector<char>& zero) {
       std::vector<std::uint32_t> out;
@@ -203,6 +288,51 @@ class CircuitRanker {
 
   std::vector<char> zero_a_, zero_b_;
 
+  // The least output / Vin above 0 of a divider: at the largest R1 and the least R2 above 0.
+  Real LeastDividerOutput() const {
+    const auto it = std::upper_bound(b_.estimates.begin(), b_.estimates.end(), Real(0));
+    if (it == b_.estimates.end()) return kInf;
+    return estimator_.Output(std::min(s_low_, s_high_),
+                             a_.estimates.back() * std::max(x_low_, x_high_),
+                             *it * std::min(y_low_, y_high_));
+  }
+
+  // Above every output / source (the band's corners included), or infinite when unknown:
+  // some resistor beyond kLow..kHigh. Each form rises or falls in R1 and R2, so the lists'
+  // ends give it, with room for the estimates' errors.
+  Real HighestOutput() const {
+    const auto usable = [](const PartList& parts) {
+      const Real low = parts.estimates.front(), high = parts.estimates.back();
+      return low >= 0 && Usable(low, parts.values.front().IsZero()) &&
+             Usable(high, parts.values.back().IsZero());
+    };
+    if (!usable(a_) || !usable(b_)) return kInf;
+    // The smallest resistor above 0.
+    const auto least = [](const PartList& parts) {
+      const auto it = std::upper_bound(parts.estimates.begin(), parts.estimates.end(), Real(0));
+      return it == parts.estimates.end() ? Real(0) : *it;
+    };
+    const Real s = std::max(s_low_, s_high_);
+    const Real x_up = std::max(x_low_, x_high_), x_down = std::min(x_low_, x_high_);
+    const Real y_up = std::max(y_low_, y_high_), y_down = std::min(y_low_, y_high_);
+    Real highest = 0;
+    switch (p_.form.kind) {
+      case CircuitKind::Divider:  // rises in R2, falls in R1
+        highest = estimator_.Output(s, a_.estimates.front() * x_down, b_.estimates.back() * y_up);
+        break;
+      case CircuitKind::Feedback:  // 1 + R1 / R2
+        if (least(b_) > 0)
+          highest = estimator_.Output(s, a_.estimates.back() * x_up, least(b_) * y_down);
+        break;
+      case CircuitKind::Adjust:  // 1 + R2 / R1 + Iadj R2 / Vref
+        if (least(a_) > 0)
+          highest = estimator_.Output(s, least(a_) * x_down, b_.estimates.back() * y_up);
+        break;
+    }
+    if (!(highest > 0)) return kInf;
+    return highest * (1 + 1e-6L);
+  }
+
   bool Earlier(PairPlace x, PairPlace y) const {
     return std::tie(a_.loop[x.a], b_.loop[x.b]) < std::tie(a_.loop[y.a], b_.loop[y.b]);
   }
@@ -211,6 +341,8 @@ class CircuitRanker {
   // below, 0 when the estimate lies within its error of the bound.
   static int Against(Real v, Real bound) {
     if (!std::isfinite(v)) return 0;
+    // A bound too small to estimate relatively: only a value far above it is decided.
+    if (bound >= 0 && bound < kTiny) return v >= 1e-4500L ? 1 : 0;
     if (v >= bound * (1 + 2 * kE)) return 1;
     if (v < bound * (1 - 2 * kE)) return -1;
     return 0;
@@ -230,7 +362,7 @@ class CircuitRanker {
     if (!p_.min_current && !p_.max_current) return 0;
     const int constant = p_.form.kind == CircuitKind::Adjust ? kUp | kDown : 0;
     const Real current =
-        trusted ? estimator_.Current(s_, a_.estimates[i], b_.estimates[j]) : Real(0);
+        trusted ? estimator_.Current(1, a_.estimates[i], b_.estimates[j]) : Real(0);
     if (p_.min_current) {
       const int side = trusted ? Against(current, min_current_) : 0;
       if (side < 0 || (side == 0 && ExactCurrent(i, j) < ExactRational(*p_.min_current)))
@@ -288,25 +420,29 @@ class CircuitRanker {
     if (trusted) {
       Real key, size, least, most;
       if (guaranteed_) {
-        least = estimator_.Output(s_ * s_low_, x * x_low_, y * y_low_);
-        most = estimator_.Output(s_ * s_high_, x * x_high_, y * y_high_);
+        least = estimator_.Output(s_low_, x * x_low_, y * y_low_);
+        most = estimator_.Output(s_high_, x * x_high_, y * y_high_);
         key = std::max(std::fabs(least - w_), std::fabs(most - w_));
         size = std::fabs(least) + std::fabs(most) + std::fabs(w_);
       } else {
-        least = most = estimator_.Output(s_, x, y);
+        least = most = estimator_.Output(1, x, y);
         key = std::fabs(least - w_);
         size = std::fabs(least) + std::fabs(w_);
+        // Iadj (R2 - least R2) misses by the errors of both R2s, unless they are one value.
+        if (shifted_ && j != least_r2_place_)
+          size += estimator_.adjust * (y + estimator_.adjust_from);
       }
       if (std::isfinite(key) && std::isfinite(size)) {
-        low = std::max<Real>(0, key - kE * size);
-        high = key + kE * size;
-        if (least - w_ > kE * size) side = 1;
-        if (w_ - most > kE * size) side = -1;
+        const Real miss = kE * size + slack_;
+        low = std::max<Real>(0, key - miss);
+        high = key + miss;
+        if (least - w_ > miss) side = 1;
+        if (w_ - most > miss) side = -1;
       }
     }
     // Past the cut or the tolerance, and on one side of the wanted output: along R2 that
     // way the output (or the band's both ends) only moves farther, and so does the key.
-    const bool beyond = low > keeper_.Cut() || (p_.tolerance && low > room_ * (1 + 2 * kE));
+    const bool beyond = low > keeper_.Cut() || (p_.tolerance && low > room_high_ * (1 + 2 * kE));
     if (beyond && side != 0) {
       // The output rises along R2 but for feedback.
       const bool up = (side > 0) == (p_.form.kind != CircuitKind::Feedback);
@@ -371,7 +507,7 @@ class CircuitRanker {
     std::size_t begin = 0, end = cols.size();
     while (begin < end) {
       const std::size_t middle = begin + (end - begin) / 2;
-      const Real v = estimator_.Output(s_, x, b_.estimates[cols[middle]]);
+      const Real v = estimator_.Output(1, x, b_.estimates[cols[middle]]);
       if (rising > 0 ? v >= w_ : v <= w_) {
         end = middle;
       } else {
@@ -438,9 +574,12 @@ class CircuitRanker {
   bool guaranteed_;
   Estimator estimator_;
   bool usable_ = true;
-  Real s_ = 0, w_ = 0;
+  Real w_ = 0, slack_ = 0;
+  bool empty_ = false;
+  bool shifted_ = false;              // the adjust form's estimates less Iadj x the least R2
+  std::uint32_t least_r2_place_ = 0;  // its place in R2's list
   std::optional<ExactDecimal> room_exact_;
-  Real room_ = 0;
+  Real room_ = 0, room_high_ = 0;
   Real x_low_ = 1, x_high_ = 1, y_low_ = 1, y_high_ = 1, s_low_ = 1, s_high_ = 1;
   Real total_low_ = 0, total_high_ = 0;
   Real min_current_ = 0, max_current_ = 0;

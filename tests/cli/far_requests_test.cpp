@@ -70,6 +70,52 @@ TEST(FarRequests, AWantedValueBeyondEveryAnswerAnswersAtOnce) {
   }
 }
 
+// The divider's load, the current limits and the ADJ pin's current, each far from every
+// resistor or far from the source: every pair was once settled exactly (a minute for the
+// first).
+TEST(FarRequests, FarLoadsCurrentsAndAdjustCurrentsAnswerAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the first two lines
+  };
+  const Case cases[] = {
+      {{"divider", "3.3", "--vin", "1e-4000", "--load", "1e4000"},
+       0,
+       Lines({"Vout  R1   R2    Écart     R1+R2", "0p    1    10M   -100.00%  10M"})},
+      // R2 // 1e-300 is the load: every output lies a hair below 1e-300 x Vin / R1.
+      {{"divider", "3.3", "--vin", "12", "--load", "1e-300"},
+       0,
+       Lines({"Vout  R1  R2    Écart     R1+R2", "0p    1   10M   -100.00%  10M"})},
+      // As good as no load: 24 / 9.1 and 240 / 91 part only 1e-4900 apart.
+      {{"divider", "3.3", "--vin", "12", "--load", "1e4900"},
+       0,
+       Lines({"Vout        R1    R2    Écart   R1+R2", "3.29909366  24    9.1   -0.03%  33.1"})},
+      {{"divider", "3.3", "--vin", "12", "--max-current", "1e-4000"}, 1, ""},
+      {{"divider", "3.3", "--vin", "12", "--max-current", "1e4000"},
+       0,
+       Lines({"Vout    R1    R2    Écart   R1+R2", "3.299   2.4k  910   -0.03%  3.31k"})},
+      {{"feedback", "1e4000", "--vref", "1", "--adj", "--iadj", "1e-4000"},
+       0,
+       Lines({"Vout   R1   R2    Écart     R1+R2", "10M    1    10M   -100.00%  10M"})},
+      {{"feedback", "3.3", "--vref", "0.8", "--adj", "--iadj", "1e4000"},
+       0,
+       Lines({"Vout     R1    R2  Écart        R1+R2", "1E3994M  10M   1   +3.03E4001%  10M"})},
+      {{"feedback", "3.3", "--vref", "0.8", "--min-current", "1e-4000"},
+       0,
+       Lines({"Vout    R1    R2    Écart   R1+R2", "3.3     7.5k  2.4k  0.00%   9.9k"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(c.args);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCeiling);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(FirstLines(run.out, 2), c.out);
+    EXPECT_EQ(run.err, c.status == 0 ? "" : "Aucun résultat\n");
+  }
+}
+
 // A million answers asked: every one given (a header, then a row each), one per decade
 // family where fewer families exist.
 TEST(FarRequests, AMillionAnswersAreAllGiven) {

@@ -261,6 +261,50 @@ TEST(CircuitPairs, AgreeWithRationalsOnRandomRequests) {
   EXPECT_GT(guaranteed, 40);
 }
 
+// Sources, loads, ADJ currents, wanted outputs and limits far from every resistor, where the
+// estimates work relative to the source and past stand-ins: the same answers as the plain
+// ranking on rationals.
+TEST(CircuitPairs, FarValuesAgreeWithRationals) {
+  std::mt19937_64 rng(4932);
+  const ExactDecimal sources[] = {Dec(12, 0), Dec(1, -4000), Dec(8, 3999)};
+  const ExactDecimal loads[] = {Dec(1, -300), Dec(1, 4900), Dec(1, -4890), Dec(1, 4000)};
+  const ExactDecimal adjusts[] = {Dec(1, -4000), Dec(1, 4000), Dec(5, -5)};
+  const ExactDecimal wanted[] = {Dec(33, -1), Dec(1, 4000), Dec(1, -4000), Dec(1, 4932)};
+  const ExactDecimal limits[] = {Dec(1, -4000), Dec(1, 4000), Dec(1, -3), Dec(1, 3990)};
+  std::uniform_int_distribution<int> coin(0, 1), kind(0, 2), count(1, 6), pick(0, 3);
+  int found = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const PartList a = RandomSide(rng), b = RandomSide(rng);
+    CircuitPolicy p;
+    p.form.kind = static_cast<CircuitKind>(kind(rng));
+    p.form.source = sources[pick(rng) % 3];
+    if (p.form.kind == CircuitKind::Divider && coin(rng)) p.form.load = loads[pick(rng)];
+    if (p.form.kind == CircuitKind::Adjust && coin(rng))
+      p.form.adjust_current = adjusts[pick(rng) % 3];
+    const Oracle o{p.form.kind, ToQ(p.form.source),
+                   p.form.load ? std::optional<Q>(ToQ(*p.form.load)) : std::nullopt,
+                   ToQ(p.form.adjust_current)};
+    p.wanted = wanted[pick(rng)];
+    if (coin(rng)) p.tolerance = coin(rng) ? Dec(5, 0) : Dec(1, 4010);
+    if (coin(rng))
+      (p.form.kind == CircuitKind::Divider ? p.max_current : p.min_current) = limits[pick(rng)];
+    if (coin(rng)) p.band = BandTolerances{Dec(1, 0), Dec(5, -1), Dec(1, 0)};
+    p.guaranteed = p.band && p.tolerance && coin(rng);
+    p.middle_of = ValueRange{Dec(1, 0), Dec(1, 5)};
+    p.count = static_cast<std::size_t>(count(rng));
+    const std::string what = "trial " + std::to_string(trial);
+    const std::vector<PairPlace> actual = RankCircuitPairs(a, b, p);
+    const std::vector<Plain> expected = PlainAnswers(a, b, p, o);
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      ASSERT_EQ(actual[n].a, expected[n].i) << what << " #" << n;
+      ASSERT_EQ(actual[n].b, expected[n].j) << what << " #" << n;
+    }
+    found += !expected.empty();
+  }
+  EXPECT_GT(found, 100);
+}
+
 // The requests as the front ends build them: each record's parts, output, exact deviation
 // and band (the input's or the reference's tolerance in it) against the oracle's ranking.
 TEST(CircuitPairs, RequestsGiveTheOraclesRecords) {

@@ -149,6 +149,19 @@ const std::vector<TaskCase>& Cases() {
          f.part_tolerance = "1";
          f.guaranteed = true;
        }},
+      // A range with one field filled is that value alone (`--b-range 240`).
+      {"pair with one value for B", Task::Pair,
+       [](TaskFields& f) {
+         f.wanted = "1k";
+         f.circuit = PairCircuit::Series;
+         f.range_a = {"100", "10k"};
+         f.range_b = {"240", ""};
+       }},
+      {"RC filter with one capacitor", Task::Rc,
+       [](TaskFields& f) {
+         f.wanted = "1m";
+         f.range_b = {"", "100n"};
+       }},
       {"LC circuit as it opens", Task::Lc, [](TaskFields&) {}},
       {"LC circuit with 5 % parts", Task::Lc,
        [](TaskFields& f) {

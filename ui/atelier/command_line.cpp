@@ -7,7 +7,11 @@
 namespace brelune::ui::atelier {
 namespace {
 
-std::string RangeArgument(const RangeTexts& range) { return range.low + ":" + range.high; }
+// One field filled is that value alone: `--b-range 240`.
+std::string RangeArgument(const RangeTexts& range) {
+  if (range.low.empty() != range.high.empty()) return range.low + range.high;
+  return range.low + ":" + range.high;
+}
 
 bool Empty(const RangeTexts& range) { return range.low.empty() && range.high.empty(); }
 

@@ -63,6 +63,11 @@ ExactDecimal Value(const std::string& text, char separator) {
 
 ValueRange RangeOf(const RangeTexts& texts, char separator, const ValueRange& fallback) {
   if (Empty(texts)) return fallback;
+  // One field filled: that value alone, as `--r-range 240` on the command line.
+  if (texts.low.empty() || texts.high.empty()) {
+    const ExactDecimal value = Value(texts.low + texts.high, separator);
+    return {value, value};
+  }
   return {Value(texts.low, separator), Value(texts.high, separator)};
 }
 
@@ -326,7 +331,9 @@ std::vector<std::string> DesignCommand(const TaskFields& fields, const std::stri
     args.emplace_back(option);
     args.push_back(value);
   };
-  const auto range = [](const RangeTexts& r) { return r.low + ":" + r.high; };
+  const auto range = [](const RangeTexts& r) {
+    return r.low.empty() != r.high.empty() ? r.low + r.high : r.low + ":" + r.high;
+  };
   if (fields.task == Task::Led) {
     args.emplace_back("led");
     add("--supply", fields.supply);

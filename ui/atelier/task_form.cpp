@@ -276,8 +276,10 @@ QWidget* TaskForm::AddRange(const QString& label, const QString& accessible, Val
   auto* row = new QWidget(this);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  low = new ValueField(FieldKind::PositiveValue, optional, separator_, row);
-  high = new ValueField(FieldKind::PositiveValue, optional, separator_, row);
+  // A range of parts may leave one field empty: the other value alone (CheckRanges).
+  const bool each_optional = optional || &low != &duty_low_;
+  low = new ValueField(FieldKind::PositiveValue, each_optional, separator_, row);
+  high = new ValueField(FieldKind::PositiveValue, each_optional, separator_, row);
   low->edit()->setAccessibleName(accessible + QStringLiteral(", de"));
   high->edit()->setAccessibleName(accessible + QStringLiteral(", à"));
   if (optional) {
@@ -556,6 +558,9 @@ void TaskForm::CheckRanges() {
     const bool one_only = (low->Text().empty()) != (high->Text().empty());
     if (low == total_low_ && one_only) {
       problem = QStringLiteral("Donnez les deux bornes, ou aucune : par exemple de 10k à 100k.");
+    }
+    if (low != total_low_ && low != duty_low_ && low->Text().empty() && high->Text().empty()) {
+      problem = QStringLiteral("Une valeur est attendue, par exemple 4k7, 100n ou 3V3.");
     }
     const QSignalBlocker blocker(high);
     high->SetExtraProblem(problem);

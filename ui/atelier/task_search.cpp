@@ -48,6 +48,11 @@ ExactDecimal Value(const std::string& text, const SearchSetting& setting) {
 ValueRange RangeOf(const RangeTexts& texts, const SearchSetting& setting,
                    const ValueRange& fallback) {
   if (texts.low.empty() && texts.high.empty()) return fallback;
+  // One field filled: that value alone, as `--range 240` on the command line.
+  if (texts.low.empty() || texts.high.empty()) {
+    const ExactDecimal value = Value(texts.low.empty() ? texts.high : texts.low, setting);
+    return {value, value};
+  }
   return {Value(texts.low, setting), Value(texts.high, setting)};
 }
 
