@@ -20,6 +20,10 @@ inline constexpr std::string_view kOverflow = "Débordement en virgule flottante
 inline constexpr std::string_view kRangeCheck = "Erreur de vérification d'étendue";
 // What the front ends say when memory runs out (std::bad_alloc), rather than its English name.
 inline constexpr std::string_view kOutOfMemory = "Mémoire insuffisante";
+// A divider under a load, an ADJ regulator or a current limit with a value beyond 1e±4800.
+inline constexpr std::string_view kCircuitMagnitude =
+    "Avec une charge, une broche ADJ ou une limite de courant, les tensions et le courant "
+    "ADJ restent entre 1e-4800 et 1e4800, la charge et les courants au-dessus de 1e-4800";
 
 // "'<text>' n'est pas une valeur entière correcte"
 std::string NotAnInteger(std::string_view text);

@@ -350,6 +350,31 @@ AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
   return list;
 }
 
+namespace {
+
+// A load, an ADJ pin or a current limit ranks on quotients that only these magnitudes keep
+// apart in an estimate; beyond them every pair would be settled exactly, for minutes.
+constexpr std::int64_t kCircuitMagnitude = 4800;
+
+void CheckCircuitMagnitudes(const CircuitRequest& request) {
+  const ExactDecimal low = ScaledByPowerOfTen(ExactDecimal::FromInteger(1), -kCircuitMagnitude);
+  const ExactDecimal high = ScaledByPowerOfTen(ExactDecimal::FromInteger(1), kCircuitMagnitude);
+  // A load or a limit above the bound is harmless (no load, no limit, no pair): only the
+  // voltages and the pin's current are bounded from above.
+  const auto within = [&](const std::optional<ExactDecimal>& value, bool bounded_above) {
+    if (!value || value->IsZero()) return true;
+    const ExactDecimal size = Abs(*value);
+    return size >= low && (!bounded_above || size <= high);
+  };
+  if (!within(request.wanted, true) || !within(request.source, true) ||
+      !within(request.adjust_current, true) || !within(request.load, false) ||
+      !within(request.min_current, false) || !within(request.max_current, false)) {
+    throw Error(std::string(msg::kCircuitMagnitude));
+  }
+}
+
+}  // namespace
+
 AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
                        SearchProgress* progress, RequestMemo* memo) {
   AnswerList list;
@@ -378,6 +403,7 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   policy.grouping = request.every_decade ? Grouping::Distinct : Grouping::Decades;
   policy.middle_of = DecadeMiddle(request.total, a, b);
   if (request.load || request.adjust || request.min_current || request.max_current) {
+    CheckCircuitMagnitudes(request);
     CircuitPolicy circuit;
     circuit.form = FormOf(request);
     circuit.wanted = request.wanted;

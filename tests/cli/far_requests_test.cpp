@@ -116,6 +116,29 @@ TEST(FarRequests, FarLoadsCurrentsAndAdjustCurrentsAnswerAtOnce) {
   }
 }
 
+// Beyond 1e-4800 (and, for the voltages and the ADJ current, above 1e4800) a load, an ADJ
+// pin or a current limit is refused at once rather than settled exactly for minutes.
+TEST(FarRequests, CircuitValuesBeyondTheirBoundsAreRefusedAtOnce) {
+  const std::vector<std::string> cases[] = {
+      {"divider", "3.3", "--vin", "12", "--load", "1e-4950"},
+      {"divider", "3.3", "--vin", "1e4900", "--load", "1e-4890"},
+      {"feedback", "3.3", "--vref", "1e-4900", "--adj", "--iadj", "1e4900"},
+      {"feedback", "3.3", "--vref", "0.8", "--min-current", "1e-4900"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(args);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCeiling);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "Avec une charge, une broche ADJ ou une limite de courant, les "
+              "tensions et le courant ADJ restent entre 1e-4800 et 1e4800, la charge et les "
+              "courants au-dessus de 1e-4800.\n");
+  }
+}
+
 // A million answers asked: every one given (a header, then a row each), one per decade
 // family where fewer families exist.
 TEST(FarRequests, AMillionAnswersAreAllGiven) {
