@@ -42,7 +42,14 @@ ExactNatural::ExactNatural(std::uint64_t value) {
   }
 }
 
-ExactNatural::ExactNatural(const ExactNatural& other) { *this = other; }
+ExactNatural::ExactNatural(const ExactNatural& other) : size_(other.size_) {
+  // Most values fit inline: copied there straight, the limbs above left at 0.
+  if (size_ <= kInline) {
+    std::copy_n(other.Data(), size_, inline_);
+  } else {
+    heap_.assign(other.Data(), other.Data() + size_);
+  }
+}
 
 ExactNatural::ExactNatural(ExactNatural&& other) noexcept { *this = std::move(other); }
 
