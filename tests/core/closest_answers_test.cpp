@@ -1,3 +1,5 @@
+#include "core/answers/pair_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/answers/pair_answers.h"
 #include "core/catalog/series.h"
 #include "core/circuits/operation.h"
 #include "core/numbers/error.h"
@@ -389,8 +390,7 @@ TEST(ExactAnswers, ClosestAndNearestOnRequestsMatchTheDefinition) {
     }
 
     // nearest: the largest value at most V and the smallest at least V, exactly.
-    const AnswerList near =
-        FindAnswers(NearestRequest{*DecimalOf(wanted), FromList{request.a, separator}});
+    const AnswerList near = FindAnswers(NearestRequest{*DecimalOf(wanted), FromList{request.a, separator}});
     std::optional<Q> below, above;
     for (const Value& v : a) {
       if (Cmp(v.q, wanted) <= 0 && (!below || Cmp(v.q, *below) > 0)) below = v.q;
