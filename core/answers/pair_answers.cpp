@@ -94,7 +94,7 @@ class PairsMet {
 void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t>& ids_a,
                   std::vector<std::int32_t>& ids_b) {
   ids_a.assign(a.size(), 0);
-  ids_b.assign(b.size(), 0);
+  if (&a != &b) ids_b.assign(b.size(), 0);
   const auto near = [](long double x, long double y) {
     if (!std::isnormal(x) || !std::isnormal(y)) return true;
     return std::fabs(x - y) <= std::max(std::fabs(x), std::fabs(y)) * 0x1p-60L;
@@ -109,8 +109,9 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
     return id;
   };
   if (&a == &b) {
+    // One list on both sides: B's numbers are A's, not copied (ids_b stays empty).
+    ids_b.clear();
     for (std::size_t i = 0; i < a.size(); ++i) ids_a[i] = number(a.values[i], a.estimates[i]);
-    ids_b = ids_a;
     return;
   }
   std::size_t i = 0, j = 0;
@@ -231,6 +232,7 @@ class PairRanker {
     ea_ = Estimates(a, own_a_);
     eb_ = &a == &b ? ea_ : Estimates(b, own_b_);
     NumberValues(a, b, ids_a_, ids_b_);
+    id_b_ = &a == &b ? &ids_a_ : &ids_b_;
     if (p_.grouping == Grouping::Distinct) groups_ = PairsMet(ValueCount(), p_.count);
     if (p_.grouping == Grouping::Decades) {
       for (const ExactDecimal& v : a.values) digits_a_.push_back(DigitsOf(v));
@@ -564,7 +566,7 @@ class PairRanker {
   // Offers a pair whose combination's estimate is `estimate` (none when it cannot be told).
   void Offer(std::uint32_t i, std::uint32_t j, std::optional<Real> estimate) {
     // A pair of one value needs two of it.
-    if ((a_.held[i] < 2 || b_.held[j] < 2) && ids_a_[i] == ids_b_[j]) return;
+    if ((a_.held[i] < 2 || b_.held[j] < 2) && ids_a_[i] == (*id_b_)[j]) return;
     if (p_.min_effect && p_.min_effect->Sign() > 0 &&
         NegligiblePair(*p_.row, a_.values[i], b_.values[j], *p_.min_effect)) {
       return;
@@ -646,7 +648,7 @@ class PairRanker {
   std::int64_t ValueCount() const {
     std::int32_t most = -1;
     for (const std::int32_t id : ids_a_) most = std::max(most, id);
-    for (const std::int32_t id : ids_b_) most = std::max(most, id);
+    for (const std::int32_t id : *id_b_) most = std::max(most, id);
     return static_cast<std::int64_t>(most) + 1;
   }
 
@@ -687,7 +689,7 @@ class PairRanker {
   // The numbers that make a pair's group (see Grouping).
   GroupKey KeyOf(std::uint32_t i, std::uint32_t j) {
     if (p_.grouping == Grouping::Distinct) {
-      std::int64_t x = ids_a_[i], y = ids_b_[j];
+      std::int64_t x = ids_a_[i], y = (*id_b_)[j];
       if (row_.symmetric && y < x) std::swap(x, y);
       return {x, y, 0, 0};
     }
@@ -815,6 +817,7 @@ class PairRanker {
   std::vector<Real> own_a_, own_b_;
   std::span<const Real> ea_, eb_;
   std::vector<std::int32_t> ids_a_, ids_b_;
+  const std::vector<std::int32_t>* id_b_ = &ids_b_;  // B's numbers: ids_b_, or A's
   Real r_ = 0;
   Real slack_ = 0;  // what the wanted value's estimate may miss by, absolutely
   Real within_low_ = kInf, within_high_ = kInf;

@@ -48,17 +48,33 @@ bool PartList::operator==(const PartList& other) const {
 }
 
 PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
-  std::vector<long double> estimates(values.size());
-  for (std::size_t k = 0; k < values.size(); ++k) estimates[k] = ToLongDouble(values[k]);
+  std::vector<long double> estimates;
+  estimates.reserve(values.size());
+  bool apart = true;  // each estimate clearly above the one before
+  for (const ExactDecimal& v : values) {
+    const long double e = ToLongDouble(v);
+    if (apart && !estimates.empty() && (!(estimates.back() < e) || Near(estimates.back(), e)))
+      apart = false;
+    estimates.push_back(e);
+  }
+  PartList parts;
+  if (apart) {
+    // Ascending already (a series under rising prefixes): taken over as they are.
+    parts.loop.resize(values.size());
+    std::iota(parts.loop.begin(), parts.loop.end(), 0u);
+    parts.held.assign(values.size(), kHeldWithoutLimit);
+    parts.values = std::move(values);
+    parts.estimates = std::move(estimates);
+    return parts;
+  }
   std::vector<std::uint32_t> order(values.size());
   std::iota(order.begin(), order.end(), 0u);
   // By estimate, then each run of estimates too near to tell exactly; equal values keep
   // their loop order.
   // Sides in loop order are often ascending already (a series under rising prefixes).
   if (!std::is_sorted(estimates.begin(), estimates.end())) {
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-      return estimates[x] < estimates[y];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return estimates[x] < estimates[y]; });
   }
   const auto exactly = [&](std::uint32_t x, std::uint32_t y) {
     const auto c = values[x] <=> values[y];
@@ -73,7 +89,6 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
     }
     first = last;
   }
-  PartList parts;
   parts.held.assign(values.size(), kHeldWithoutLimit);
   if (std::is_sorted(order.begin(), order.end())) {
     // Already in order: the lists are taken over, not copied (thousands of values).

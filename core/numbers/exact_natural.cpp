@@ -42,9 +42,37 @@ ExactNatural::ExactNatural(std::uint64_t value) {
   }
 }
 
-ExactNatural::ExactNatural(const ExactNatural& other) { *this = other; }
+ExactNatural::ExactNatural(const ExactNatural& other) : size_(other.size_) {
+  // Most values fit inline: copied there straight.
+  if (size_ <= kInline) {
+    std::copy_n(other.Data(), size_, inline_);
+  } else {
+    std::uint64_t* block = new std::uint64_t[size_];
+    std::copy_n(other.heap_, size_, block);
+    heap_ = block;
+    room_ = size_;
+  }
+}
 
-ExactNatural::ExactNatural(ExactNatural&& other) noexcept { *this = std::move(other); }
+ExactNatural::ExactNatural(ExactNatural&& other) noexcept : size_(other.size_) {
+  if (other.room_ != 0) {
+    heap_ = other.heap_;
+    room_ = other.room_;
+    other.room_ = 0;
+  } else {
+    std::copy_n(other.inline_, size_, inline_);
+  }
+  other.size_ = 0;
+}
+
+ExactNatural::~ExactNatural() { Release(); }
+
+void ExactNatural::Release() {
+  if (room_ != 0) {
+    delete[] heap_;
+    room_ = 0;
+  }
+}
 
 ExactNatural& ExactNatural::operator=(const ExactNatural& other) {
   if (this == &other) return *this;
@@ -56,11 +84,12 @@ ExactNatural& ExactNatural::operator=(const ExactNatural& other) {
 
 ExactNatural& ExactNatural::operator=(ExactNatural&& other) noexcept {
   if (this == &other) return *this;
-  if (!other.heap_.empty()) {
-    heap_ = std::move(other.heap_);
-    other.heap_.clear();
+  Release();
+  if (other.room_ != 0) {
+    heap_ = other.heap_;
+    room_ = other.room_;
+    other.room_ = 0;
   } else {
-    heap_.clear();
     std::copy_n(other.inline_, other.size_, inline_);
   }
   size_ = other.size_;
@@ -69,14 +98,17 @@ ExactNatural& ExactNatural::operator=(ExactNatural&& other) noexcept {
 }
 
 std::uint64_t* ExactNatural::Reserve(std::size_t count) {
-  if (heap_.empty()) {
-    if (count <= kInline) return inline_;
-    heap_.assign(std::max<std::size_t>(count, 2 * kInline), 0);
-    std::copy_n(inline_, size_, heap_.data());
-    return heap_.data();
-  }
-  if (count > heap_.size()) heap_.resize(std::max(count, heap_.size() * 2), 0);
-  return heap_.data();
+  if (room_ == 0 && count <= kInline) return inline_;
+  if (count <= room_) return heap_;
+  // New room zeroed, doubling as it grows; the limbs in use kept, and on the heap the
+  // whole old room.
+  const std::size_t room = std::max(count, room_ == 0 ? 2 * kInline : 2 * std::size_t{room_});
+  std::uint64_t* block = new std::uint64_t[room]();
+  std::copy_n(Data(), room_ == 0 ? std::size_t{size_} : std::size_t{room_}, block);
+  Release();
+  heap_ = block;
+  room_ = static_cast<std::uint32_t>(room);
+  return heap_;
 }
 
 void ExactNatural::Trim() {

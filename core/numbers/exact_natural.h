@@ -20,7 +20,7 @@ class ExactNatural {
   ExactNatural(ExactNatural&& other) noexcept;
   ExactNatural& operator=(const ExactNatural& other);
   ExactNatural& operator=(ExactNatural&& other) noexcept;
-  ~ExactNatural() = default;
+  ~ExactNatural();
 
   bool IsZero() const { return size_ == 0; }
   bool IsOne() const { return size_ == 1 && Data()[0] == 1; }
@@ -64,15 +64,22 @@ class ExactNatural {
  private:
   static constexpr std::size_t kInline = 4;
 
-  const std::uint64_t* Data() const { return heap_.empty() ? inline_ : heap_.data(); }
-  std::uint64_t* Data() { return heap_.empty() ? inline_ : heap_.data(); }
+  const std::uint64_t* Data() const { return room_ == 0 ? inline_ : heap_; }
+  std::uint64_t* Data() { return room_ == 0 ? inline_ : heap_; }
   // Room for `count` limbs, the present ones kept; returns the storage.
   std::uint64_t* Reserve(std::size_t count);
+  // Back to the inline limbs, the heap's block given back (the limbs are not kept).
+  void Release();
   void Trim();
 
   std::uint32_t size_ = 0;  // limbs in use, no zero limb on top
-  std::uint64_t inline_[kInline] = {};
-  std::vector<std::uint64_t> heap_;  // the storage when not empty (its size is the room)
+  std::uint32_t room_ = 0;  // the heap block's limbs, 0 while the limbs are inline
+  // The inline limbs and the heap's block share their place: a decimal of thousands in a
+  // side takes 56 bytes rather than 80.
+  union {
+    std::uint64_t inline_[kInline] = {};
+    std::uint64_t* heap_;
+  };
 };
 
 }  // namespace brelune

@@ -41,8 +41,8 @@ struct AnswerListBuilder {
   }
   static void SetForm(AnswerList& list, const CircuitForm& form) { list.pair_form_ = form; }
   static void SetNetworks(AnswerList& list, std::vector<Network> networks,
-                          std::shared_ptr<const PartList> parts,
-                          bool capacitors, std::optional<ExactDecimal> part_tolerance) {
+                          std::shared_ptr<const PartList> parts, bool capacitors,
+                          std::optional<ExactDecimal> part_tolerance) {
     list.networks_ = std::move(networks);
     list.network_parts_ = std::move(parts);
     list.capacitors_ = capacitors;
@@ -65,9 +65,12 @@ struct Side {
   std::optional<ValueRange> range;  // the source's range, when it has one
 };
 
-// The classic window's side: each prefix, each candidate; each text read once into `read`,
-// which both sides share when they read one list. A text outside the list reads as empty.
-Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>& read) {
+// The classic window's side: each prefix, each candidate. The first prefix's row reads each
+// text once (from `read` when the other side read it already, into it when it is given);
+// the other rows are that row's values under their prefix. A text outside the list reads
+// as empty. Every text is met first in the first row, so a fault comes where the loop
+// meets it.
+Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>* read) {
   Side out;
   std::vector<ExactDecimal> values;  // in loop order
   const SideRange& side = source.side;
@@ -75,28 +78,39 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
                          side.unit_high >= 0 && side.unit_high < kPrefixCount;
   if (!units_run) return out;
   const std::size_t listed = side.candidates == nullptr ? 0 : side.candidates->size();
-  read.resize(listed);
+  if (read) read->resize(listed);
   if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
     // Grown once: the values are large enough for every doubling to touch fresh pages.
     values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
-                       static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
+                   static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
   }
+  const std::int64_t first = kPrefixes[static_cast<std::size_t>(side.unit_low)].exponent;
   for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
     const std::int64_t exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
     for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
+      if (unit != side.unit_low) {
+        // Copied in place, its exponent moved: no temporaries for thousands of values.
+        values.push_back(values[static_cast<std::size_t>(k - side.candidate_low)]);
+        values.back().exponent += exponent - first;
+        continue;
+      }
       const auto index = static_cast<std::size_t>(k);
       try {
         if (k < 0 || index >= listed) {
           CandidateValue("", Prefix::None, source.separator);  // raises, as the search does
-        } else if (!read[index]) {
-          read[index] = CandidateValue((*side.candidates)[index], Prefix::None, source.separator);
+        } else if (read && (*read)[index]) {
+          values.push_back(*(*read)[index]);
+        } else {
+          values.push_back(
+              CandidateValue((*side.candidates)[index], Prefix::None, source.separator));
+          if (read) (*read)[index] = values.back();
         }
       } catch (const Error& error) {
         out.fault = error.what();
         out.parts = PartsInLoopOrder(std::move(values));
         return out;
       }
-      values.push_back(ScaledByPowerOfTen(*read[index], exponent));
+      values.back().exponent += exponent;
     }
   }
   out.parts = PartsInLoopOrder(std::move(values));
@@ -115,7 +129,8 @@ PartList SourceParts(const PartsSource& source, SeriesReach reach,
   return WithoutValues(StockPartsBetween(stock.stock, stock.range, stock.shown), stock.excluded);
 }
 
-Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>& read) {
+// `read`: the texts both sides share when they read one list, or none.
+Side SideOf(const PartsSource& source, std::vector<std::optional<ExactDecimal>>* read = nullptr) {
   if (const auto* list = std::get_if<FromList>(&source)) return ListValues(*list, read);
   Side out;
   out.parts = SourceParts(source, SeriesReach::FromSmallestPrefix);
@@ -221,7 +236,7 @@ namespace {
 
 // A side built from its source, or the one a memo kept for the same source.
 std::shared_ptr<const Side> KeptSide(const PartsSource& source,
-                                     std::vector<std::optional<ExactDecimal>>& read,
+                                     std::vector<std::optional<ExactDecimal>>* read,
                                      RequestMemo* memo) {
   if (memo == nullptr || std::holds_alternative<FromList>(source)) {
     return std::make_shared<const Side>(SideOf(source, read));
@@ -294,24 +309,24 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
   return record;
 }
 
-AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
-                       SearchProgress* progress, RequestMemo* memo) {
+AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchProgress* progress,
+                       RequestMemo* memo) {
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
-  std::vector<std::optional<ExactDecimal>> read_a;
-  std::vector<std::optional<ExactDecimal>> read_b;
-  const std::shared_ptr<const Side> side_a = KeptSide(request.a, read_a, memo);
+  // Two ranges of one list: its texts are read once, for both sides.
+  const bool shared = std::holds_alternative<FromList>(request.a) &&
+                      std::holds_alternative<FromList>(request.b) &&
+                      std::get<FromList>(request.a).side.candidates ==
+                          std::get<FromList>(request.b).side.candidates;
+  const bool same_source = SameSource(request.a, request.b);
+  std::vector<std::optional<ExactDecimal>> read;
+  const std::shared_ptr<const Side> side_a =
+      KeptSide(request.a, shared && !same_source ? &read : nullptr, memo);
   const Side& a = *side_a;
   // The same range of one list on both sides: one list of values, seen from both.
-  const bool same = SameSource(request.a, request.b) && !a.fault;
+  const bool same = same_source && !a.fault;
   std::shared_ptr<const Side> side_b = side_a;
-  if (!same) {
-    const bool shared = std::holds_alternative<FromList>(request.a) &&
-                        std::holds_alternative<FromList>(request.b) &&
-                        std::get<FromList>(request.a).side.candidates ==
-                            std::get<FromList>(request.b).side.candidates;
-    side_b = KeptSide(request.b, shared ? read_a : read_b, memo);
-  }
+  if (!same) side_b = KeptSide(request.b, shared ? &read : nullptr, memo);
   const Side& b = *side_b;
   const OperationRow& row = RowOf(request.operation);
   // Faults as the plain loop meets them: B's values are read with A's first row, A's own
@@ -380,14 +395,12 @@ AnswerList FindAnswers(const CircuitRequest& request, std::stop_token stop,
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
   const OperationRow& row = request.circuit == Circuit::Divider ? kRatioRow : kGainRow;
-  std::vector<std::optional<ExactDecimal>> read_a;
-  std::vector<std::optional<ExactDecimal>> read_b;
-  const std::shared_ptr<const Side> side_a = KeptSide(request.a, read_a, memo);
+  const std::shared_ptr<const Side> side_a = KeptSide(request.a, nullptr, memo);
   const Side& a = *side_a;
   if (a.fault) throw Error(*a.fault);
   // One series over one range on both sides: its values are built once.
   const bool same = SameSource(request.a, request.b);
-  const std::shared_ptr<const Side> side_b = same ? side_a : KeptSide(request.b, read_b, memo);
+  const std::shared_ptr<const Side> side_b = same ? side_a : KeptSide(request.b, nullptr, memo);
   const Side& b = *side_b;
   if (b.fault) throw Error(*b.fault);
 
@@ -470,8 +483,7 @@ PartList NetworkParts(const PartsSource& source) {
   if (std::holds_alternative<FromSeries>(source)) {
     return SourceParts(source, SeriesReach::EveryDecade, kMaxNetworkValues);
   }
-  std::vector<std::optional<ExactDecimal>> read;
-  Side side = SideOf(source, read);
+  Side side = SideOf(source);
   if (side.fault) throw Error(*side.fault);
   PartList parts;
   for (std::size_t k = 0; k < side.parts.size(); ++k) {
@@ -537,8 +549,7 @@ AnswerList FindAnswers(const NearestRequest& request, std::stop_token stop, Sear
     below = std::move(found.below);
     above = std::move(found.above);
   } else {
-    std::vector<std::optional<ExactDecimal>> read;
-    for (const ExactDecimal& x : SideOf(request.values, read).parts.values) {
+    for (const ExactDecimal& x : SideOf(request.values).parts.values) {
       if (x <= request.wanted && (!below || x > *below)) below = x;
       if (x >= request.wanted && (!above || x < *above)) above = x;
     }

@@ -435,3 +435,56 @@ TEST(ExactAnswers, MatchesMetAreThePlainLoopCount) {
 
 }  // namespace
 }  // namespace brelune
+
+namespace brelune {
+namespace {
+
+// A list's bad texts on sides over several prefixes, one list read by both sides over the
+// same range or two: the fault raised is the one the plain loop meets first.
+TEST(ExactAnswers, ListFaultsAreThePlainLoopsFirst) {
+  const char* const kTexts[] = {"1", "2.2", "", "x", "1,5", "47", "3.3", "k"};
+  std::mt19937_64 rng(11);
+  int faults = 0;
+  for (int round = 0; round < 400; ++round) {
+    CandidateList list;
+    for (std::size_t n = 1 + rng() % 6; n > 0; --n) list.push_back(kTexts[rng() % 8]);
+    const auto range = [&] {
+      SideRange side;
+      side.candidates = &list;
+      side.unit_low = static_cast<int>(rng() % 7);
+      side.unit_high = side.unit_low + static_cast<int>(rng() % (7 - side.unit_low));
+      // A range may reach past the list's end, whose texts read as empty.
+      side.candidate_low = static_cast<int>(rng() % (list.size() + 1));
+      side.candidate_high = side.candidate_low + static_cast<int>(rng() % 3);
+      return side;
+    };
+    SearchRequest plain;
+    plain.operation = Operation::Sum;
+    plain.a = range();
+    plain.b = rng() % 3 == 0 ? plain.a : range();
+    std::optional<std::string> expected;
+    try {
+      testing_support::PlainWalk(plain, 1000, [](long double, long double, long double) {});
+    } catch (const Error& e) {
+      expected = e.what();
+    }
+    PairRequest request;
+    request.operation = Operation::Sum;
+    request.wanted = ExactDecimal::FromInteger(1000);
+    request.a = FromList{plain.a, '.'};
+    request.b = FromList{plain.b, '.'};
+    request.count = 3;
+    std::optional<std::string> got;
+    try {
+      FindAnswers(request);
+    } catch (const Error& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, expected) << "round " << round;
+    faults += expected.has_value();
+  }
+  EXPECT_GT(faults, 100);
+}
+
+}  // namespace
+}  // namespace brelune
