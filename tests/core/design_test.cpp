@@ -374,15 +374,17 @@ TEST(DesignRanking, AFarWantedFrequencyRanksAsTheBruteForce) {
       {Task::Rc, PowerText(4000), &kE12, 2, 4, &kE6, -10, -8, 6},
       {Task::Rc, PowerText(-4000), &kE12, 2, 4, &kE6, -10, -8, 6},
       {Task::Rc, PowerText(4000), &kE6, 2, 4, &kE6, -10, -8, 4, "100"},  // all within
-      {Task::Rc, PowerText(-4000), &kE6, 2, 4, &kE6, -10, -8, 10, PowerText(4006)},
+      // f - F <= 3k / F percent: three answers up to 3 kHz.
+      {Task::Rc, PowerText(-4000), &kE6, 2, 4, &kE6, -10, -8, 10, "3" + std::string(4005, '0')},
       {Task::Rc, PowerText(-4000), &kE6, 2, 4, &kE6, -10, -8, 4, PowerText(4005)},  // none
       {Task::Lc, PowerText(4900), &kE6, -9, -6, &kE6, -12, -10, 6},
       {Task::Lc, PowerText(-4900), &kE6, -9, -6, &kE6, -12, -10, 6},
-      {Task::Lc, PowerText(-4900), &kE6, -9, -6, &kE6, -12, -10, 5, PowerText(4911), "5", true},
+      {Task::Lc, PowerText(-4900), &kE6, -9, -6, &kE6, -12, -10, 30, "3" + std::string(4909, '0'),
+       "5", true},
       {Task::Astable, PowerText(4000), &kE6, 3, 5, &kE6, -9, -7, 6},
       {Task::Astable, PowerText(-4000), &kE6, 3, 5, &kE6, -9, -7, 6},
       {Task::Astable, PowerText(20), &kE12, 3, 6, &kE12, -10, -4, 3},
-      {Task::Astable, PowerText(20), &kE6, 3, 5, &kE6, -9, -7, 4, "99.9999999999999", "1", true},
+      {Task::Astable, PowerText(20), &kE6, 3, 5, &kE6, -9, -7, 300, "99.9999999999999", "1", true},
       {Task::Astable, PowerText(4000), &kE6, 3, 5, &kE6, -9, -7, 4, "100", "1", true, "55", "75"},
   };
   for (const Case& c : cases) {
