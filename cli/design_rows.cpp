@@ -39,7 +39,7 @@ struct Kind {
 
 PartsSource SourceOf(const Kind& kind, const Options& options, const Setting& setting) {
   const ValueRange range = kind.range
-                               ? ReadRange(*kind.range, setting.separator, kind.range_option, true)
+                               ? ReadRange(*kind.range, setting.separator, kind.range_option, false)
                                : kind.default_range;
   const std::vector<ExactDecimal> excluded = ExcludedValues(options, setting.separator);
   if (kind.stock)

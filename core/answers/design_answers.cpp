@@ -88,13 +88,67 @@ bool FrequencyWithin(const ExactRational& s, int root, const ExactDecimal& perce
 
 namespace {
 
+// log10 of a decimal above 0, estimated; NaN where its digits alone leave extended's range.
+Real Log10(const ExactDecimal& x) {
+  if (x.Sign() <= 0) return std::numeric_limits<Real>::quiet_NaN();
+  const Real digits = ToLongDouble(ExactDecimal(false, x.significand, 0));
+  if (!(digits > 0) || !std::isfinite(digits)) return std::numeric_limits<Real>::quiet_NaN();
+  return std::log10(digits) + static_cast<Real>(x.exponent);
+}
+
+// A wanted frequency F far above every frequency the parts can make (or far below) leaves
+// every key about 1 - 0 (or huge, or beyond extended's range), so no estimate tells the
+// answers apart. A stand-in F' = F / 10^k, a power of ten from F and still above every
+// frequency (every band end) by a decade or more (F' = F 10^k below), ranks them the same:
+// on that side every key is 1 - f / F (f / F - 1), which falls (rises) with f alone, as
+// 1 - f / F' (f / F' - 1) does, so both order the answers by f, equal keys exactly where f
+// is equal, which the loop order settles as before. The scale takes y' = y / 10^(root k)
+// (y x 10^(root k)), and a tolerance t (a share) keeps f >= F (1 - t), that is
+// 1 - f / F' <= 1 - 10^k (1 - t) (f / F' - 1 <= 10^-k (1 + t) - 1), exact in decimals.
+// `log_a` holds log10 of the lowest and the highest a; false when nothing can be within
+// the tolerance.
+bool StandInForAFarFrequency(FrequencyPolicy& policy, std::pair<Real, Real> log_a,
+                             const PartList& b) {
+  if (b.empty() || !(b.estimates.front() > 0) || !std::isfinite(b.estimates.back())) return true;
+  const int root = policy.root;
+  Real low = Log10(policy.scale) + log_a.first + std::log10(b.estimates.front());
+  Real high = Log10(policy.scale) + log_a.second + std::log10(b.estimates.back());
+  if (policy.guaranteed && policy.band && policy.tolerance) {
+    const BandFactors factors = FactorsOf(*policy.band);
+    low += std::log10(factors.down_estimate);
+    high += std::log10(factors.up_estimate);
+  }
+  if (!std::isfinite(low) || !std::isfinite(high)) return true;
+  // Every f / F below 10^-3 (y above 10^(3 root)), or above 10^3; y' then lies 1.5 to 2.5
+  // root decades past 1, far beyond the estimates' error in log10.
+  const Real edge = 3 * root + 1;
+  const ExactDecimal hundred = ExactDecimal::FromInteger(100);
+  if (low > edge) {
+    const auto k = static_cast<std::int64_t>(std::floor((low - 1.5L * root) / root));
+    policy.scale = ScaledByPowerOfTen(policy.scale, -root * k);
+    if (policy.tolerance) {
+      policy.tolerance = hundred - ScaledByPowerOfTen(hundred - *policy.tolerance, k);
+    }
+  } else if (high < -edge) {
+    const auto k = static_cast<std::int64_t>(std::floor((-high - 1.5L * root) / root));
+    policy.scale = ScaledByPowerOfTen(policy.scale, root * k);
+    if (policy.tolerance) {
+      policy.tolerance = ScaledByPowerOfTen(hundred + *policy.tolerance, -k) - hundred;
+    }
+  }
+  return !policy.tolerance || policy.tolerance->Sign() >= 0;
+}
+
 // The walk over rows of a: `for_each_row(row)` calls row(place, estimate) for each row in
 // loop order, stopping when it returns false; `exact_a(place)` is a row's exact value.
 template <class ForEachRow, class ExactA>
 std::vector<PairPlace> Rank(ForEachRow&& for_each_row, std::size_t rows, ExactA&& exact_a,
-                            const PartList& b, const FrequencyPolicy& policy, std::stop_token stop,
+                            std::pair<Real, Real> log_a, const PartList& b,
+                            const FrequencyPolicy& asked, std::stop_token stop,
                             std::atomic<double>* progress) {
-  if (policy.count == 0 || b.empty() || rows == 0) return {};
+  if (asked.count == 0 || b.empty() || rows == 0) return {};
+  FrequencyPolicy policy = asked;
+  if (!StandInForAFarFrequency(policy, log_a, b)) return {};
   const int root = policy.root;
   const bool guaranteed = policy.guaranteed && policy.band && policy.tolerance;
   std::optional<BandFactors> factors;
@@ -272,7 +326,12 @@ std::vector<PairPlace> RankFrequencies(const FrequencyTerms& a, const PartList& 
       if (!row(i, a.estimates[i])) return;
     }
   };
-  return Rank(rows, a.estimates.size(), a.exact, b, policy, stop, progress);
+  std::pair<Real, Real> log_a{std::numeric_limits<Real>::quiet_NaN(), 0};
+  if (!a.estimates.empty()) {
+    const auto [lowest, highest] = std::minmax_element(a.estimates.begin(), a.estimates.end());
+    log_a = {std::log10(*lowest), std::log10(*highest)};
+  }
+  return Rank(rows, a.estimates.size(), a.exact, log_a, b, policy, stop, progress);
 }
 
 std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
@@ -327,7 +386,10 @@ std::vector<PairPlace> RankAstable(const PartList& r, const PartList& c,
   const auto exact_a = [&](std::uint32_t place) {
     return r.values[place / n] + two * r.values[place % n];
   };
-  return Rank(rows, static_cast<std::size_t>(n) * n, exact_a, c, policy, stop, progress);
+  // R1 + 2 R2 lies within 3 times the lowest and the highest resistor.
+  const auto [lowest, highest] = std::minmax_element(r.estimates.begin(), r.estimates.end());
+  const std::pair<Real, Real> log_a{std::log10(3 * *lowest), std::log10(3 * *highest)};
+  return Rank(rows, static_cast<std::size_t>(n) * n, exact_a, log_a, c, policy, stop, progress);
 }
 
 }  // namespace brelune

@@ -78,6 +78,14 @@ std::int64_t RootGrid(const ExactRational& f_squared, const ExactDecimal& wanted
   const std::int64_t first = estimate > 0 && std::isfinite(estimate)
                                  ? static_cast<std::int64_t>(std::floor(std::log10(estimate)))
                                  : 0;
+  // With F 45 decades or more below f, the deviation f / F - 1 is f / F to some 45 digits,
+  // so f's own 45 places hold its texts as tightly as 10 places below F hold a deviation
+  // near 0; F's places would cost thousands of digits for nothing.
+  const long double digits = ToLongDouble(ExactDecimal(false, wanted.significand, 0));
+  if (estimate > 0 && std::isfinite(estimate) && digits > 0 && std::isfinite(digits) &&
+      std::log10(digits) + static_cast<long double>(wanted.exponent) + 46 < first) {
+    return first - 45;
+  }
   return std::min<std::int64_t>(first - 45, wanted.exponent - 10);
 }
 

@@ -139,6 +139,49 @@ TEST(FarRequests, CircuitValuesBeyondTheirBoundsAreRefusedAtOnce) {
   }
 }
 
+// The design tasks with a wanted frequency (or resistor) beyond every one their parts make:
+// the nearest are the highest (lowest) frequencies, found at once; 1e4000 once ran for
+// minutes.
+TEST(FarRequests, DesignTasksBeyondEveryFrequencyAnswerAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // the first two lines
+  };
+  const Case cases[] = {
+      {{"astable", "1e4000"},
+       Lines({"Fréquence  Cycle   R1    R2    C     Écart",
+              "4.81M      66.67%  1k    1k    100p  -100.00%"})},
+      {{"astable", "1e-4000"},
+       Lines({"Fréquence  Cycle   R1    R2    C     Écart",
+              "4.81m      66.67%  1M    1M    100µ  +4.81E3999%"})},
+      {{"astable", "1e20"},
+       Lines({"Fréquence  Cycle   R1    R2    C     Écart",
+              "4.81M      66.67%  1k    1k    100p  -100.00%"})},
+      {{"rc", "1e4000"}, Lines({"Fréquence  R    C     Écart", "15.9M      100  100p  -100.00%"})},
+      {{"rc", "1e-4000"},
+       Lines({"Fréquence  R     C     Écart", "15.9m      1M    10µ   +1.59E4000%"})},
+      {{"lc", "1e4900"},
+       Lines({"Fréquence    L     C     Écart", "5030M        1n    1p    -100.00%"})},
+      {{"lc", "1e-4900"},
+       Lines({"Fréquence  L     C     Écart", "503        10m   10µ   +5.03E4904%"})},
+      {{"led", "--supply", "1e4000", "--vf", "1", "--current", "1e-4000"},
+       Lines({"R    Écart     Courant  Puissance  Calibre",
+              "10M  -100.00%  1E3987M  1E7987M    > 2 W"})},
+      {{"led", "--supply", "12", "--vf", "2.1", "--current", "1e-4000"},
+       Lines({"R    Écart     Courant  Puissance  Calibre",
+              "10M  -100.00%  990n     9.8µ       1/8 W"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(c.args);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCeiling);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(FirstLines(run.out, 2), c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 // A million answers asked: every one given (a header, then a row each), one per decade
 // family where fewer families exist.
 TEST(FarRequests, AMillionAnswersAreAllGiven) {
@@ -184,6 +227,21 @@ TEST(FarRequests, RangesFromZeroAndZerosInASeries) {
        0,
        Lines({"Vout    R1    R2   Écart   R1+R2", "3.299   240µ  91µ  -0.03%  331µ",
               "3.2903  180µ  68µ  -0.29%  248µ"}),
+       ""},
+      // The design tasks' parts from 0: from the smallest prefix's values up (16 before 160
+      // at the same frequency, in loop order).
+      {{"rc", "1k", "--r-range", "0:1M", "--closest", "2"},
+       0,
+       Lines({"Fréquence  R    C    Écart", "994.7      16   10µ  -0.53%",
+              "994.7      160  1µ   -0.53%"}),
+       ""},
+      {{"lc", "1M", "--l-range", "0:1u", "--closest", "1"},
+       0,
+       Lines({"Fréquence  L     C     Écart", "981k       4.7n  5.6µ  -1.90%"}),
+       ""},
+      {{"astable", "1k", "--r-range", "0:1k", "--c-range", "0:1n", "--closest", "1"},
+       0,
+       Lines({"Fréquence  Cycle   R1  R2  C   Écart", "480.8983k  66.67%  1k  1k  1n  +47989.83%"}),
        ""},
       // A total from 0: near the middle of the sums offered, 2 to 10k.
       {{"divider", "3.3", "--vin", "12", "--total", "0:10k", "--closest", "2"},

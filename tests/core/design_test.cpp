@@ -125,9 +125,14 @@ struct Key {
   Q y;  // exact
   int root;
 };
+// Bits enough to tell 1 - f / F apart for any F: 1000 beyond the sizes of y's terms.
+mpfr_prec_t KeyBits(const Key& k) {
+  return static_cast<mpfr_prec_t>(1000 + 2 * (mpz_sizeinbase(mpq_numref(k.y.get()), 2) +
+                                              mpz_sizeinbase(mpq_denref(k.y.get()), 2)));
+}
 void KeyValue(const Key& k, mpfr_t out) {
   mpfr_t y;
-  mpfr_init2(y, 1000);
+  mpfr_init2(y, KeyBits(k));
   mpfr_set_q(y, k.y.get(), MPFR_RNDN);
   if (k.root == 2) mpfr_sqrt(y, y, MPFR_RNDN);
   mpfr_ui_div(out, 1, y, MPFR_RNDN);
@@ -144,7 +149,7 @@ int CompareKeys(const Key& a, const Key& b) {
     return exact_oracle::Sign(Cmp(ka, kb));
   }
   mpfr_t x, z;
-  mpfr_inits2(1000, x, z, static_cast<mpfr_ptr>(nullptr));
+  mpfr_inits2(std::max(KeyBits(a), KeyBits(b)), x, z, static_cast<mpfr_ptr>(nullptr));
   KeyValue(a, x);
   KeyValue(b, z);
   const int c = mpfr_cmp(x, z);
@@ -153,10 +158,10 @@ int CompareKeys(const Key& a, const Key& b) {
 }
 bool KeyWithin(const Key& k, const Q& t) {
   mpfr_t x;
-  mpfr_init2(x, 1000);
+  mpfr_init2(x, KeyBits(k));
   KeyValue(k, x);
   mpfr_t tt;
-  mpfr_init2(tt, 1000);
+  mpfr_init2(tt, KeyBits(k));
   mpfr_set_q(tt, t.get(), MPFR_RNDN);
   const bool within = mpfr_cmp(x, tt) <= 0;
   mpfr_clears(x, tt, static_cast<mpfr_ptr>(nullptr));
@@ -351,6 +356,49 @@ TEST(DesignRanking, MatchesTheBruteForceWithTextsAndBands) {
       } else {
         EXPECT_EQ(Cmp(ToQ(record.band->lowest), lowest), 0);
         EXPECT_EQ(Cmp(ToQ(record.band->highest), highest), 0);
+      }
+    }
+  }
+}
+
+// "1" and n zeros, or "0." and n - 1 zeros then "1": 10^n as the cases write it.
+std::string PowerText(int n) {
+  return n >= 0 ? "1" + std::string(n, '0') : "0." + std::string(-n - 1, '0') + "1";
+}
+
+// A wanted frequency beyond every frequency the parts make, far above or far below, and one
+// just far enough for the estimates to lose the keys' differences: the first answers and
+// their order as the brute force gives them, tolerances and bands included.
+TEST(DesignRanking, AFarWantedFrequencyRanksAsTheBruteForce) {
+  const std::vector<Case> cases = {
+      {Task::Rc, PowerText(4000), &kE12, 2, 4, &kE6, -10, -8, 6},
+      {Task::Rc, PowerText(-4000), &kE12, 2, 4, &kE6, -10, -8, 6},
+      {Task::Rc, PowerText(4000), &kE6, 2, 4, &kE6, -10, -8, 4, "100"},  // all within
+      // f - F <= 3k / F percent: three answers up to 3 kHz.
+      {Task::Rc, PowerText(-4000), &kE6, 2, 4, &kE6, -10, -8, 10, "3" + std::string(4005, '0')},
+      {Task::Rc, PowerText(-4000), &kE6, 2, 4, &kE6, -10, -8, 4, PowerText(4005)},  // none
+      {Task::Lc, PowerText(4900), &kE6, -9, -6, &kE6, -12, -10, 6},
+      {Task::Lc, PowerText(-4900), &kE6, -9, -6, &kE6, -12, -10, 6},
+      {Task::Lc, PowerText(-4900), &kE6, -9, -6, &kE6, -12, -10, 30, "3" + std::string(4909, '0'),
+       "5", true},
+      {Task::Astable, PowerText(4000), &kE6, 3, 5, &kE6, -9, -7, 6},
+      {Task::Astable, PowerText(-4000), &kE6, 3, 5, &kE6, -9, -7, 6},
+      {Task::Astable, PowerText(20), &kE12, 3, 6, &kE12, -10, -4, 3},
+      {Task::Astable, PowerText(20), &kE6, 3, 5, &kE6, -9, -7, 300, "99.9999999999999", "1", true},
+      {Task::Astable, PowerText(4000), &kE6, 3, 5, &kE6, -9, -7, 4, "100", "1", true, "55", "75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(static_cast<int>(c.task)) + " " +
+                 c.frequency.substr(0, 12) + " " + std::to_string(c.frequency.size()));
+    const auto expected = OracleRanking(c);
+    const DesignAnswerList answers = Program(c);
+    ASSERT_EQ(answers.size(), expected.size());
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+      SCOPED_TRACE(k);
+      const DesignRecord record = answers.Record(k);
+      ASSERT_EQ(record.parts.size(), expected[k].size());
+      for (std::size_t i = 0; i < record.parts.size(); ++i) {
+        EXPECT_EQ(Cmp(ToQ(record.parts[i]), expected[k][i]), 0) << i;
       }
     }
   }
