@@ -68,4 +68,11 @@ bool ExtendedPrecisionActive();
 // toolkit (Linux) or the system refused.
 bool OpenWebAddress(std::string_view address);
 
+// Makes the allocator give every large block (1 MiB and more) back to the system when it is
+// freed. glibc otherwise raises that bound to the largest block freed so far and keeps the
+// next blocks of that size in a thread's heap, which never shrinks: a window whose searches
+// build tables of tens of megabytes would hold one search's tables while building the next's.
+// Nothing to do where the allocator gives them back on its own.
+void ReturnLargeBlocks();
+
 }  // namespace brelune::platform

@@ -1,5 +1,9 @@
 #include "platform/platform.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace brelune::platform {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -15,5 +19,12 @@ void PrepareConsole() {}
 
 // The desktop's opener is reached through Qt here.
 bool OpenWebAddress(std::string_view) { return false; }
+
+void ReturnLargeBlocks() {
+#if defined(__GLIBC__)
+  // A fixed bound also stops glibc from moving it.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 }  // namespace brelune::platform

@@ -55,4 +55,7 @@ bool OpenWebAddress(std::string_view address) {
   return result > 32;
 }
 
+// The system heap gives large blocks back when they are freed.
+void ReturnLargeBlocks() {}
+
 }  // namespace brelune::platform

@@ -14,6 +14,9 @@ SearchRunner::SearchRunner(QObject* parent) : QObject(parent) {
   // One thread: a stopped search winds down at its next look at the stop token, and the
   // next one starts then, in the memory the last one left.
   pool_.setMaxThreadCount(1);
+  // A search's tables (up to tens of megabytes) go back to the system when it ends, so that
+  // a large search after another holds only its own.
+  platform::ReturnLargeBlocks();
   qRegisterMetaType<SearchAnswer>("brelune::ui::atelier::SearchAnswer");
 }
 
