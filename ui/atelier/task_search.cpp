@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -22,6 +23,26 @@
 
 namespace brelune::ui::atelier {
 namespace {
+
+// What the window's searches over the same parts share (the parts, a network's sorted
+// tables), so that typing another wanted value, tolerance or count reuses them. The runner
+// makes one search at a time; the lock only states it.
+struct KeptParts {
+  std::mutex mutex;
+  RequestMemo memo;
+};
+KeptParts& Kept() {
+  static KeptParts kept;
+  return kept;
+}
+
+template <class Request>
+AnswerList FindWithKeptParts(const Request& request, std::stop_token stop,
+                             SearchProgress& progress) {
+  KeptParts& kept = Kept();
+  const std::lock_guard lock(kept.mutex);
+  return FindAnswers(request, stop, &progress, &kept.memo);
+}
 
 std::optional<ExactDecimal> Percent(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -220,7 +241,7 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
   if (request.operation == Operation::Sum || request.operation == Operation::ProductOverSum)
     request.min_effect = MinEffect(fields);
-  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  auto answers = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
       PairRows(*answers, request.wanted, false, request.band.has_value(), setting.separator);
@@ -267,7 +288,7 @@ ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, s
     }
     request.min_current = optional_value(fields.min_current);
   }
-  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  auto answers = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
       PairRows(*answers, request.wanted, true, request.band.has_value(), setting.separator);
@@ -306,7 +327,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
   request.min_effect = MinEffect(fields);
-  auto found = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress));
+  auto found = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
   if (found->stopped) throw SearchStopped();
   const AnswerList& answers = *found;
 
