@@ -106,6 +106,13 @@ constexpr std::array<Sweep, 4> kThreeOverPairs = {{
     {Outer::Part, S, Inner::Pairs, S, P, S, false},
 }};
 
+// The two-part shapes once the pair lists are kept: one walk over the sorted list of each
+// connection's pairs, from where it crosses the wanted value, rather than a walk per part.
+constexpr std::array<Sweep, 2> kTwoOverPairs = {{
+    {Outer::None, S, Inner::Pairs, S, S, S, false},
+    {Outer::None, S, Inner::Pairs, P, S, S, false},
+}};
+
 // The four-part shapes of one part joined to three, once the triples are kept: a walk per part
 // over a sorted list of triples, rather than over pairs for every pair or two parts.
 constexpr std::size_t kFirstOverTriples = 7;
@@ -121,6 +128,7 @@ constexpr std::array<Sweep, 8> kFourOverTriples = {{
 }};
 
 const Sweep& SweepOf(std::size_t shape, bool three_over_pairs, bool four_over_triples) {
+  if (three_over_pairs && kShapes[shape].parts == 2) return kTwoOverPairs[shape - 1];
   if (three_over_pairs && kShapes[shape].parts == 3) return kThreeOverPairs[shape - 3];
   if (four_over_triples && shape >= kFirstOverTriples &&
       shape < kFirstOverTriples + kFourOverTriples.size())
@@ -650,8 +658,8 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
-  // With `three_over_pairs`, the three-part shapes walk the pair lists; with `triples`, the
-  // four-part shapes of a part and three walk those.
+  // With `three_over_pairs`, the two- and three-part shapes walk the pair lists; with `triples`,
+  // the four-part shapes of a part and three walk those.
   Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
           const std::vector<PairEntry<Real>>* parallel_pairs, bool three_over_pairs,
@@ -1155,8 +1163,9 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
 
-  // The first search over a list of parts meets the three-part pairs by loops; once the
-  // parts are asked again (a window's next request), or the lists are there, they walk them.
+  // The first search over a list of parts meets the three-part pairs by loops and the
+  // two-part networks by a walk per part; once the parts are asked again (a window's next
+  // request), or the lists are there, they walk the pair lists.
   const bool kept = tables.paired && tables.capacitors == request.capacitors;
   const bool three_over_pairs = kept || (asked_before && values.size() <= kMaxThreePartPairValues);
   // The four-part shapes of a part and three, once the parts are asked again, walk the
