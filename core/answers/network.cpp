@@ -267,11 +267,14 @@ Network Canonical(const Network& network) {
 ExactRational ExactOf(const Node& node, const Network& network, const PartList& parts,
                       bool capacitors) {
   if (node.letter >= 0) return ExactRational(parts.values[network.parts[node.letter]]);
-  std::vector<ExactRational> values;
+  // At most four members: no heap for the list, worked for every tie the ranking settles.
+  std::array<ExactRational, kMaxNetworkParts> values;
+  std::size_t count = 0;
   for (const Node& member : node.members)
-    values.push_back(ExactOf(member, network, parts, capacitors));
-  if (Adds(node.connection, capacitors)) return SeriesValue(values);
-  return *ParallelValue(values);  // positive parts: never 0/0
+    values[count++] = ExactOf(member, network, parts, capacitors);
+  const std::span<const ExactRational> members(values.data(), count);
+  if (Adds(node.connection, capacitors)) return SeriesValue(members);
+  return *ParallelValue(members);  // positive parts: never 0/0
 }
 
 std::uint64_t KeyOf(const Network& network) {
