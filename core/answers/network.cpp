@@ -258,6 +258,16 @@ Network Canonical(const Network& network) {
       std::swap(canonical.parts[0], canonical.parts[1]);
     return canonical;
   }
+  // Three parts, as the tree would order them without walking it: a group of three sorted,
+  // or the single part A before its group's two sorted.
+  if (kShapes[network.shape].parts == 3) {
+    Network canonical = network;
+    auto& p = canonical.parts;
+    if (network.shape <= 4 && p[1] < p[0]) std::swap(p[0], p[1]);
+    if (p[2] < p[1]) std::swap(p[1], p[2]);
+    if (network.shape <= 4 && p[1] < p[0]) std::swap(p[0], p[1]);
+    return canonical;
+  }
   const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
   std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
