@@ -277,14 +277,23 @@ Network Canonical(const Network& network) {
 ExactRational ExactOf(const Node& node, const Network& network, const PartList& parts,
                       bool capacitors) {
   if (node.letter >= 0) return ExactRational(parts.values[network.parts[node.letter]]);
-  // At most four members: no heap for the list, worked for every tie the ranking settles.
-  std::array<ExactRational, kMaxNetworkParts> values;
-  std::size_t count = 0;
-  for (const Node& member : node.members)
-    values[count++] = ExactOf(member, network, parts, capacitors);
-  const std::span<const ExactRational> members(values.data(), count);
-  if (Adds(node.connection, capacitors)) return SeriesValue(members);
-  return *ParallelValue(members);  // positive parts: never 0/0
+  // Two to four members, each worked in place: no heap for the list and no value made only
+  // to be overwritten, as the ranking works one for every tie it settles.
+  const auto member = [&](std::size_t i) {
+    return ExactOf(node.members[i], network, parts, capacitors);
+  };
+  const auto combine = [&](std::span<const ExactRational> members) {
+    if (Adds(node.connection, capacitors)) return SeriesValue(members);
+    return *ParallelValue(members);  // positive parts: never 0/0
+  };
+  switch (node.members.size()) {
+    case 2:
+      return combine(std::array<ExactRational, 2>{member(0), member(1)});
+    case 3:
+      return combine(std::array<ExactRational, 3>{member(0), member(1), member(2)});
+    default:
+      return combine(std::array<ExactRational, 4>{member(0), member(1), member(2), member(3)});
+  }
 }
 
 std::uint64_t KeyOf(const Network& network) {
