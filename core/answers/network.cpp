@@ -483,7 +483,9 @@ class Ranking {
         return side < 0 ? x.value > y.value : x.value < y.value;
       }
     }
-    if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
+    // Equal estimates that are the exact values are equal keys: only the tie order remains.
+    const bool equal = x.value == y.value && ExactInEstimate(x) && ExactInEstimate(y);
+    if (!equal && (x.network.shape != y.network.shape || x.network.parts != y.network.parts)) {
       if (worst_) {
         const auto order = ExactKey(Exact(x)) <=> ExactKey(Exact(y));
         if (order != 0) return order < 0;
@@ -497,6 +499,37 @@ class Ranking {
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
     return x.network.parts < y.network.parts;
     return TieBefore(x, y);
+  }
+
+  // Whether the estimate is the network's exact value: every connection adds (resistors in
+  // series, capacitors in parallel) integer parts whose estimates are exact, the sum below
+  // 2^52, so that no sum along the way rounds. E24 sums tie this way often.
+  bool ExactInEstimate(const Entry& e) const {
+    const NetworkShape& shape = kShapes[e.network.shape];
+    if (shape.parts > 1 && (shape.family == ShapeFamily::Mixed ||
+                            (shape.family == ShapeFamily::Series) == request_.capacitors))
+      return false;
+    if (!(e.value < static_cast<Real>(std::int64_t{1} << 52))) return false;
+    for (int i = 0; i < e.part_count; ++i) {
+      if (!IntegerPart(e.network.parts[i])) return false;
+    }
+    return true;
+  }
+
+  // Whether a part is an integer whose estimate, in Real, is exactly it; worked once a part.
+  bool IntegerPart(std::uint16_t part) const {
+    if (integer_parts_.empty()) integer_parts_.assign(request_.parts.size(), -1);
+    std::int8_t& known = integer_parts_[part];
+    if (known < 0) {
+      const long double estimate = request_.parts.estimates[part];
+      const ExactDecimal& value = request_.parts.values[part];
+      known = 0;
+      if (estimate >= 1 && estimate < 0x1p52L && std::floor(estimate) == estimate &&
+          static_cast<long double>(static_cast<Real>(estimate)) == estimate &&
+          value == ExactDecimal::FromInteger(static_cast<std::int64_t>(estimate)))
+        known = 1;
+    }
+    return known == 1;
   }
 
   // How many lines the network's list of parts takes: its distinct values.
@@ -641,6 +674,8 @@ class Ranking {
   std::size_t exact_at_ = 256;
   // A deque: references stay valid as it grows; made on the first exact value needed.
   mutable std::optional<std::deque<ExactRational>> exact_;
+  // For each part: 1 an integer exact in its estimate, 0 not, -1 not yet known.
+  mutable std::vector<std::int8_t> integer_parts_;
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
