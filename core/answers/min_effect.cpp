@@ -1,5 +1,6 @@
 #include "core/answers/min_effect.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -56,22 +57,49 @@ NetworkMinEffect::NetworkMinEffect(const ExactDecimal& percent, const PartList& 
     : percent_(percent),
       limit_(ToLongDouble(percent) / 100),
       parts_(parts),
-      capacitors_(capacitors) {
-  for (const NetworkShape& shape : NetworkShapes()) {
-    trees_.push_back(*ReadShape(shape.pattern));
-    sizes_.push_back(shape.parts);
-  }
+      capacitors_(capacitors),
+      trees_(Trees()) {}
+
+// The shapes' trees, read once for every search: a window's warm request takes a few
+// microseconds, of which reading seventeen patterns anew took a good share.
+const std::vector<ShapeNode>& NetworkMinEffect::Trees() {
+  static const std::vector<ShapeNode> trees = [] {
+    std::vector<ShapeNode> read;
+    for (const NetworkShape& shape : NetworkShapes()) read.push_back(*ReadShape(shape.pattern));
+    return read;
+  }();
+  return trees;
 }
 
 bool NetworkMinEffect::Negligible(std::uint8_t shape,
                                   const std::array<std::uint16_t, 4>& indices) const {
   const ShapeNode& tree = trees_[shape];
-  const int size = sizes_[shape];
+  const int size = NetworkShapes()[shape].parts;
   if (size < 2) return false;
   const auto leaf = [&](int letter) { return parts_.estimates[indices[letter]]; };
-  const long double value = *Without<long double>(tree, -1, capacitors_, leaf);
+  // Two parts, the most asked: the values Without gives, worked in the same steps.
+  std::array<long double, 2> pair_rest{};
+  long double value;
+  if (size == 2) {
+    const long double x = leaf(tree.members[0].letter);
+    const long double y = leaf(tree.members[1].letter);
+    const auto first = static_cast<std::size_t>(tree.members[0].letter);
+    const auto second = static_cast<std::size_t>(tree.members[1].letter);
+    if (Adds(tree.series, capacitors_)) {
+      value = x + y;
+      pair_rest[first] = y;
+      pair_rest[second] = x;
+    } else {
+      value = 1 / (1 / x + 1 / y);
+      pair_rest[first] = 1 / (1 / y);
+      pair_rest[second] = 1 / (1 / x);
+    }
+  } else {
+    value = *Without<long double>(tree, -1, capacitors_, leaf);
+  }
   for (int skip = 0; skip < size; ++skip) {
-    const long double rest = *Without<long double>(tree, skip, capacitors_, leaf);
+    const long double rest = size == 2 ? pair_rest[static_cast<std::size_t>(skip)]
+                                       : *Without<long double>(tree, skip, capacitors_, leaf);
     const long double moved = std::fabs(value - rest) / value;
     // Far above the estimates' few roundings; near the limit the exact values decide.
     const long double margin = 1e-12L * limit_ + 1e-15L;

@@ -40,12 +40,13 @@ class NetworkMinEffect {
   bool ExactlyNegligible(const ShapeNode& tree, const std::array<std::uint16_t, 4>& indices,
                          int leaf) const;
 
+  static const std::vector<ShapeNode>& Trees();
+
   ExactDecimal percent_;
   long double limit_;  // percent / 100
   const PartList& parts_;
   bool capacitors_;
-  std::vector<ShapeNode> trees_;
-  std::vector<int> sizes_;
+  const std::vector<ShapeNode>& trees_;
 };
 
 }  // namespace brelune

@@ -106,6 +106,13 @@ constexpr std::array<Sweep, 4> kThreeOverPairs = {{
     {Outer::Part, S, Inner::Pairs, S, P, S, false},
 }};
 
+// The two-part shapes once the pair lists are kept: one walk over the sorted list of each
+// connection's pairs, from where it crosses the wanted value, rather than a walk per part.
+constexpr std::array<Sweep, 2> kTwoOverPairs = {{
+    {Outer::None, S, Inner::Pairs, S, S, S, false},
+    {Outer::None, S, Inner::Pairs, P, S, S, false},
+}};
+
 // The four-part shapes of one part joined to three, once the triples are kept: a walk per part
 // over a sorted list of triples, rather than over pairs for every pair or two parts.
 constexpr std::size_t kFirstOverTriples = 7;
@@ -121,6 +128,7 @@ constexpr std::array<Sweep, 8> kFourOverTriples = {{
 }};
 
 const Sweep& SweepOf(std::size_t shape, bool three_over_pairs, bool four_over_triples) {
+  if (three_over_pairs && kShapes[shape].parts == 2) return kTwoOverPairs[shape - 1];
   if (three_over_pairs && kShapes[shape].parts == 3) return kThreeOverPairs[shape - 3];
   if (four_over_triples && shape >= kFirstOverTriples &&
       shape < kFirstOverTriples + kFourOverTriples.size())
@@ -250,6 +258,16 @@ Network Canonical(const Network& network) {
       std::swap(canonical.parts[0], canonical.parts[1]);
     return canonical;
   }
+  // Three parts, as the tree would order them without walking it: a group of three sorted,
+  // or the single part A before its group's two sorted.
+  if (kShapes[network.shape].parts == 3) {
+    Network canonical = network;
+    auto& p = canonical.parts;
+    if (network.shape <= 4 && p[1] < p[0]) std::swap(p[0], p[1]);
+    if (p[2] < p[1]) std::swap(p[1], p[2]);
+    if (network.shape <= 4 && p[1] < p[0]) std::swap(p[0], p[1]);
+    return canonical;
+  }
   const Run run = Canonical(Trees()[network.shape], network);
   Network canonical = network;
   std::copy(run.parts.begin(), run.parts.begin() + run.size, canonical.parts.begin());
@@ -259,11 +277,23 @@ Network Canonical(const Network& network) {
 ExactRational ExactOf(const Node& node, const Network& network, const PartList& parts,
                       bool capacitors) {
   if (node.letter >= 0) return ExactRational(parts.values[network.parts[node.letter]]);
-  std::vector<ExactRational> values;
-  for (const Node& member : node.members)
-    values.push_back(ExactOf(member, network, parts, capacitors));
-  if (Adds(node.connection, capacitors)) return SeriesValue(values);
-  return *ParallelValue(values);  // positive parts: never 0/0
+  // Two to four members, each worked in place: no heap for the list and no value made only
+  // to be overwritten, as the ranking works one for every tie it settles.
+  const auto member = [&](std::size_t i) {
+    return ExactOf(node.members[i], network, parts, capacitors);
+  };
+  const auto combine = [&](std::span<const ExactRational> members) {
+    if (Adds(node.connection, capacitors)) return SeriesValue(members);
+    return *ParallelValue(members);  // positive parts: never 0/0
+  };
+  switch (node.members.size()) {
+    case 2:
+      return combine(std::array<ExactRational, 2>{member(0), member(1)});
+    case 3:
+      return combine(std::array<ExactRational, 3>{member(0), member(1), member(2)});
+    default:
+      return combine(std::array<ExactRational, 4>{member(0), member(1), member(2), member(3)});
+  }
 }
 
 std::uint64_t KeyOf(const Network& network) {
@@ -453,7 +483,9 @@ class Ranking {
         return side < 0 ? x.value > y.value : x.value < y.value;
       }
     }
-    if (x.network.shape != y.network.shape || x.network.parts != y.network.parts) {
+    // Equal estimates that are the exact values are equal keys: only the tie order remains.
+    const bool equal = x.value == y.value && ExactInEstimate(x) && ExactInEstimate(y);
+    if (!equal && (x.network.shape != y.network.shape || x.network.parts != y.network.parts)) {
       if (worst_) {
         const auto order = ExactKey(Exact(x)) <=> ExactKey(Exact(y));
         if (order != 0) return order < 0;
@@ -467,6 +499,37 @@ class Ranking {
     if (x.network.shape != y.network.shape) return x.network.shape < y.network.shape;
     return x.network.parts < y.network.parts;
     return TieBefore(x, y);
+  }
+
+  // Whether the estimate is the network's exact value: every connection adds (resistors in
+  // series, capacitors in parallel) integer parts whose estimates are exact, the sum below
+  // 2^52, so that no sum along the way rounds. E24 sums tie this way often.
+  bool ExactInEstimate(const Entry& e) const {
+    const NetworkShape& shape = kShapes[e.network.shape];
+    if (shape.parts > 1 && (shape.family == ShapeFamily::Mixed ||
+                            (shape.family == ShapeFamily::Series) == request_.capacitors))
+      return false;
+    if (!(e.value < static_cast<Real>(std::int64_t{1} << 52))) return false;
+    for (int i = 0; i < e.part_count; ++i) {
+      if (!IntegerPart(e.network.parts[i])) return false;
+    }
+    return true;
+  }
+
+  // Whether a part is an integer whose estimate, in Real, is exactly it; worked once a part.
+  bool IntegerPart(std::uint16_t part) const {
+    if (integer_parts_.empty()) integer_parts_.assign(request_.parts.size(), -1);
+    std::int8_t& known = integer_parts_[part];
+    if (known < 0) {
+      const long double estimate = request_.parts.estimates[part];
+      const ExactDecimal& value = request_.parts.values[part];
+      known = 0;
+      if (estimate >= 1 && estimate < 0x1p52L && std::floor(estimate) == estimate &&
+          static_cast<long double>(static_cast<Real>(estimate)) == estimate &&
+          value == ExactDecimal::FromInteger(static_cast<std::int64_t>(estimate)))
+        known = 1;
+    }
+    return known == 1;
   }
 
   // How many lines the network's list of parts takes: its distinct values.
@@ -611,6 +674,8 @@ class Ranking {
   std::size_t exact_at_ = 256;
   // A deque: references stay valid as it grows; made on the first exact value needed.
   mutable std::optional<std::deque<ExactRational>> exact_;
+  // For each part: 1 an integer exact in its estimate, 0 not, -1 not yet known.
+  mutable std::vector<std::int8_t> integer_parts_;
   std::unordered_set<std::uint64_t> members_;
   // Values outside [beyond_low_, beyond_high_] are beyond the worst kept (none until full).
   Real beyond_low_ = -std::numeric_limits<Real>::infinity();
@@ -650,8 +715,8 @@ void WithFlag(bool flag, F&& f) {
 template <class Real>
 class Sweeper {
  public:
-  // With `three_over_pairs`, the three-part shapes walk the pair lists; with `triples`, the
-  // four-part shapes of a part and three walk those.
+  // With `three_over_pairs`, the two- and three-part shapes walk the pair lists; with `triples`,
+  // the four-part shapes of a part and three walk those.
   Sweeper(const NetworkSweepRequest& request, Ranking<Real>& ranking, std::span<const Real> values,
           const std::vector<PairEntry<Real>>* series_pairs,
           const std::vector<PairEntry<Real>>* parallel_pairs, bool three_over_pairs,
@@ -1155,8 +1220,9 @@ std::vector<Network> SearchIn(const NetworkSweepRequest& request, TablesOf<Real>
   Ranking<Real> ranking(request);
   if (values.empty() || request.count == 0 || ranking.WindowEmpty()) return {};
 
-  // The first search over a list of parts meets the three-part pairs by loops; once the
-  // parts are asked again (a window's next request), or the lists are there, they walk them.
+  // The first search over a list of parts meets the three-part pairs by loops and the
+  // two-part networks by a walk per part; once the parts are asked again (a window's next
+  // request), or the lists are there, they walk the pair lists.
   const bool kept = tables.paired && tables.capacitors == request.capacitors;
   const bool three_over_pairs = kept || (asked_before && values.size() <= kMaxThreePartPairValues);
   // The four-part shapes of a part and three, once the parts are asked again, walk the
