@@ -67,16 +67,18 @@ std::optional<long double> Scaled(long double x, std::int64_t j) {
 // y runs past 2^62.
 std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
   if (!(y >= 0) || !(y < 0x1p62L) || !(error < 0.125L)) return std::nullopt;
-  const long double whole = std::floor(y);
-  if (std::fabs(y - whole - 0.5L) <= error) return std::nullopt;
-  return static_cast<std::uint64_t>(whole) + (y - whole > 0.5L ? 1u : 0u);
+  const auto whole = static_cast<std::uint64_t>(y);  // y's integer part, exactly
+  const long double fraction = y - static_cast<long double>(whole);
+  if (std::fabs(fraction - 0.5L) <= error) return std::nullopt;
+  return whole + (fraction > 0.5L ? 1u : 0u);
 }
 
 // floor(log10 x) for x > 0 known within x rel / 4; nothing near a power of ten.
 std::optional<std::int64_t> EstimatedLeading(long double x, long double rel = kEps) {
   if (!(x > 0) || !std::isfinite(x)) return std::nullopt;
-  auto e = static_cast<std::int64_t>(std::floor(std::log10(x)));
-  for (int pass = 0; pass < 2; ++pass) {
+  // log10(2) x the binary exponent misses floor(log10 x) by at most one.
+  auto e = static_cast<std::int64_t>(std::floor(0.30102999566398120L * std::ilogb(x)));
+  for (int pass = 0; pass < 3; ++pass) {
     const auto u = Scaled(x, -e);
     if (!u) return std::nullopt;
     if (*u < 1) {
@@ -415,20 +417,22 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
     const ExactDecimal& wanted) {
   std::vector<std::uint8_t> digits(count);
-  // Each row's shown value and its estimate (NaN when none), worked out once.
-  std::vector<ShortDecimal> shown(count);
+  // Each row's estimate (NaN when none), worked out once.
   std::vector<ValueEstimate> estimate(count);
-  std::vector<std::size_t> order;
+  // Each shown value beside its row, sorted into runs of equal shown values.
+  struct Keyed {
+    ShortDecimal shown;
+    std::size_t row = 0;
+    auto operator<=>(const Keyed&) const = default;
+  };
+  std::vector<Keyed> order;
   order.reserve(count);
   const std::optional<long double> v = WantedEstimate(wanted);
   for (std::size_t k = 0; k < count; ++k) {
     const ExactRational value = value_at(k);
     estimate[k] = EstimateOf(value);
     digits[k] = static_cast<std::uint8_t>(TellingDigitsWith(value, wanted, estimate[k], v));
-    if (value.Sign() > 0) {
-      shown[k] = RoundedShort(value, estimate[k], digits[k]);
-      order.push_back(static_cast<std::size_t>(k));
-    }
+    if (value.Sign() > 0) order.push_back({RoundedShort(value, estimate[k], digits[k]), k});
   }
   // Values whose estimates stand apart differ; only the others are compared exactly.
   const auto apart = [&](std::size_t x, std::size_t y) {
@@ -437,37 +441,34 @@ std::vector<std::uint8_t> TellingDigitsOfList(
   };
   std::vector<std::size_t> more;
   for (int round = kFewestTellingDigits; round < kMostTellingDigits; ++round) {
-    // Rows whose shown values are equal, in runs.
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      if (const auto c = shown[x] <=> shown[y]; c != 0) return c < 0;
-      return x < y;
-    });
+    std::sort(order.begin(), order.end());
     more.clear();
     for (std::size_t begin = 0; begin < order.size();) {
       std::size_t end = begin + 1;
-      while (end < order.size() && shown[order[end]] == shown[order[begin]]) ++end;
+      while (end < order.size() && order[end].shown == order[begin].shown) ++end;
       if (end - begin > 1) {
+        const std::size_t head = order[begin].row;
         bool differ = false;
-        for (std::size_t i = begin + 1; i < end && !differ; ++i)
-          differ = apart(order[begin], order[i]);
+        for (std::size_t i = begin + 1; i < end && !differ; ++i) differ = apart(head, order[i].row);
         if (!differ) {
-          const ExactRational first = value_at(order[begin]);
+          const ExactRational first = value_at(head);
           for (std::size_t i = begin + 1; i < end && !differ; ++i)
-            differ = !(value_at(order[i]) == first);
+            differ = !(value_at(order[i].row) == first);
         }
         if (differ) {
           for (std::size_t i = begin; i < end; ++i) {
-            if (digits[order[i]] < kMostTellingDigits) more.push_back(order[i]);
+            if (digits[order[i].row] < kMostTellingDigits) more.push_back(i);
           }
         }
       }
       begin = end;
     }
     if (more.empty()) break;
-    for (const std::size_t k : more) {
+    for (const std::size_t i : more) {
+      const std::size_t k = order[i].row;
       ++digits[k];
       const auto t = EstimatedRounding(estimate[k], digits[k]);
-      shown[k] = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
+      order[i].shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
     }
   }
   return digits;
