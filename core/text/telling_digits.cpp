@@ -181,6 +181,10 @@ ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
 
 // The power of ten of a nonzero decimal's leading digit.
 std::int64_t Leading(const ExactDecimal& a) {
+  // From the estimate when it tells: counting a long significand's digits costs more.
+  if (const auto x = EstimateTightly(a); x.tight) {
+    if (const auto e = EstimatedLeading(std::fabs(x.value))) return *e;
+  }
   return static_cast<std::int64_t>(a.significand.ToDecimal().size()) - 1 + a.exponent;
 }
 
@@ -228,22 +232,16 @@ struct ValueEstimate {
   std::int64_t lead = 0;
 };
 
-// Leading(a) for a > 0 whose estimate is x (tight), from x when it tells.
-std::int64_t LeadingOf(const ExactDecimal& a, long double x) {
-  if (const auto e = EstimatedLeading(x)) return *e;
-  return Leading(a);
-}
-
 ValueEstimate EstimateOf(const ExactRational& r) {
   if (r.Sign() <= 0) return {};
   const auto n = EstimateTightly(r.numerator);
   if (!n.tight) return {};
-  if (r.OverOne()) return {n.value, LeadingOf(r.numerator, n.value)};
+  if (r.OverOne()) return {n.value, Leading(r.numerator)};
   const auto d = EstimateTightly(r.denominator);
   if (!d.tight) return {};
   const long double q = n.value / d.value;
   if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return {};
-  return {q, LeadingOf(r.numerator, n.value) - LeadingOf(r.denominator, d.value)};
+  return {q, Leading(r.numerator) - Leading(r.denominator)};
 }
 
 // RoundedToDigits(r, digits) from r's estimate, step for step; nothing when it cannot tell.
