@@ -100,65 +100,50 @@ struct ShownDeviation {
   int decimals = 2;
 };
 
-// 100 |x - v| / |v| x 10^decimals for an estimate x, and its error bound; x's own error
-// relative to x is at most kEps / 4.
+// |x - V| / |V| as y1 within y1 rel, rel holding four times what the roundings give, with
+// the sign of x - V; rel is infinite when the sign is not known.
+struct Ratio {
+  int sign = 0;
+  long double y1 = 0;
+  long double rel = INFINITY;
+};
+
+// From estimates x and v, x's own error relative to x at most kEps / 4: |x - v| errs by
+// (|x| + |v|) kEps / 4.
+Ratio EstimatedRatio(long double x, long double v) {
+  const long double diff = x - v;
+  const long double y1 = std::fabs(diff) / std::fabs(v);
+  const long double rel = (std::fabs(x) + std::fabs(v)) / std::fabs(diff) * kEps + kEps;
+  return {diff > 0 ? 1 : -1, y1, std::isfinite(rel) ? rel : INFINITY};
+}
+
+// From an exact difference and the exact (or estimated, within kEps / 4) divisor.
+std::optional<Ratio> RatioOf(const ExactDecimal& diff, long double divisor) {
+  const auto e = EstimateTightly(diff);
+  if (diff.IsZero() || !e.tight) return std::nullopt;
+  const long double y1 = std::fabs(e.value) / std::fabs(divisor);
+  if (!std::isfinite(y1) || !(y1 > 0)) return std::nullopt;
+  return Ratio{diff.Sign(), y1, kEps};
+}
+
+// Ratios whose error stays this small carry their sign and decide the roundings below.
+constexpr long double kDecisive = 0x1p-10L;
+
+// 100 |x - V| / |V| x 10^decimals and its error bound.
 struct Percent {
   int sign = 0;
   long double y = 0;
   long double error = 0;
 };
 
-std::optional<Percent> EstimatedPercent(long double x, long double v, int decimals) {
-  const long double diff = x - v;
-  const long double av = std::fabs(v);
-  const long double spread = (std::fabs(x) + av) / av;  // |x - v| errs by spread |v| kEps/4
+std::optional<Percent> PercentOf(const Ratio& a, std::int64_t decimals) {
+  if (!(a.rel < kDecisive)) return std::nullopt;
   const auto scale = Scaled(100.0L, decimals);
   if (!scale) return std::nullopt;
-  const long double y = std::fabs(diff) / av * *scale;
-  const long double error = (spread * *scale + y) * kEps;
+  const long double y = a.y1 * *scale;
+  const long double error = y * a.rel;
   if (!std::isfinite(y) || !std::isfinite(error)) return std::nullopt;
-  // The sign is known when the difference stands clear of its error.
-  const int sign = y > error ? (diff > 0 ? 1 : -1) : 0;
-  return Percent{sign, y, error};
-}
-
-// The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
-// FormatTellingDeviation writes it, from the estimates; nothing when they cannot tell.
-std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, long double q, long double v) {
-  const auto at2 = EstimatedPercent(q, v, 2);
-  if (!at2 || at2->sign == 0) return std::nullopt;  // an exact hit, or too near one
-  if (at2->y > 1 + at2->error) {
-    const auto n = RoundedEstimate(at2->y, at2->error);
-    if (!n || *n >= 1000000000000000ull) return std::nullopt;
-    return ShownDeviation{at2->sign, *n, 2};
-  }
-  if (!(at2->y < 1 - at2->error)) return std::nullopt;
-  // Below 0.01 %: the first k as the exact work takes it, from the leading powers of ten
-  // of 100 |excess| and of the base.
-  long double d = 1;
-  if (!r.OverOne()) {
-    const auto den = EstimateTightly(r.denominator);
-    if (!den.tight) return std::nullopt;
-    d = den.value;
-  }
-  // The excess errs relatively as at2's y does, by at most error / y (four times spare).
-  if (at2->error * 64 > at2->y) return std::nullopt;
-  const auto lead_excess = EstimatedLeading(100 * std::fabs(q - v) * d, at2->error / at2->y + kEps);
-  const auto lead_base = EstimatedLeading(std::fabs(v) * d);
-  if (!lead_excess || !lead_base) return std::nullopt;
-  std::int64_t k = 1 - (*lead_excess - *lead_base);
-  const auto rounded = [&](std::int64_t decimals) -> std::optional<std::uint64_t> {
-    if (decimals < 0 || decimals > kExactPower - 2) return std::nullopt;
-    const auto p = EstimatedPercent(q, v, static_cast<int>(decimals));
-    if (!p) return std::nullopt;
-    return RoundedEstimate(p->y, p->error);
-  };
-  auto n = rounded(k);
-  while (n && *n < 10) n = rounded(++k);
-  if (!n) return std::nullopt;
-  if (*n >= 100) n = rounded(--k);
-  if (!n) return std::nullopt;
-  return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
+  return Percent{a.sign, y, error};
 }
 
 // round(num / den) with halves up, num >= 0, den > 0.
@@ -224,6 +209,62 @@ std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wante
   return Signed(excess.Sign(), n, decimals, separator);
 }
 
+// The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
+// FormatTellingDeviation writes it: from the estimates, or from the exact excess when r
+// lies too near the wanted value for them; nothing when neither tells.
+std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const ExactDecimal& wanted,
+                                             long double q, long double v) {
+  Ratio a = EstimatedRatio(q, v);
+  std::optional<Excess> exact;
+  if (!(a.rel < kDecisive)) {
+    exact = ExcessOf(r, wanted);
+    const auto base = EstimateTightly(exact->base);
+    if (!base.tight) return std::nullopt;
+    const auto b = RatioOf(exact->excess, base.value);
+    if (!b) return std::nullopt;  // an exact hit, or beyond the estimates
+    a = *b;
+  }
+  const auto at2 = PercentOf(a, 2);
+  if (!at2) return std::nullopt;
+  if (at2->y > 1 + at2->error) {
+    const auto n = RoundedEstimate(at2->y, at2->error);
+    if (!n || *n >= 1000000000000000ull) return std::nullopt;
+    return ShownDeviation{at2->sign, *n, 2};
+  }
+  if (!(at2->y < 1 - at2->error)) return std::nullopt;
+  // Below 0.01 %: the first k as the exact work takes it, from the leading powers of ten
+  // of 100 |excess| and of the base.
+  std::optional<std::int64_t> lead_excess, lead_base;
+  if (exact) {
+    lead_excess = Leading(ScaledByPowerOfTen(Abs(exact->excess), 2));
+    lead_base = Leading(exact->base);
+  } else {
+    long double d = 1;
+    if (!r.OverOne()) {
+      const auto den = EstimateTightly(r.denominator);
+      if (!den.tight) return std::nullopt;
+      d = den.value;
+    }
+    // The excess errs relatively as the ratio does.
+    lead_excess = EstimatedLeading(100 * std::fabs(q - v) * d, a.rel + kEps);
+    lead_base = EstimatedLeading(std::fabs(v) * d);
+  }
+  if (!lead_excess || !lead_base) return std::nullopt;
+  std::int64_t k = 1 - (*lead_excess - *lead_base);
+  const auto rounded = [&](std::int64_t decimals) -> std::optional<std::uint64_t> {
+    if (decimals < 0 || decimals > kExactPower - 2) return std::nullopt;
+    const auto p = PercentOf(a, decimals);
+    if (!p) return std::nullopt;
+    return RoundedEstimate(p->y, p->error);
+  };
+  auto n = rounded(k);
+  while (n && *n < 10) n = rounded(++k);
+  if (!n) return std::nullopt;
+  if (*n >= 100) n = rounded(--k);
+  if (!n) return std::nullopt;
+  return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
+}
+
 // r > 0 as its estimate q (NaN when none) and the leading power of ten RoundedToDigits
 // starts from: that of the numerator less that of the denominator, which may stand one above
 // the value's own.
@@ -267,20 +308,24 @@ std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits
 // cannot tell.
 std::optional<int> EstimatedTellingDigits(const ExactRational& r, const ExactDecimal& wanted,
                                           const ValueEstimate& x, long double v) {
-  const auto shown = EstimatedShown(r, x.q, v);
+  const auto shown = EstimatedShown(r, wanted, x.q, v);
   if (!shown) return std::nullopt;
   for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
     const auto t = EstimatedRounding(x, digits);
     if (!t) return std::nullopt;
     const auto tv = Scaled(static_cast<long double>(t->m), t->exponent);
     if (!tv) return std::nullopt;
-    const auto p = EstimatedPercent(*tv, v, shown->decimals);
-    if (!p) return std::nullopt;
-    if (p->sign == 0) {
+    Ratio a = EstimatedRatio(*tv, v);
+    if (!(a.rel < kDecisive)) {
+      const ExactDecimal diff = ExactDecimal(false, ExactNatural(t->m), t->exponent) - wanted;
       // t may be the wanted value itself: then it reads "0.00", never the shown deviation.
-      if (ExactDecimal(false, ExactNatural(t->m), t->exponent) == wanted) continue;
-      return std::nullopt;
+      if (diff.IsZero()) continue;
+      const auto b = RatioOf(diff, v);
+      if (!b) return std::nullopt;
+      a = *b;
     }
+    const auto p = PercentOf(a, shown->decimals);
+    if (!p) return std::nullopt;
     if (p->sign != shown->sign) continue;
     const auto n = static_cast<long double>(shown->n);
     if (p->y > n + 1 + p->error || p->y < n - 1 - p->error) continue;
@@ -323,7 +368,7 @@ std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& w
                                    char separator) {
   if (const auto v = WantedEstimate(wanted)) {
     if (const auto q = TightQuotient(r); q && *q > 0) {
-      if (const auto shown = EstimatedShown(r, *q, *v))
+      if (const auto shown = EstimatedShown(r, wanted, *q, *v))
         return Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator);
     }
   }
