@@ -121,7 +121,8 @@ void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecim
   cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
 }
 
-int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err, Circuit circuit) {
+int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
+                   Circuit circuit) {
   const Setting setting = MakeSetting(options);
   const char separator = setting.separator;
   const bool divider = circuit == Circuit::Divider;

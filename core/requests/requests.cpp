@@ -41,8 +41,8 @@ struct AnswerListBuilder {
   }
   static void SetForm(AnswerList& list, const CircuitForm& form) { list.pair_form_ = form; }
   static void SetNetworks(AnswerList& list, std::vector<Network> networks,
-                          std::shared_ptr<const PartList> parts, bool capacitors,
-                          std::optional<ExactDecimal> part_tolerance) {
+                          std::shared_ptr<const PartList> parts,
+                          bool capacitors, std::optional<ExactDecimal> part_tolerance) {
     list.networks_ = std::move(networks);
     list.network_parts_ = std::move(parts);
     list.capacitors_ = capacitors;
@@ -79,7 +79,7 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
   if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
     // Grown once: the values are large enough for every doubling to touch fresh pages.
     values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
-                   static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
+                       static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
   }
   for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
     const std::int64_t exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
@@ -306,8 +306,8 @@ ExactRational AnswerList::Value(std::size_t k) const {
   return NetworkValue(networks_[k], *network_parts_, capacitors_);
 }
 
-AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchProgress* progress,
-                       RequestMemo* memo) {
+AnswerList FindAnswers(const PairRequest& request, std::stop_token stop,
+                       SearchProgress* progress, RequestMemo* memo) {
   AnswerList list;
   AnswerListBuilder::SetWanted(list, request.wanted);
   std::vector<std::optional<ExactDecimal>> read_a;

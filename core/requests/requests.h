@@ -138,11 +138,11 @@ CircuitCurrents CircuitCurrentsOf(const CircuitRequest& request, const AnswerRec
 // never more of a value than the stock holds).
 struct NetworkRequest {
   ExactDecimal wanted;
-  PartsSource parts = FromSeries{};      // FromSeries or FromStock
+  PartsSource parts = FromSeries{};  // FromSeries or FromStock
   int max_parts = kDefaultNetworkParts;  // 1 to 4
-  bool exactly = false;                  // only networks of max_parts parts
-  unsigned families = kAllFamilies;      // bits of ShapeFamily
-  bool capacitors = false;               // parallel adds, series is the product over sum
+  bool exactly = false;                   // only networks of max_parts parts
+  unsigned families = kAllFamilies;       // bits of ShapeFamily
+  bool capacitors = false;                // parallel adds, series is the product over sum
   std::size_t count = kDefaultAnswerCount;
   std::optional<ExactDecimal> tolerance;
   std::optional<ExactDecimal> part_tolerance;  // each answer gets its band
