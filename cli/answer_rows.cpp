@@ -212,7 +212,7 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   ColumnRows cells(out, options.format, columns, answers.size());
   const bool json = cells.Json();
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      answers.size(), [&](std::size_t k) { return answers.Record(k).value; }, wanted);
+      answers.size(), [&](std::size_t k) { return answers.Value(k); }, wanted);
   for (std::size_t k = 0; k < answers.size(); ++k) {
     const AnswerRecord answer = answers.Record(k);
     const ExactDecimal& r1 = answer.parts[0];

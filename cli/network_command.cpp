@@ -118,6 +118,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     const std::vector<std::pair<const AnswerList*, std::size_t>>& at;
     std::size_t size() const { return at.size(); }
     AnswerRecord Record(std::size_t k) const { return at[k].first->Record(at[k].second); }
+    ExactRational Value(std::size_t k) const { return at[k].first->Value(at[k].second); }
   } networks{at};
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
@@ -154,7 +155,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   std::vector<std::string> parts;
   PartList record_parts;
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      networks.size(), [&](std::size_t k) { return networks.Record(k).value; }, request.wanted);
+      networks.size(), [&](std::size_t k) { return networks.Value(k); }, request.wanted);
   // An end of the band and its deviation.
   const auto end_texts = [&](const ExactRational& end) {
     return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),

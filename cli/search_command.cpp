@@ -121,7 +121,7 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   // Each row worked out in turn: a million rows keep only their texts.
   ColumnRows cells(out, options.format, columns, rows.size());
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      rows.size(), [&](std::size_t k) { return rows.Record(k).value; }, request.wanted);
+      rows.size(), [&](std::size_t k) { return rows.Value(k); }, request.wanted);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AnswerRecord r = rows.Record(k);
     cells.Add(FormatWithDigits(r.value, digits[k], separator));

@@ -309,6 +309,18 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
   return record;
 }
 
+ExactRational AnswerList::Value(std::size_t k) const {
+  if (!pairs_.empty()) {
+    const PairPlace& place = pairs_[k];
+    const ExactDecimal& a = pair_a_->values[place.a];
+    const ExactDecimal& b = pair_b_->values[place.b];
+    if (pair_form_) return *CircuitOutput(*pair_form_, a, b);
+    return PairOutput(*pair_row_, pair_scale_, a, b);
+  }
+  if (networks_.empty()) return records_[k].value;
+  return NetworkValue(networks_[k], *network_parts_, capacitors_);
+}
+
 AnswerList FindAnswers(const PairRequest& request, std::stop_token stop, SearchProgress* progress,
                        RequestMemo* memo) {
   AnswerList list;

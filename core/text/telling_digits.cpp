@@ -1,6 +1,9 @@
 #include "core/text/telling_digits.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 #include "core/text/exact_text.h"
@@ -8,6 +11,140 @@
 
 namespace brelune {
 namespace {
+
+using detail::EstimateTightly;
+
+// A rounded value m x 10^exponent, m without trailing zeros (below 2^62).
+struct ShortDecimal {
+  std::uint64_t m = 0;
+  std::int64_t exponent = 0;
+  auto operator<=>(const ShortDecimal&) const = default;
+};
+
+ShortDecimal Shortened(std::uint64_t m, std::int64_t exponent) {
+  while (m != 0 && m % 10 == 0) {
+    m /= 10;
+    ++exponent;
+  }
+  return {m, exponent};
+}
+
+// An estimate of r within 2^-59 relatively, or nothing.
+std::optional<long double> TightQuotient(const ExactRational& r) {
+  const auto n = EstimateTightly(r.numerator);
+  if (!n.tight) return std::nullopt;
+  if (r.OverOne()) return n.value;
+  const auto d = EstimateTightly(r.denominator);
+  if (!d.tight) return std::nullopt;
+  const long double q = n.value / d.value;
+  if (q != 0 && !(std::fabs(q) >= LDBL_MIN && std::fabs(q) <= LDBL_MAX / 4)) return std::nullopt;
+  return q;
+}
+
+// The estimates' decisions. q and v come within 2^-59 and 2^-61 of r and the wanted value
+// (EstimateTightly, TightQuotient); a few more roundings of 2^-64 each follow. Every bound
+// below takes kEps = 2^-55 for what is at most 2^-57,
+// and a decision whose quantity lies within its bound of a rounding boundary is left to
+// exact work. (2^-55 is the answers' own margin in extended, core/answers/margin.h, which
+// this layer may not include.)
+constexpr long double kEps = 0x1p-55L;
+
+// Powers of ten exact in extended (5^27 < 2^64).
+constexpr int kExactPower = 27;
+constexpr std::array<long double, kExactPower + 1> kPowers = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// x 10^j, one rounding; nothing beyond the exact powers.
+std::optional<long double> Scaled(long double x, std::int64_t j) {
+  if (j > kExactPower || j < -kExactPower) return std::nullopt;
+  return j >= 0 ? x * kPowers[static_cast<std::size_t>(j)]
+                : x / kPowers[static_cast<std::size_t>(-j)];
+}
+
+// round(y) halves up for y >= 0 known within `error`; nothing when a half lies too near or
+// y runs past 2^62.
+std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
+  if (!(y >= 0) || !(y < 0x1p62L) || !(error < 0.125L)) return std::nullopt;
+  const auto whole = static_cast<std::uint64_t>(y);  // y's integer part, exactly
+  const long double fraction = y - static_cast<long double>(whole);
+  if (std::fabs(fraction - 0.5L) <= error) return std::nullopt;
+  return whole + (fraction > 0.5L ? 1u : 0u);
+}
+
+// floor(log10 x) for x > 0 known within x rel / 4; nothing near a power of ten.
+std::optional<std::int64_t> EstimatedLeading(long double x, long double rel = kEps) {
+  if (!(x > 0) || !std::isfinite(x)) return std::nullopt;
+  // log10(2) x the binary exponent misses floor(log10 x) by at most one.
+  auto e = static_cast<std::int64_t>(std::floor(0.30102999566398120L * std::ilogb(x)));
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto u = Scaled(x, -e);
+    if (!u) return std::nullopt;
+    if (*u < 1) {
+      --e;
+    } else if (*u >= 10) {
+      ++e;
+    } else {
+      if (*u <= 1 + rel || *u >= 10 * (1 - rel)) return std::nullopt;
+      return e;
+    }
+  }
+  return std::nullopt;
+}
+
+// A deviation as shown: its sign, its digits n and its decimals (n / 10^decimals percent).
+struct ShownDeviation {
+  int sign = 0;
+  std::uint64_t n = 0;
+  int decimals = 2;
+};
+
+// |x - V| / |V| as y1 within y1 rel, rel holding four times what the roundings give, with
+// the sign of x - V; rel is infinite when the sign is not known.
+struct Ratio {
+  int sign = 0;
+  long double y1 = 0;
+  long double rel = INFINITY;
+};
+
+// From estimates x and v, x's own error relative to x at most kEps / 4: |x - v| errs by
+// (|x| + |v|) kEps / 4.
+Ratio EstimatedRatio(long double x, long double v) {
+  const long double diff = x - v;
+  const long double y1 = std::fabs(diff) / std::fabs(v);
+  const long double rel = (std::fabs(x) + std::fabs(v)) / std::fabs(diff) * kEps + kEps;
+  return {diff > 0 ? 1 : -1, y1, std::isfinite(rel) ? rel : INFINITY};
+}
+
+// From an exact difference and the exact (or estimated, within kEps / 4) divisor.
+std::optional<Ratio> RatioOf(const ExactDecimal& diff, long double divisor) {
+  const auto e = EstimateTightly(diff);
+  if (diff.IsZero() || !e.tight) return std::nullopt;
+  const long double y1 = std::fabs(e.value) / std::fabs(divisor);
+  if (!std::isfinite(y1) || !(y1 > 0)) return std::nullopt;
+  return Ratio{diff.Sign(), y1, kEps};
+}
+
+// Ratios whose error stays this small carry their sign and decide the roundings below.
+constexpr long double kDecisive = 0x1p-10L;
+
+// 100 |x - V| / |V| x 10^decimals and its error bound.
+struct Percent {
+  int sign = 0;
+  long double y = 0;
+  long double error = 0;
+};
+
+std::optional<Percent> PercentOf(const Ratio& a, std::int64_t decimals) {
+  if (!(a.rel < kDecisive)) return std::nullopt;
+  const auto scale = Scaled(100.0L, decimals);
+  if (!scale) return std::nullopt;
+  const long double y = a.y1 * *scale;
+  const long double error = y * a.rel;
+  if (!std::isfinite(y) || !std::isfinite(error)) return std::nullopt;
+  return Percent{a.sign, y, error};
+}
 
 // round(num / den) with halves up, num >= 0, den > 0.
 ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
@@ -29,6 +166,10 @@ ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
 
 // The power of ten of a nonzero decimal's leading digit.
 std::int64_t Leading(const ExactDecimal& a) {
+  // From the estimate when it tells: counting a long significand's digits costs more.
+  if (const auto x = EstimateTightly(a); x.tight) {
+    if (const auto e = EstimatedLeading(std::fabs(x.value))) return *e;
+  }
   return static_cast<std::int64_t>(a.significand.ToDecimal().size()) - 1 + a.exponent;
 }
 
@@ -68,10 +209,169 @@ std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wante
   return Signed(excess.Sign(), n, decimals, separator);
 }
 
+// The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
+// FormatTellingDeviation writes it: from the estimates, or from the exact excess when r
+// lies too near the wanted value for them; nothing when neither tells.
+std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const ExactDecimal& wanted,
+                                             long double q, long double v) {
+  Ratio a = EstimatedRatio(q, v);
+  std::optional<Excess> exact;
+  if (!(a.rel < kDecisive)) {
+    exact = ExcessOf(r, wanted);
+    const auto base = EstimateTightly(exact->base);
+    if (!base.tight) return std::nullopt;
+    const auto b = RatioOf(exact->excess, base.value);
+    if (!b) return std::nullopt;  // an exact hit, or beyond the estimates
+    a = *b;
+  }
+  const auto at2 = PercentOf(a, 2);
+  if (!at2) return std::nullopt;
+  if (at2->y > 1 + at2->error) {
+    const auto n = RoundedEstimate(at2->y, at2->error);
+    if (!n || *n >= 1000000000000000ull) return std::nullopt;
+    return ShownDeviation{at2->sign, *n, 2};
+  }
+  if (!(at2->y < 1 - at2->error)) return std::nullopt;
+  // Below 0.01 %: the first k as the exact work takes it, from the leading powers of ten
+  // of 100 |excess| and of the base.
+  std::optional<std::int64_t> lead_excess, lead_base;
+  if (exact) {
+    lead_excess = Leading(ScaledByPowerOfTen(Abs(exact->excess), 2));
+    lead_base = Leading(exact->base);
+  } else {
+    long double d = 1;
+    if (!r.OverOne()) {
+      const auto den = EstimateTightly(r.denominator);
+      if (!den.tight) return std::nullopt;
+      d = den.value;
+    }
+    // The excess errs relatively as the ratio does.
+    lead_excess = EstimatedLeading(100 * std::fabs(q - v) * d, a.rel + kEps);
+    lead_base = EstimatedLeading(std::fabs(v) * d);
+  }
+  if (!lead_excess || !lead_base) return std::nullopt;
+  std::int64_t k = 1 - (*lead_excess - *lead_base);
+  const auto rounded = [&](std::int64_t decimals) -> std::optional<std::uint64_t> {
+    if (decimals < 0 || decimals > kExactPower - 2) return std::nullopt;
+    const auto p = PercentOf(a, decimals);
+    if (!p) return std::nullopt;
+    return RoundedEstimate(p->y, p->error);
+  };
+  auto n = rounded(k);
+  while (n && *n < 10) n = rounded(++k);
+  if (!n) return std::nullopt;
+  if (*n >= 100) n = rounded(--k);
+  if (!n) return std::nullopt;
+  return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
+}
+
+// r > 0 as its estimate q (NaN when none) and the leading power of ten RoundedToDigits
+// starts from: that of the numerator less that of the denominator, which may stand one above
+// the value's own.
+struct ValueEstimate {
+  long double q = NAN;
+  std::int64_t lead = 0;
+};
+
+ValueEstimate EstimateOf(const ExactRational& r) {
+  if (r.Sign() <= 0) return {};
+  const auto n = EstimateTightly(r.numerator);
+  if (!n.tight) return {};
+  if (r.OverOne()) return {n.value, Leading(r.numerator)};
+  const auto d = EstimateTightly(r.denominator);
+  if (!d.tight) return {};
+  const long double q = n.value / d.value;
+  if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return {};
+  return {q, Leading(r.numerator) - Leading(r.denominator)};
+}
+
+// RoundedToDigits(r, digits) from r's estimate, step for step; nothing when it cannot tell.
+std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits) {
+  if (!(x.q > 0)) return std::nullopt;
+  std::int64_t e = x.lead;
+  const auto rounded = [&]() -> std::optional<std::uint64_t> {
+    const auto s = Scaled(x.q, digits - 1 - e);
+    if (!s) return std::nullopt;
+    return RoundedEstimate(*s, *s * kEps);
+  };
+  auto m = rounded();
+  if (!m) return std::nullopt;
+  if (*m < static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits - 1)])) {
+    --e;
+    m = rounded();
+    if (!m) return std::nullopt;
+  }
+  return Shortened(*m, e - digits + 1);
+}
+
+// TellingDigits from the estimates q of r > 0 and v of the wanted value; nothing when they
+// cannot tell.
+std::optional<int> EstimatedTellingDigits(const ExactRational& r, const ExactDecimal& wanted,
+                                          const ValueEstimate& x, long double v) {
+  const auto shown = EstimatedShown(r, wanted, x.q, v);
+  if (!shown) return std::nullopt;
+  for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
+    const auto t = EstimatedRounding(x, digits);
+    if (!t) return std::nullopt;
+    const auto tv = Scaled(static_cast<long double>(t->m), t->exponent);
+    if (!tv) return std::nullopt;
+    Ratio a = EstimatedRatio(*tv, v);
+    if (!(a.rel < kDecisive)) {
+      const ExactDecimal diff = ExactDecimal(false, ExactNatural(t->m), t->exponent) - wanted;
+      // t may be the wanted value itself: then it reads "0.00", never the shown deviation.
+      if (diff.IsZero()) continue;
+      const auto b = RatioOf(diff, v);
+      if (!b) return std::nullopt;
+      a = *b;
+    }
+    const auto p = PercentOf(a, shown->decimals);
+    if (!p) return std::nullopt;
+    if (p->sign != shown->sign) continue;
+    const auto n = static_cast<long double>(shown->n);
+    if (p->y > n + 1 + p->error || p->y < n - 1 - p->error) continue;
+    const auto again = RoundedEstimate(p->y, p->error);
+    if (!again) return std::nullopt;
+    if (*again == shown->n) return digits;
+  }
+  return kMostTellingDigits;
+}
+
+ShortDecimal ToShort(const ExactDecimal& t) {
+  const ExactDecimal n = Normalized(t);
+  return {n.significand.Limb(0), n.exponent};
+}
+
+// RoundedToDigits(r, digits) for r > 0, from its estimate when that tells.
+ShortDecimal RoundedShort(const ExactRational& r, const ValueEstimate& x, int digits) {
+  if (const auto t = EstimatedRounding(x, digits)) return *t;
+  return ToShort(*RoundedToDigits(r, digits));
+}
+
+std::optional<long double> WantedEstimate(const ExactDecimal& wanted) {
+  const auto v = EstimateTightly(wanted);
+  if (!v.tight || v.value == 0) return std::nullopt;
+  return v.value;
+}
+
+int TellingDigitsWith(const ExactRational& r, const ExactDecimal& wanted, const ValueEstimate& x,
+                      const std::optional<long double>& v) {
+  if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
+  if (v && x.q > 0) {
+    if (const auto digits = EstimatedTellingDigits(r, wanted, x, *v)) return *digits;
+  }
+  return TellingDigits(r, wanted);
+}
+
 }  // namespace
 
 std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& wanted,
                                    char separator) {
+  if (const auto v = WantedEstimate(wanted)) {
+    if (const auto q = TightQuotient(r); q && *q > 0) {
+      if (const auto shown = EstimatedShown(r, wanted, *q, *v))
+        return Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator);
+    }
+  }
   std::string text = FormatDeviationExact(r, wanted, separator);
   // Only "+0.00", "-0.00", "+0.01" and "-0.01" can stand for a deviation below 0.01 %.
   if (text.size() != 5 || (text[0] != '+' && text[0] != '-') || text[1] != '0' || text[3] != '0' ||
@@ -113,17 +413,17 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
 }
 
 std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
-  const std::optional<ExactDecimal> t = RoundedToDigits(r, digits);
-  if (!t) return FormatWithPrefixExact(r, separator);
-  const std::string shown = t->significand.ToDecimal();
-  const std::int64_t lead = static_cast<std::int64_t>(shown.size()) - 1 + t->exponent;
+  if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
+  const ShortDecimal t = RoundedShort(r, EstimateOf(r), digits);
+  const std::string shown = std::to_string(t.m);
+  const std::int64_t lead = static_cast<std::int64_t>(shown.size()) - 1 + t.exponent;
   // Beyond the prefixes, under M or p while the digits stay few.
   if (lead >= 21 || lead < -16) return FormatWithPrefixExact(r, separator);
   const std::int64_t group =
       std::clamp<std::int64_t>(lead >= 0 ? lead / 3 : -((-lead + 2) / 3), -4, 2);
   const std::int64_t prefix = group + 4;  // 0 for p .. 6 for M
   // The shown digits x 10^point under the prefix.
-  const std::int64_t point = t->exponent - 3 * group;
+  const std::int64_t point = t.exponent - 3 * group;
   std::string text;
   if (point >= 0) {
     text = shown + std::string(static_cast<std::size_t>(point), '0');
@@ -160,43 +460,58 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
     const ExactDecimal& wanted) {
   std::vector<std::uint8_t> digits(count);
-  std::vector<std::optional<ExactDecimal>> shown(count);
+  // Each row's estimate (NaN when none), worked out once.
+  std::vector<ValueEstimate> estimate(count);
+  // Each shown value beside its row, sorted into runs of equal shown values.
+  struct Keyed {
+    ShortDecimal shown;
+    std::size_t row = 0;
+    auto operator<=>(const Keyed&) const = default;
+  };
+  std::vector<Keyed> order;
+  order.reserve(count);
+  const std::optional<long double> v = WantedEstimate(wanted);
   for (std::size_t k = 0; k < count; ++k) {
     const ExactRational value = value_at(k);
-    digits[k] = static_cast<std::uint8_t>(TellingDigits(value, wanted));
-    shown[k] = RoundedToDigits(value, digits[k]);
+    estimate[k] = EstimateOf(value);
+    digits[k] = static_cast<std::uint8_t>(TellingDigitsWith(value, wanted, estimate[k], v));
+    if (value.Sign() > 0) order.push_back({RoundedShort(value, estimate[k], digits[k]), k});
   }
-  // Rows whose shown values are equal, in runs: ordered by the shown value.
-  std::vector<std::size_t> order;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (shown[k]) order.push_back(k);
-  }
+  // Values whose estimates stand apart differ; only the others are compared exactly.
+  const auto apart = [&](std::size_t x, std::size_t y) {
+    const long double a = estimate[x].q, b = estimate[y].q;
+    return std::fabs(a - b) > (std::fabs(a) + std::fabs(b)) * kEps;
+  };
+  std::vector<std::size_t> more;
   for (int round = kFewestTellingDigits; round < kMostTellingDigits; ++round) {
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      if (const auto c = *shown[x] <=> *shown[y]; c != 0) return c < 0;
-      return x < y;
-    });
-    std::vector<std::size_t> more;
+    std::sort(order.begin(), order.end());
+    more.clear();
     for (std::size_t begin = 0; begin < order.size();) {
       std::size_t end = begin + 1;
-      while (end < order.size() && *shown[order[end]] == *shown[order[begin]]) ++end;
+      while (end < order.size() && order[end].shown == order[begin].shown) ++end;
       if (end - begin > 1) {
-        const ExactRational first = value_at(order[begin]);
+        const std::size_t head = order[begin].row;
         bool differ = false;
-        for (std::size_t i = begin + 1; i < end && !differ; ++i)
-          differ = !(value_at(order[i]) == first);
+        for (std::size_t i = begin + 1; i < end && !differ; ++i) differ = apart(head, order[i].row);
+        if (!differ) {
+          const ExactRational first = value_at(head);
+          for (std::size_t i = begin + 1; i < end && !differ; ++i)
+            differ = !(value_at(order[i].row) == first);
+        }
         if (differ) {
           for (std::size_t i = begin; i < end; ++i) {
-            if (digits[order[i]] < kMostTellingDigits) more.push_back(order[i]);
+            if (digits[order[i].row] < kMostTellingDigits) more.push_back(i);
           }
         }
       }
       begin = end;
     }
     if (more.empty()) break;
-    for (const std::size_t k : more) {
+    for (const std::size_t i : more) {
+      const std::size_t k = order[i].row;
       ++digits[k];
-      shown[k] = RoundedToDigits(value_at(k), digits[k]);
+      const auto t = EstimatedRounding(estimate[k], digits[k]);
+      order[i].shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
     }
   }
   return digits;

@@ -43,7 +43,8 @@ int TellingDigits(const ExactRational& r, const ExactDecimal& wanted);
 
 // The digits of each of a list of answers' values: each its TellingDigits, then, while two
 // different values read the same, one more digit for every value that reads that way (up
-// to 9). `value_at(k)` gives value k, asked again as often as needed.
+// to 9). `value_at(k)` gives value k: asked once for each value, and again only for values
+// whose estimates cannot tell them apart or settle their digits.
 std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
     const ExactDecimal& wanted);

@@ -126,6 +126,20 @@ std::vector<Told> Cases() {
       {d("47", -1), d("0", 0)},  // a wanted value of 0
       {d("999999", -3), d("1", 3)},
       {d("123456789123", -3), d("123456789", 0)},  // nine digits do not tell
+      // Right at the boundaries the estimates leave to exact work: a half at the digit
+      // cut and a hair either side, a deviation on a half or on 0.01 % itself, a value a
+      // hair below a power of ten, tiny deviations needing many decimals.
+      {d("12345", -4), d("1", 0)},
+      {d("1234500000000000000000000001", -27), d("1", 0)},
+      {d("1234499999999999999999999999", -27), d("1", 0)},
+      {d("100125", -5), d("1", 0)},  // +0.125 %, read as +0.13
+      {d("10001", -4), d("1", 0)},   // +0.0100 %
+      {d("100009999999999999999999", -23), d("1", 0)},
+      {d("99999999999999999999999", -23), d("1", 0)},
+      {d("999500000000000000000001", -24), d("1", 0)},
+      {d("1000000000000000000001", -21), d("1", 0)},
+      {d("10000000000000005", -16), d("1", 0)},
+      {Q(1) / Q(3), d("333333333", -9)},
   };
   std::mt19937_64 random(20261219);
   std::uniform_int_distribution<int> value(100, 999);
@@ -190,6 +204,8 @@ TEST(TellingDigits, NoTwoDifferentValuesReadTheSame) {
       // Apart only beyond nine digits: they stay alike.
       {d("11000000001", -10), d("11000000002", -10)},
       {d("47", 0), d("4700001", -5), d("4700002", -5), d("470000201", -7)},
+      // Apart by a hair no estimate sees: told apart on exact values, nine digits each.
+      {d("110000000000000000000000001", -26), d("11", -1)},
   };
   const ExactDecimal one = ExactDecimal::FromInteger(1);
   for (const auto& list : lists) {

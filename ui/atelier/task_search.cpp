@@ -89,7 +89,7 @@ ResultCell ToldCell(const ExactRational& value, int digits, char separator) {
 // The digits of each answer's value (telling_digits.h).
 std::vector<std::uint8_t> DigitsOf(const AnswerList& answers, const ExactDecimal& wanted) {
   return TellingDigitsOfList(
-      answers.size(), [&](std::size_t k) { return answers.Record(k).value; }, wanted);
+      answers.size(), [&](std::size_t k) { return answers.Value(k); }, wanted);
 }
 
 // The deviation as the command line writes it ("+0.83%", "-" for a wanted value of 0), with
