@@ -138,13 +138,13 @@ constexpr std::array kCommandHelp = {
                 "555 en astable à 1 kHz, état haut de 50 à 60 % de la période :\n"
                 "brelune-cli astable 1k --duty 50:60 --closest 3\n"
                 "  Fréquence  Cycle   R1    R2    C     Écart\n"
-                "  999.86     57.65%  4.7k  13k   47n   -0.01%\n"
-                "  999.86     57.65%  47k   130k  4.7n  -0.01%\n"
+                "  999.9      57.65%  4.7k  13k   47n   -0.01%\n"
+                "  999.9      57.65%  47k   130k  4.7n  -0.01%\n"
                 "  1.0002k    53.41%  8.2k  56k   12n   +0.02%\n"
                 "à 10 Hz, C entre 1µ et 10µ :\n"
                 "brelune-cli astable 10 --c-range 1u:10u --closest 3\n"
                 "  Fréquence  Cycle   R1    R2    C     Écart\n"
-                "  9.9986     57.65%  4.7k  13k   4.7µ  -0.01%\n"
+                "  9.999      57.65%  4.7k  13k   4.7µ  -0.01%\n"
                 "  10.002     53.41%  8.2k  56k   1.2µ  +0.02%\n"
                 "  10.002     95.76%  110k  5.1k  1.2µ  +0.02%"},
     CommandHelp{"led", "la résistance d'une LED : les valeurs juste en dessous et au-dessus",

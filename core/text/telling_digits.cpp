@@ -296,7 +296,18 @@ std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits
   };
   auto m = rounded();
   if (!m) return std::nullopt;
-  if (*m < static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits - 1)])) {
+  const auto lowest = static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits - 1)]);
+  // Below `lowest` before rounding: the value's leading power is one below e (9.96 under
+  // e = 1 rounds to 100 there, yet its digits are 9.96).
+  bool below = *m < lowest;
+  if (*m == lowest) {
+    const auto s = Scaled(x.q, digits - 1 - e);
+    if (!s) return std::nullopt;
+    const long double edge = static_cast<long double>(lowest);
+    if (std::fabs(*s - edge) <= *s * kEps) return std::nullopt;
+    below = *s < edge;
+  }
+  if (below) {
     --e;
     m = rounded();
     if (!m) return std::nullopt;
@@ -405,7 +416,10 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
   std::int64_t e = Leading(num) - Leading(den);
   const ExactNatural lowest = ExactNatural::PowerOfTen(static_cast<std::uint64_t>(digits - 1));
   ExactNatural q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
-  if (q < lowest) {
+  // Below `lowest` before rounding (9.96 under e = 1 rounds up to it): one power lower.
+  if (q < lowest ||
+      (q == lowest && ScaledByPowerOfTen(num, digits - 1 - e) <
+                          ExactDecimal(false, ExactNatural(lowest), 0) * den)) {
     --e;
     q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
   }

@@ -37,10 +37,10 @@ TEST(DesignCommands, WorkedExamples) {
        Lines({"Fr\u00E9quence\tL\tC\t\u00C9cart", "10.696M\t2.7n\t82n\t-0.04%",
               "10.696M\t8.2n\t27n\t-0.04%"}),
        ""},
-      // 1 / (ln 2 x 30.7k x 47n) = 999.86 Hz, high 17.7k / 30.7k of the time.
+      // 1 / (ln 2 x 30.7k x 47n) = 999.858 Hz, high 17.7k / 30.7k of the time.
       {Tsv({"astable", "1k", "--duty", "50:60", "--closest", "1"}), 0,
        Lines({"Fr\u00E9quence\tCycle\tR1\tR2\tC\t\u00C9cart",
-              "999.86\t57.65%\t4.7k\t13k\t47n\t-0.01%"}),
+              "999.9\t57.65%\t4.7k\t13k\t47n\t-0.01%"}),
        ""},
       // A window of one duty: 60 % needs R2 = 2 R1 exactly.
       {Tsv({"astable", "1", "--duty", "60:60", "--closest", "1", "--r-range", "1k:100k",

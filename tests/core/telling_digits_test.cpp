@@ -140,6 +140,10 @@ std::vector<Told> Cases() {
       {d("1000000000000000000001", -21), d("1", 0)},
       {d("10000000000000005", -16), d("1", 0)},
       {Q(1) / Q(3), d("333333333", -9)},
+      // A fraction whose terms' leading powers stand one above its own: 9.96, not 10.
+      {Q(249) / Q(25), d("1", 3)},
+      {Q(2499) / Q(25), d("1", 2)},
+      {parallel(d("47", -9), d("68", -9)) + d("722", -10), d("1", -7)},
   };
   std::mt19937_64 random(20261219);
   std::uniform_int_distribution<int> value(100, 999);
