@@ -17,13 +17,6 @@
 namespace brelune::cli {
 namespace {
 
-ExactDecimal Percent(const std::optional<std::string>& text) {
-  if (!text) return ExactDecimal();
-  // Checked when parsed: one of the two readings succeeds.
-  if (auto value = ReadExactNumber(*text, '.')) return *value;
-  return *ReadExactNumber(*text, ',');
-}
-
 // The series of a side: its own, else --series, else E24.
 std::string SeriesOf(const SideOptions& side, const Options& options) {
   if (side.series) return *side.series;

@@ -1,5 +1,7 @@
 #include "cli/command_support.h"
 
+#include "core/text/exact_number.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -22,6 +24,12 @@ int IndexOf(const CandidateList& list, std::string_view text) {
 }
 
 }  // namespace
+
+ExactDecimal Percent(const std::optional<std::string>& text) {
+  if (!text) return ExactDecimal();
+  if (auto value = ReadExactNumber(*text, '.')) return *value;
+  return *ReadExactNumber(*text, ',');
+}
 
 Setting MakeSetting(const Options& options) {
   return {platform::DiskSeriesFolder(options.liste ? platform::PathFromUtf8(*options.liste)

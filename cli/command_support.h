@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/numbers/exact_decimal.h"
 #include "core/scan/search.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,10 @@ struct Setting {
   platform::DiskSeriesFolder folder;
   char separator;
 };
+
+// A tolerance option's percent as parsed (0 when not given): checked when parsed, so one of
+// the two decimal separators reads it.
+ExactDecimal Percent(const std::optional<std::string>& text);
 
 // A folder that cannot be listed is reported by the listing itself, like an unreadable file.
 Setting MakeSetting(const Options& options);

@@ -18,13 +18,6 @@
 namespace brelune::cli {
 namespace {
 
-ExactDecimal Percent(const std::optional<std::string>& text) {
-  if (!text) return ExactDecimal();
-  // Checked when parsed: one of the two readings succeeds.
-  if (auto value = ReadExactNumber(*text, '.')) return *value;
-  return *ReadExactNumber(*text, ',');
-}
-
 // One kind of part: its options and its defaults.
 struct Kind {
   const std::optional<std::string>& series;

@@ -29,28 +29,6 @@ std::optional<long double> TightQuotient(const ExactRational& r) {
   return q;
 }
 
-// round(num / den) with halves up, num >= 0, den > 0.
-ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
-  if (num.IsZero()) return ExactNatural();
-  const std::int64_t k = num.exponent - den.exponent;
-  const auto bits_a = static_cast<std::int64_t>(num.significand.BitLength());
-  const auto bits_b = static_cast<std::int64_t>(den.significand.BitLength());
-  // num / den < 2^(bits_a - bits_b + 1) x 10^k, and 10^k < 2^(3.32 k) for k < 0: below
-  // one half there is nothing to scale up, however small the quotient.
-  if (k < 0 && 100 * (bits_a - bits_b + 2) + 332 * k < 0) return ExactNatural();
-  ExactNatural a = num.significand;
-  ExactNatural b = den.significand;
-  if (k >= 0) {
-    a.MultiplyByPowerOfTen(static_cast<std::uint64_t>(k));
-  } else {
-    b.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-k));
-  }
-  ExactNatural q, rem;
-  ExactNatural::DivMod(a, b, q, rem);
-  rem.ShiftLeft(1);
-  if (rem >= b) q.MultiplyAdd(1, 1);
-  return q;
-}
 
 // The number digits x 10^exponent (digits without leading zeros, "0" for zero) as the
 // general format writes it with 15 significant digits: no trailing zeros, scientific
@@ -188,6 +166,29 @@ std::optional<std::string> EstimatedDisplay(const ExactRational& r, char separat
 }
 
 }  // namespace
+
+// round(num / den) with halves up, num >= 0, den > 0.
+ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
+  if (num.IsZero()) return ExactNatural();
+  const std::int64_t k = num.exponent - den.exponent;
+  const auto bits_a = static_cast<std::int64_t>(num.significand.BitLength());
+  const auto bits_b = static_cast<std::int64_t>(den.significand.BitLength());
+  // num / den < 2^(bits_a - bits_b + 1) x 10^k, and 10^k < 2^(3.32 k) for k < 0: below
+  // one half there is nothing to scale up, however small the quotient.
+  if (k < 0 && 100 * (bits_a - bits_b + 2) + 332 * k < 0) return ExactNatural();
+  ExactNatural a = num.significand;
+  ExactNatural b = den.significand;
+  if (k >= 0) {
+    a.MultiplyByPowerOfTen(static_cast<std::uint64_t>(k));
+  } else {
+    b.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-k));
+  }
+  ExactNatural q, rem;
+  ExactNatural::DivMod(a, b, q, rem);
+  rem.ShiftLeft(1);
+  if (rem >= b) q.MultiplyAdd(1, 1);
+  return q;
+}
 
 std::string FormatDeviationExact(const ExactRational& r, const ExactDecimal& wanted,
                                  char separator) {

@@ -146,24 +146,6 @@ std::optional<Percent> PercentOf(const Ratio& a, std::int64_t decimals) {
   return Percent{a.sign, y, error};
 }
 
-// round(num / den) with halves up, num >= 0, den > 0.
-ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den) {
-  if (num.IsZero()) return ExactNatural();
-  ExactNatural a = num.significand;
-  ExactNatural b = den.significand;
-  const std::int64_t k = num.exponent - den.exponent;
-  if (k >= 0) {
-    a.MultiplyByPowerOfTen(static_cast<std::uint64_t>(k));
-  } else {
-    b.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-k));
-  }
-  ExactNatural q, rem;
-  ExactNatural::DivMod(a, b, q, rem);
-  rem.ShiftLeft(1);
-  if (rem >= b) q.MultiplyAdd(1, 1);
-  return q;
-}
-
 // The power of ten of a nonzero decimal's leading digit.
 std::int64_t Leading(const ExactDecimal& a) {
   // From the estimate when it tells: counting a long significand's digits costs more.
