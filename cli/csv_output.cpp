@@ -220,8 +220,9 @@ void WriteMatchesCsv(std::ostream& out, std::span<const Match> matches, Operatio
                             {"", "a_exact", true},
                             {"", "b_exact", true}};
   ColumnRows csv(out, Format::Csv, columns, matches.size());
+  ResultRowTexts texts(separator);
   for (const Match& match : matches) {
-    for (const std::string& text : ResultRow(match, separator)) csv.Add(text);
+    for (const std::string& text : texts.Row(match)) csv.Add(text);
     const ExactMatch exact = ExactOf(match, operation);
     csv.Add(WriteExactValue(exact.value));
     for (const ExactDecimal& part : exact.parts) csv.Add(WriteExactValue(part));

@@ -53,14 +53,18 @@ class Cells {
 void WriteTable(std::ostream& out, const Cells& cells) {
   const std::size_t last = cells.columns() - 1;
   std::vector<std::size_t> width(last);
+  std::vector<std::size_t> columns(cells.rows() * last);  // each cell's, measured once
   for (std::size_t r = 0; r < cells.rows(); ++r) {
-    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(cells(r, c)));
+    for (std::size_t c = 0; c < last; ++c) {
+      columns[r * last + c] = Columns(cells(r, c));
+      width[c] = std::max(width[c], columns[r * last + c]);
+    }
   }
   Writer w(out);
   for (std::size_t r = 0; r < cells.rows(); ++r) {
     for (std::size_t c = 0; c < last; ++c) {
       w << cells(r, c);
-      w.Spaces(width[c] - Columns(cells(r, c)) + 2);
+      w.Spaces(width[c] - columns[r * last + c] + 2);
     }
     w << cells(r, last) << '\n';
   }
@@ -142,8 +146,9 @@ void WriteMatches(std::ostream& out, Format format, std::span<const Match> match
   }
   Cells cells(kResultColumnCount, matches.size() + 1);
   for (const auto& caption : Header(sort_column)) cells.Add(caption);
+  ResultRowTexts texts(separator);
   for (const Match& match : matches) {
-    for (const std::string& text : ResultRow(match, separator)) cells.Add(text);
+    for (const std::string& text : texts.Row(match)) cells.Add(text);
   }
   if (format != Format::Json) {
     WriteRows(out, format, cells);

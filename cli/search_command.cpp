@@ -342,7 +342,7 @@ int RunSearch(const Options& options, std::ostream& out, std::ostream& err) {
   if (const auto status = Unfound(outcome, options, out, err)) return *status;
   Tally tally{store->ResultCount, false};
   if (store->ResultCount >= kResultCapacity) {
-    tally.met = CountMatches(request, *workspace);
+    tally.met = CountMatches(request, *workspace, /*sides_collected=*/true);
     tally.cut = tally.met > kResultCapacity;
   }
   workspace.reset();

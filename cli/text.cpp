@@ -29,6 +29,10 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 }
 
 std::size_t Columns(std::string_view text) {
+  // Most cells are plain ASCII: a byte each.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text.size();
   std::size_t columns = 0;
   for (std::size_t i = 0; i < text.size(); ++columns) {
     const std::size_t length = Utf8Length(text, i);

@@ -1,6 +1,7 @@
 #include "core/scan/ordering.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "core/text/prefix.h"
@@ -33,6 +34,18 @@ std::array<std::string, kResultColumnCount> ResultRow(const Match& match, char s
 std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n,
                                                       char separator) {
   return ResultRow(store.entries[static_cast<std::size_t>(n)], separator);
+}
+
+const std::array<std::string, kResultColumnCount>& ResultRowTexts::Row(const Match& match) {
+  for (std::size_t c = 0; c < texts_.size(); ++c) {
+    const long double v = ColumnValue(match, static_cast<ResultColumn>(c));
+    // Equal and of the same sign: -0 and +0 may be written apart; a NaN is never equal.
+    if (started_ && v == values_[c] && std::signbit(v) == std::signbit(values_[c])) continue;
+    values_[c] = v;
+    texts_[c] = FormatWithPrefix(v, separator_);
+  }
+  started_ = true;
+  return texts_;
 }
 
 }  // namespace brelune

@@ -35,4 +35,19 @@ std::array<std::string, kResultColumnCount> ResultRow(const Match& match, char s
 std::array<std::string, kResultColumnCount> ResultRow(const ResultStore& store, int n,
                                                       char separator);
 
+// ResultRow for rows written one after another: a column's value equal to the one the
+// row before it showed keeps its text (a search's rows share most of their neighbours'
+// values, and writing an 80-bit value is most of writing a row).
+class ResultRowTexts {
+ public:
+  explicit ResultRowTexts(char separator) : separator_(separator) {}
+  const std::array<std::string, kResultColumnCount>& Row(const Match& match);
+
+ private:
+  char separator_;
+  bool started_ = false;
+  std::array<long double, kResultColumnCount> values_{};
+  std::array<std::string, kResultColumnCount> texts_;
+};
+
 }  // namespace brelune

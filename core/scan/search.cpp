@@ -40,11 +40,12 @@ SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, Resu
   return store.ResultCount > 0 ? SearchOutcome::Found : SearchOutcome::NoMatch;
 }
 
-std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace) {
+std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace,
+                          bool sides_collected) {
   const WantedValue wanted = ParseWantedValue(request.wanted, request.separator);
   if (wanted.rejected) return 0;
   const ToleranceWindow window = MakeToleranceWindow(wanted.value, request.tolerance);
-  detail::CollectSides(request, workspace);
+  if (!sides_collected) detail::CollectSides(request, workspace);
   return detail::CountPairs(request.operation, window, workspace.side_a,
                             detail::SideB(request, workspace), request.distinct, workspace);
 }

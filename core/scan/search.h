@@ -66,7 +66,10 @@ SearchOutcome SearchPairs(long double wanted, const SearchRequest& request, Resu
 
 // How many pairs the plain loop over every pair finds in the tolerance window (without
 // the 1000 cap; with `distinct`, without repeats), for a request whose search ran to its
-// end without a fault (SearchPairs raised nothing).
-std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace);
+// end without a fault (SearchPairs raised nothing). With `sides_collected`, the workspace's
+// sides are the ones SearchPairs just collected for this very request: they are not read
+// again.
+std::int64_t CountMatches(const SearchRequest& request, SearchWorkspace& workspace,
+                          bool sides_collected = false);
 
 }  // namespace brelune

@@ -430,6 +430,10 @@ TEST(ExactAnswers, MatchesMetAreThePlainLoopCount) {
     }
     SearchWorkspace workspace;
     EXPECT_EQ(CountMatches(request, workspace), expected) << request.wanted;
+    // Counted over the sides a search just collected, as the command line counts.
+    ResultStore store;
+    SearchPairs(request, store, workspace);
+    EXPECT_EQ(CountMatches(request, workspace, true), expected) << request.wanted;
   }
 }
 
