@@ -99,19 +99,24 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
     if (!std::isnormal(x) || !std::isnormal(y)) return true;
     return std::fabs(x - y) <= std::max(std::fabs(x), std::fabs(y)) * 0x1p-60L;
   };
-  const ExactDecimal* last = nullptr;
-  long double last_estimate = 0;
+  // The last value numbered, as its list and place: a value is only made when its
+  // estimate cannot tell it from the last one.
+  const PartList* last_list = nullptr;
+  std::size_t last_at = 0;
   std::int32_t id = -1;
-  const auto number = [&](const ExactDecimal& v, long double e) {
-    if (last == nullptr || !near(e, last_estimate) || !(v == *last)) ++id;
-    last = &v;
-    last_estimate = e;
+  const auto number = [&](const PartList& list, std::size_t at) {
+    const long double e = list.estimates[at];
+    if (last_list == nullptr || !near(e, last_list->estimates[last_at]) ||
+        !(list.values[at] == last_list->values[last_at]))
+      ++id;
+    last_list = &list;
+    last_at = at;
     return id;
   };
   if (&a == &b) {
     // One list on both sides: B's numbers are A's, not copied (ids_b stays empty).
     ids_b.clear();
-    for (std::size_t i = 0; i < a.size(); ++i) ids_a[i] = number(a.values[i], a.estimates[i]);
+    for (std::size_t i = 0; i < a.size(); ++i) ids_a[i] = number(a, i);
     return;
   }
   std::size_t i = 0, j = 0;
@@ -127,10 +132,10 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
       take_a = !(b.values[j] < a.values[i]);
     }
     if (take_a) {
-      ids_a[i] = number(a.values[i], a.estimates[i]);
+      ids_a[i] = number(a, i);
       ++i;
     } else {
-      ids_b[j] = number(b.values[j], b.estimates[j]);
+      ids_b[j] = number(b, j);
       ++j;
     }
   }

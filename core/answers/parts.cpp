@@ -108,6 +108,45 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   return parts;
 }
 
+PartList PartsInLoopOrder(std::vector<ExactDecimal> bases, std::vector<std::int64_t> shifts) {
+  const auto every_value = [&] {
+    std::vector<ExactDecimal> values;
+    values.reserve(bases.size() * shifts.size());
+    for (const std::int64_t shift : shifts) {
+      for (const ExactDecimal& v : bases) {
+        values.push_back(v);
+        values.back().exponent += shift;
+      }
+    }
+    return values;
+  };
+  // Under one prefix the values are all made anyway.
+  if (bases.empty() || shifts.size() <= 1) return PartsInLoopOrder(every_value());
+  const std::size_t size = bases.size() * shifts.size();
+  std::vector<long double> estimates;
+  estimates.reserve(size);
+  bool apart = true;
+  for (const std::int64_t shift : shifts) {
+    for (const ExactDecimal& v : bases) {
+      const long double e = ToLongDoubleShifted(v, shift);
+      if (!estimates.empty() && (!(estimates.back() < e) || Near(estimates.back(), e))) {
+        apart = false;
+        break;
+      }
+      estimates.push_back(e);
+    }
+    if (!apart) break;
+  }
+  if (!apart) return PartsInLoopOrder(every_value());  // not ascending: made, then sorted
+  PartList parts;
+  parts.loop.resize(size);
+  std::iota(parts.loop.begin(), parts.loop.end(), 0u);
+  parts.held.assign(size, kHeldWithoutLimit);
+  parts.values = PartValues::Shifted(std::move(bases), std::move(shifts));
+  parts.estimates = std::move(estimates);
+  return parts;
+}
+
 PartList SeriesPartsBetween(const SeriesTable& table, const ValueRange& range, SeriesReach reach,
                             std::optional<std::size_t> at_most) {
   PartList parts;

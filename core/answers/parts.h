@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/answers/part_values.h"
 #include "core/catalog/series.h"
 #include "core/catalog/stock.h"
 #include "core/numbers/exact_decimal.h"
@@ -30,7 +31,7 @@ inline constexpr std::uint32_t kHeldWithoutLimit = std::numeric_limits<std::uint
 
 // Ascending by exact value, equal values in loop order.
 struct PartList {
-  std::vector<ExactDecimal> values;
+  PartValues values;
   std::vector<long double> estimates;  // ToLongDouble of each value
   std::vector<std::uint32_t> loop;     // the part's place in the loop order
   std::vector<std::uint32_t> held;     // how many the user holds, 1 or more
@@ -44,6 +45,9 @@ struct PartList {
 
 // Values given in loop order (the classic window's side), sorted, each as many as needed.
 PartList PartsInLoopOrder(std::vector<ExactDecimal> values);
+// The same for each of `bases` under each power of ten in `shifts` in turn (a window's side:
+// its list under each prefix): made only as asked for when they come in ascending order.
+PartList PartsInLoopOrder(std::vector<ExactDecimal> bases, std::vector<std::int64_t> shifts);
 
 // How far down a series reaches: for pairs 40 decades below the range's top at most, and a
 // range from 0 from the smallest prefix's values (1p) up; networks take every decade of a

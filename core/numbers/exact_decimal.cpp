@@ -69,10 +69,10 @@ Scaled ScaledEstimate(const ExactDecimal& a) {
 
 // The common case without frexp: a significand of one limb and a short exponent, each
 // step exact in its operands and rounded once. Nothing when it does not apply.
-std::optional<long double> DirectEstimate(const ExactDecimal& a) {
-  if (a.significand.LimbCount() > 1 || a.exponent > 54 || a.exponent < -54) return std::nullopt;
+std::optional<long double> DirectEstimate(const ExactDecimal& a, std::int64_t exponent) {
+  if (a.significand.LimbCount() > 1 || exponent > 54 || exponent < -54) return std::nullopt;
   long double x = static_cast<long double>(a.significand.Limb(0));
-  std::int64_t k = a.exponent;
+  std::int64_t k = exponent;
   if (k > 27) {
     x *= kExactPowers[27];
     k -= 27;
@@ -188,8 +188,15 @@ ExactDecimal Normalized(ExactDecimal a) {
 }
 
 long double ToLongDouble(const ExactDecimal& a) {
-  if (const std::optional<long double> x = DirectEstimate(a)) return *x;
+  if (const std::optional<long double> x = DirectEstimate(a, a.exponent)) return *x;
   return Compose(ScaledEstimate(a));
+}
+
+long double ToLongDoubleShifted(const ExactDecimal& a, std::int64_t shift) {
+  if (const std::optional<long double> x = DirectEstimate(a, a.exponent + shift)) return *x;
+  ExactDecimal shifted = a;
+  shifted.exponent += shift;
+  return Compose(ScaledEstimate(shifted));
 }
 
 namespace detail {
@@ -198,7 +205,7 @@ TightEstimate EstimateTightly(const ExactDecimal& a) {
   if (a.IsZero()) return {true, 0.0L};
   // Past 54 decimal places either way the steps would add roundings; exact work decides.
   if (a.exponent > 54 || a.exponent < -54) return {};
-  const std::optional<long double> direct = DirectEstimate(a);
+  const std::optional<long double> direct = DirectEstimate(a, a.exponent);
   const long double value = direct ? *direct : Compose(ScaledEstimate(a));
   const long double magnitude = std::fabs(value);
   if (!(magnitude >= LDBL_MIN && magnitude <= LDBL_MAX)) return {};

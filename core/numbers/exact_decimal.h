@@ -48,6 +48,8 @@ ExactDecimal Normalized(ExactDecimal a);
 // An estimate in extended: within a few units in the last place, infinite or zero beyond
 // the extended range. For ranking before an exact decision, never for a shown answer.
 long double ToLongDouble(const ExactDecimal& a);
+// ToLongDouble of a with its exponent moved by `shift`, without making that value.
+long double ToLongDoubleShifted(const ExactDecimal& a, std::int64_t shift);
 
 namespace detail {
 // An estimate that is either within 2^-61 of the value, relatively, and a finite normal

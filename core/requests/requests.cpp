@@ -79,41 +79,38 @@ Side ListValues(const FromList& source, std::vector<std::optional<ExactDecimal>>
   if (!units_run) return out;
   const std::size_t listed = side.candidates == nullptr ? 0 : side.candidates->size();
   if (read) read->resize(listed);
-  if (side.unit_low <= side.unit_high && side.candidate_low <= side.candidate_high) {
-    // Grown once: the values are large enough for every doubling to touch fresh pages.
-    values.reserve(static_cast<std::size_t>(side.unit_high - side.unit_low + 1) *
-                   static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
+  if (side.unit_low > side.unit_high) {
+    out.parts = PartsInLoopOrder(std::move(values));
+    return out;
   }
+  if (side.candidate_low <= side.candidate_high) {
+    values.reserve(static_cast<std::size_t>(side.candidate_high - side.candidate_low + 1));
+  }
+  // The first prefix's values are read; under each further prefix they are the same values
+  // shifted, made only when a search asks for them.
   const std::int64_t first = kPrefixes[static_cast<std::size_t>(side.unit_low)].exponent;
-  for (int unit = side.unit_low; unit <= side.unit_high; ++unit) {
-    const std::int64_t exponent = kPrefixes[static_cast<std::size_t>(unit)].exponent;
-    for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
-      if (unit != side.unit_low) {
-        // Copied in place, its exponent moved: no temporaries for thousands of values.
-        values.push_back(values[static_cast<std::size_t>(k - side.candidate_low)]);
-        values.back().exponent += exponent - first;
-        continue;
+  for (int k = side.candidate_low; k <= side.candidate_high; ++k) {
+    const auto index = static_cast<std::size_t>(k);
+    try {
+      if (k < 0 || index >= listed) {
+        CandidateValue("", Prefix::None, source.separator);  // raises, as the search does
+      } else if (read && (*read)[index]) {
+        values.push_back(*(*read)[index]);
+      } else {
+        values.push_back(CandidateValue((*side.candidates)[index], Prefix::None, source.separator));
+        if (read) (*read)[index] = values.back();
       }
-      const auto index = static_cast<std::size_t>(k);
-      try {
-        if (k < 0 || index >= listed) {
-          CandidateValue("", Prefix::None, source.separator);  // raises, as the search does
-        } else if (read && (*read)[index]) {
-          values.push_back(*(*read)[index]);
-        } else {
-          values.push_back(
-              CandidateValue((*side.candidates)[index], Prefix::None, source.separator));
-          if (read) (*read)[index] = values.back();
-        }
-      } catch (const Error& error) {
-        out.fault = error.what();
-        out.parts = PartsInLoopOrder(std::move(values));
-        return out;
-      }
-      values.back().exponent += exponent;
+    } catch (const Error& error) {
+      out.fault = error.what();
+      out.parts = PartsInLoopOrder(std::move(values));
+      return out;
     }
+    values.back().exponent += first;
   }
-  out.parts = PartsInLoopOrder(std::move(values));
+  std::vector<std::int64_t> shifts;
+  for (int unit = side.unit_low; unit <= side.unit_high; ++unit)
+    shifts.push_back(kPrefixes[static_cast<std::size_t>(unit)].exponent - first);
+  out.parts = PartsInLoopOrder(std::move(values), std::move(shifts));
   return out;
 }
 

@@ -227,7 +227,9 @@ TEST(Networks, TheShapeTable) {
 // Every value and the wanted one moved by the same power of ten: the same networks. Far
 // powers take the estimates out of double's range, into long double.
 NetworkSweepRequest Scaled(NetworkSweepRequest r, std::int64_t power) {
-  for (auto& part : r.parts.values) part = ScaledByPowerOfTen(part, power);
+  std::vector<ExactDecimal> moved;
+  for (const ExactDecimal& part : r.parts.values) moved.push_back(ScaledByPowerOfTen(part, power));
+  r.parts.values = std::move(moved);
   for (std::size_t k = 0; k < r.parts.size(); ++k)
     r.parts.estimates[k] = ToLongDouble(r.parts.values[k]);
   r.wanted = ScaledByPowerOfTen(r.wanted, power);

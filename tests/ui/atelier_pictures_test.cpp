@@ -134,7 +134,7 @@ std::vector<std::string> ValuesOf(const std::string& network) {
   return values;
 }
 
-std::vector<std::string> PartValues(const Schematic& schematic) {
+std::vector<std::string> SchematicValues(const Schematic& schematic) {
   std::vector<std::pair<int, std::string>> labels;
   for (const SchematicLabel& label : schematic.labels) {
     if (label.role == SchematicLabelRole::PartValue) labels.emplace_back(label.part, label.text);
@@ -174,7 +174,7 @@ class AtelierPicturesTest : public QObject {
     std::vector<std::string> wanted;
     if (c.task == Task::Network) {
       wanted = ValuesOf(Cell(page, 2, 0));
-      std::vector<std::string> drawn = PartValues(schematic);
+      std::vector<std::string> drawn = SchematicValues(schematic);
       std::sort(wanted.begin(), wanted.end());
       std::sort(drawn.begin(), drawn.end());
       QCOMPARE(drawn, wanted);
@@ -186,7 +186,7 @@ class AtelierPicturesTest : public QObject {
       // The load drawn beside R2, as typed.
       const TaskFields fields = c.Fields();
       if (!fields.load.empty()) wanted.push_back(fields.load);
-      QCOMPARE(PartValues(schematic), wanted);
+      QCOMPARE(SchematicValues(schematic), wanted);
       QCOMPARE(schematic.parts.size(), wanted.size());
     }
     const bool capacitor = std::any_of(
@@ -209,7 +209,7 @@ class AtelierPicturesTest : public QObject {
     // The selection moves, the drawing follows; the table's rows stay as they were.
     SelectRow(page, 0);
     if (c.task != Task::Network) {
-      QCOMPARE(PartValues(page->pictures()->schematic()->data())[0],
+      QCOMPARE(SchematicValues(page->pictures()->schematic()->data())[0],
                Cell(page, 0, Column(page, c.task == Task::Pair ? "A" : "R1")));
     }
     QVERIFY(!page->pictures()->schematic()->Render(QSize(300, 200)).isNull());
