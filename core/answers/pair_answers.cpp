@@ -5,6 +5,7 @@
 #include <compare>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <span>
 #include <string>
 #include <tuple>
@@ -116,6 +117,10 @@ void NumberValues(const PartList& a, const PartList& b, std::vector<std::int32_t
   if (&a == &b) {
     // One list on both sides: B's numbers are A's, not copied (ids_b stays empty).
     ids_b.clear();
+    if (a.apart) {
+      std::iota(ids_a.begin(), ids_a.end(), 0);  // no estimate near the one before
+      return;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) ids_a[i] = number(a, i);
     return;
   }
@@ -364,12 +369,18 @@ class PairRanker {
     // pairs with any other part (0, far beyond) are visited one by one.
     std::vector<std::uint32_t> rows, cols;
     if (!exact_only_) {
-      rows.reserve(a_.size());
-      cols.reserve(b_.size());
-      for (std::uint32_t i = 0; i < a_.size(); ++i)
-        if (Walkable(i, ea_)) rows.push_back(i);
-      for (std::uint32_t j = 0; j < b_.size(); ++j)
-        if (Walkable(j, eb_)) cols.push_back(j);
+      const auto walkable = [&](std::size_t size, std::span<const Real> e,
+                                std::vector<std::uint32_t>& out) {
+        out.resize(size);
+        std::size_t kept = 0;
+        for (std::uint32_t i = 0; i < size; ++i) {
+          out[kept] = i;
+          kept += Walkable(i, e);
+        }
+        out.resize(kept);
+      };
+      walkable(a_.size(), ea_, rows);
+      walkable(b_.size(), eb_, cols);
     }
     // Each list in the order the combination grows.
     if (in_a_ == Trend::Falling) std::reverse(rows.begin(), rows.end());
@@ -390,12 +401,17 @@ class PairRanker {
     const std::span<const Real> row_est = ordered(rows, ea_, own_rows);
 
     // The others, one by one: every pair with a part the walk leaves out.
-    std::vector<char> walked_a(a_.size(), 0), walked_b(b_.size(), 0);
-    for (const std::uint32_t i : rows) walked_a[i] = 1;
-    for (const std::uint32_t j : cols) walked_b[j] = 1;
+    const bool every_part_walked = rows.size() == a_.size() && cols.size() == b_.size();
+    std::vector<char> walked_a, walked_b;
     std::vector<std::uint32_t> other_b;
-    for (std::uint32_t j = 0; j < b_.size(); ++j)
-      if (!walked_b[j]) other_b.push_back(j);
+    if (!every_part_walked) {
+      walked_a.assign(a_.size(), 0);
+      walked_b.assign(b_.size(), 0);
+      for (const std::uint32_t i : rows) walked_a[i] = 1;
+      for (const std::uint32_t j : cols) walked_b[j] = 1;
+      for (std::uint32_t j = 0; j < b_.size(); ++j)
+        if (!walked_b[j]) other_b.push_back(j);
+    }
     std::size_t visited = 0;
     const auto visit = [&](std::uint32_t i, std::uint32_t j) {
       if ((++visited & 1023) == 0 && stop_.stop_requested()) stopped_ = true;
@@ -409,7 +425,7 @@ class PairRanker {
       }
       Offer(i, j, estimate);
     };
-    for (std::uint32_t i = 0; i < a_.size() && !stopped_; ++i) {
+    for (std::uint32_t i = 0; i < a_.size() && !stopped_ && !every_part_walked; ++i) {
       if (walked_a[i]) {
         for (const std::uint32_t j : other_b) visit(i, j);
       } else {
@@ -651,9 +667,9 @@ class PairRanker {
 
   // How many values NumberValues numbered.
   std::int64_t ValueCount() const {
-    std::int32_t most = -1;
-    for (const std::int32_t id : ids_a_) most = std::max(most, id);
-    for (const std::int32_t id : *id_b_) most = std::max(most, id);
+    // The numbers rise along each list.
+    std::int32_t most = ids_a_.empty() ? -1 : ids_a_.back();
+    if (!id_b_->empty()) most = std::max(most, id_b_->back());
     return static_cast<std::int64_t>(most) + 1;
   }
 

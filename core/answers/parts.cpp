@@ -1,6 +1,7 @@
 #include "core/answers/parts.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -34,9 +35,17 @@ bool Near(long double x, long double y) {
   return std::fabs(x - y) <= std::max(std::fabs(x), std::fabs(y)) * 0x1p-60L;
 }
 
+// Near(x, y) for x < y, without a call for two positive normal estimates (as good as
+// every part's): then |x - y| = y - x and the larger is y.
+inline bool NearAbove(long double x, long double y) {
+  if (x >= LDBL_MIN && y <= LDBL_MAX) return y - x <= y * 0x1p-60L;
+  return Near(x, y);
+}
+
 }  // namespace
 
 void PartList::Add(ExactDecimal value, std::uint32_t place, std::uint32_t count) {
+  apart = false;
   estimates.push_back(ToLongDouble(value));
   values.push_back(std::move(value));
   loop.push_back(place);
@@ -53,7 +62,7 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
   bool apart = true;  // each estimate clearly above the one before
   for (const ExactDecimal& v : values) {
     const long double e = ToLongDouble(v);
-    if (apart && !estimates.empty() && (!(estimates.back() < e) || Near(estimates.back(), e)))
+    if (apart && !estimates.empty() && (!(estimates.back() < e) || NearAbove(estimates.back(), e)))
       apart = false;
     estimates.push_back(e);
   }
@@ -65,6 +74,7 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> values) {
     parts.held.assign(values.size(), kHeldWithoutLimit);
     parts.values = std::move(values);
     parts.estimates = std::move(estimates);
+    parts.apart = true;
     return parts;
   }
   std::vector<std::uint32_t> order(values.size());
@@ -129,7 +139,7 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> bases, std::vector<std::int6
   for (const std::int64_t shift : shifts) {
     for (const ExactDecimal& v : bases) {
       const long double e = ToLongDoubleShifted(v, shift);
-      if (!estimates.empty() && (!(estimates.back() < e) || Near(estimates.back(), e))) {
+      if (!estimates.empty() && (!(estimates.back() < e) || NearAbove(estimates.back(), e))) {
         apart = false;
         break;
       }
@@ -144,6 +154,7 @@ PartList PartsInLoopOrder(std::vector<ExactDecimal> bases, std::vector<std::int6
   parts.held.assign(size, kHeldWithoutLimit);
   parts.values = PartValues::Shifted(std::move(bases), std::move(shifts));
   parts.estimates = std::move(estimates);
+  parts.apart = true;
   return parts;
 }
 

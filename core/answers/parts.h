@@ -35,6 +35,9 @@ struct PartList {
   std::vector<long double> estimates;  // ToLongDouble of each value
   std::vector<std::uint32_t> loop;     // the part's place in the loop order
   std::vector<std::uint32_t> held;     // how many the user holds, 1 or more
+  // Known: each estimate lies above the one before by more than the estimates' error, so
+  // that no two values are equal (false when nobody checked).
+  bool apart = false;
 
   std::size_t size() const { return values.size(); }
   bool empty() const { return values.empty(); }
