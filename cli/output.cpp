@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,7 +29,7 @@ class Cells {
   }
   void Add(std::string_view cell) {
     text_ += cell;
-    ends_.push_back(text_.size());
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
   // Empty again, its room kept.
   void Clear() {
@@ -46,25 +47,21 @@ class Cells {
  private:
   std::size_t columns_;
   std::string text_;
-  std::vector<std::size_t> ends_;  // where each cell ends in text_
+  std::vector<std::uint32_t> ends_;  // where each cell ends in text_
 };
 
 // Left-aligned like the results window's cells, two spaces apart, nothing trailing.
 void WriteTable(std::ostream& out, const Cells& cells) {
   const std::size_t last = cells.columns() - 1;
   std::vector<std::size_t> width(last);
-  std::vector<std::size_t> columns(cells.rows() * last);  // each cell's, measured once
   for (std::size_t r = 0; r < cells.rows(); ++r) {
-    for (std::size_t c = 0; c < last; ++c) {
-      columns[r * last + c] = Columns(cells(r, c));
-      width[c] = std::max(width[c], columns[r * last + c]);
-    }
+    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(cells(r, c)));
   }
   Writer w(out);
   for (std::size_t r = 0; r < cells.rows(); ++r) {
     for (std::size_t c = 0; c < last; ++c) {
       w << cells(r, c);
-      w.Spaces(width[c] - columns[r * last + c] + 2);
+      w.Spaces(width[c] - Columns(cells(r, c)) + 2);
     }
     w << cells(r, last) << '\n';
   }
