@@ -42,8 +42,10 @@ void Outward(const Ranking& ranking, std::size_t begin, std::size_t end, Largest
 // last walk crossed, and becomes where this one does. True when every inner value from
 // `begin` on lies out of reach above the wanted value: every larger outer value is then out
 // of reach too.
+// Inlined into each caller: a network's walk runs it hundreds of thousands of times, most
+// of them a step or two.
 template <class Ranking, class ValueAt, class Consider>
-bool WalkFrom(const Ranking& ranking, std::size_t begin, std::size_t end, std::size_t& hint,
+[[gnu::always_inline]] inline bool WalkFrom(const Ranking& ranking, std::size_t begin, std::size_t end, std::size_t& hint,
               ValueAt value_at, Consider consider) {
   if (begin >= end) return false;
   const auto wanted = ranking.wanted();
