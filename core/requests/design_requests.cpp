@@ -112,8 +112,14 @@ ValueRange DefaultLcCapacitorRange() { return Between(-12, -5); }
 ValueRange DefaultAstableResistorRange() { return Between(3, 6); }
 ValueRange DefaultAstableCapacitorRange() { return Between(-10, -4); }
 
-DesignAnswerList FindAnswers(const RcRequest& request, std::stop_token stop,
-                             SearchProgress* progress) {
+namespace {
+
+// A frequency's pairs ranked, each record worked by record_of(state, first, second) as it is
+// read. `root`: 1 for 1 / (k x y), 2 for its square root.
+template <class RecordOf>
+DesignAnswerList RankedFrequencies(const FrequencyRequest& request, ExactDecimal scale, int root,
+                                   std::stop_token stop, SearchProgress* progress,
+                                   RecordOf record_of) {
   auto state = std::make_shared<FrequencyState>();
   state->first = PartsOf(request.first);
   state->second = PartsOf(request.second);
@@ -121,65 +127,62 @@ DesignAnswerList FindAnswers(const RcRequest& request, std::stop_token stop,
   state->wanted = request.frequency;
   FrequencyTerms terms{state->first.estimates,
                        [&first = state->first](std::uint32_t i) { return first.values[i]; }};
-  state->places =
-      RankFrequencies(terms, state->second, PolicyOf(request, RcScale(request.frequency), 1), stop,
-                      progress ? &progress->done : nullptr);
+  state->places = RankFrequencies(terms, state->second, PolicyOf(request, std::move(scale), root),
+                                  stop, progress ? &progress->done : nullptr);
   if (stop.stop_requested()) return DesignListBuilder::Stopped();
   const std::size_t size = state->places.size();
-  return DesignListBuilder::Make(size, [state](std::size_t k) {
-    const ExactDecimal& r = state->first.values[state->places[k].a];
-    const ExactDecimal& c = state->second.values[state->places[k].b];
-    DesignRecord record;
-    record.parts = {r, c};
-    record.frequency = RcFrequency(r, c);
-    record.product = r * c;
-    if (state->band) {
-      const auto [r_high, r_low] = Corners(r, state->band->a);
-      const auto [c_high, c_low] = Corners(c, state->band->b);
-      const ExactRational two_pi(ExactDecimal::FromInteger(2) * Pi40());
-      record.band =
-          ToleranceBand{Reciprocal(two_pi * r_high * c_high), Reciprocal(two_pi * r_low * c_low)};
-    }
-    return record;
+  return DesignListBuilder::Make(size, [state, record_of](std::size_t k) {
+    return record_of(*state, state->first.values[state->places[k].a],
+                     state->second.values[state->places[k].b]);
   });
+}
+
+}  // namespace
+
+DesignAnswerList FindAnswers(const RcRequest& request, std::stop_token stop,
+                             SearchProgress* progress) {
+  return RankedFrequencies(
+      request, RcScale(request.frequency), 1, std::move(stop), progress,
+      [](const FrequencyState& state, const ExactDecimal& r, const ExactDecimal& c) {
+        DesignRecord record;
+        record.parts = {r, c};
+        record.frequency = RcFrequency(r, c);
+        record.product = r * c;
+        if (state.band) {
+          const auto [r_high, r_low] = Corners(r, state.band->a);
+          const auto [c_high, c_low] = Corners(c, state.band->b);
+          const ExactRational two_pi(ExactDecimal::FromInteger(2) * Pi40());
+          record.band = ToleranceBand{Reciprocal(two_pi * r_high * c_high),
+                                      Reciprocal(two_pi * r_low * c_low)};
+        }
+        return record;
+      });
 }
 
 DesignAnswerList FindAnswers(const LcRequest& request, std::stop_token stop,
                              SearchProgress* progress) {
-  auto state = std::make_shared<FrequencyState>();
-  state->first = PartsOf(request.first);
-  state->second = PartsOf(request.second);
-  state->band = request.band;
-  state->wanted = request.frequency;
-  FrequencyTerms terms{state->first.estimates,
-                       [&first = state->first](std::uint32_t i) { return first.values[i]; }};
-  state->places =
-      RankFrequencies(terms, state->second, PolicyOf(request, LcScale(request.frequency), 2), stop,
-                      progress ? &progress->done : nullptr);
-  if (stop.stop_requested()) return DesignListBuilder::Stopped();
-  const std::size_t size = state->places.size();
-  return DesignListBuilder::Make(size, [state](std::size_t k) {
-    const ExactDecimal& l = state->first.values[state->places[k].a];
-    const ExactDecimal& c = state->second.values[state->places[k].b];
-    const ExactDecimal two_pi = ExactDecimal::FromInteger(2) * Pi40();
-    const ExactRational k2(two_pi * two_pi);
-    // f^2 = 1 / (4 pi^2 L C); the band's ends are roots too, on the same grid.
-    const ExactRational squared = Reciprocal(k2 * ExactRational(l * c));
-    const std::int64_t grid = RootGrid(squared, state->wanted);
-    DesignRecord record;
-    record.parts = {l, c};
-    record.frequency = SquareRootNear(squared, grid);
-    // Exact exactly when the root is: a midpoint's square never gives the square back.
-    record.frequency_exact = record.frequency * record.frequency == squared;
-    record.product = l * c;
-    if (state->band) {
-      const auto [l_high, l_low] = Corners(l, state->band->a);
-      const auto [c_high, c_low] = Corners(c, state->band->b);
-      record.band = ToleranceBand{SquareRootNear(Reciprocal(k2 * l_high * c_high), grid - 1),
-                                  SquareRootNear(Reciprocal(k2 * l_low * c_low), grid - 1)};
-    }
-    return record;
-  });
+  return RankedFrequencies(
+      request, LcScale(request.frequency), 2, std::move(stop), progress,
+      [](const FrequencyState& state, const ExactDecimal& l, const ExactDecimal& c) {
+        const ExactDecimal two_pi = ExactDecimal::FromInteger(2) * Pi40();
+        const ExactRational k2(two_pi * two_pi);
+        // f^2 = 1 / (4 pi^2 L C); the band's ends are roots too, on the same grid.
+        const ExactRational squared = Reciprocal(k2 * ExactRational(l * c));
+        const std::int64_t grid = RootGrid(squared, state.wanted);
+        DesignRecord record;
+        record.parts = {l, c};
+        record.frequency = SquareRootNear(squared, grid);
+        // Exact exactly when the root is: a midpoint's square never gives the square back.
+        record.frequency_exact = record.frequency * record.frequency == squared;
+        record.product = l * c;
+        if (state.band) {
+          const auto [l_high, l_low] = Corners(l, state.band->a);
+          const auto [c_high, c_low] = Corners(c, state.band->b);
+          record.band = ToleranceBand{SquareRootNear(Reciprocal(k2 * l_high * c_high), grid - 1),
+                                      SquareRootNear(Reciprocal(k2 * l_low * c_low), grid - 1)};
+        }
+        return record;
+      });
 }
 
 DesignAnswerList FindAnswers(const AstableRequest& request, std::stop_token stop,
