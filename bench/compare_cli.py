@@ -1,7 +1,8 @@
 # Times brelune-cli against another build of it, interleaved: each command run by one binary,
 # then the other, RUNS times, from the folder holding the series files (build/bin).
 #   cd build/bin && python3 ../../bench/compare_cli.py OLD_CLI NEW_CLI [RUNS]
-# Prints the medians and each one against its own binary's start-up (`series`).
+# Prints the medians and each one against its own binary's start-up (`series`); with
+# STAT=min, the fastest runs instead (steadier on a busy machine; pin it with taskset -c K).
 import os, statistics, sys, time
 old, new = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 100
@@ -35,12 +36,13 @@ for _ in range(runs):
         for b in (old, new):
             if b == old and "min-effect" in n: continue
             t[(b, n)].append(run(b, a))
-bo = statistics.median(t[(old, "series")]); bn = statistics.median(t[(new, "series")])
+stat = min if os.environ.get("STAT") == "min" else statistics.median
+bo = stat(t[(old, "series")]); bn = stat(t[(new, "series")])
 print("| command | old | × start-up | new | × start-up | new/old |\n|---|---|---|---|---|---|")
 for n in commands:
-    mn = statistics.median(t[(new, n)])
+    mn = stat(t[(new, n)])
     if t[(old, n)]:
-        mo = statistics.median(t[(old, n)])
+        mo = stat(t[(old, n)])
         print(f"| {n} | {mo:.2f} ms | {mo/bo:.2f} | {mn:.2f} ms | {mn/bn:.2f} | {mn/mo:.2f} |")
     else:
         print(f"| {n} | | | {mn:.2f} ms | {mn/bn:.2f} | |")

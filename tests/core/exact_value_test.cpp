@@ -108,6 +108,10 @@ TEST(ExactNumber, ReadsTheWindowsGrammarExactly) {
                          "1e0000000000000000007",
                          "9999999999999999999",
                          "10000000000000000000",
+                         "1234567890.123456789",
+                         "123456789.0123456789",
+                         "0000000000000000001",
+                         "0.0",
                          "0.00000000000000000000000000000000000000012"};
   for (const char separator : kSeparators) {
     for (std::string text : texts) {
