@@ -6,9 +6,12 @@
 # with BRELUNE_FIRST_FRAME_CLOCK=1 (ui/atelier/first_frame_clock.h; without it the variable
 # changes nothing). Started by turns, N times each (default 12), on an X display; with more
 # than one brelune (two builds, say), each takes its turn after the bare window. Prints the
-# medians and each one's ratio to the bare window's.
+# medians, each one's ratio to the bare window's, and the median of the ratios turn by turn
+# (steadier on a busy machine, whose load drifts between turns).
 # Usage: xvfb-run -a bash bench/atelier/first_window.sh build/bin/brelune [N] [OTHER_BRELUNE...]
-# Settings and the drawer go to a scratch folder.
+# Settings and the drawer go to a scratch folder. BARE_SIZE=WIDTHxHEIGHT sizes the bare window
+# otherwise than 640x480: at the atelier's own size (1178x728 on xvfb-run's screen) both
+# frames fill as many pixels, and only what the atelier shows tells them apart.
 set -euo pipefail
 program=$1 runs=${2:-12}
 programs=("$program" "${@:3}")
@@ -32,7 +35,7 @@ range() { sort -n | awk '{a[NR] = $1} END {print a[1] " to " a[NR]}'; }
 bare_times=()
 declare -A times
 for i in $(seq 1 "$runs"); do
-  bare_times+=("$(first_frame "$bare")")
+  bare_times+=("$(first_frame "$bare" ${BARE_SIZE:+"$BARE_SIZE"})")
   for p in "${!programs[@]}"; do
     sleep 0.2
     times[$p]+="$(first_frame "${programs[$p]}" --atelier) "
@@ -43,6 +46,9 @@ b=$(printf '%s\n' "${bare_times[@]}" | median)
 echo "bare window: median $b ms, $(printf '%s\n' "${bare_times[@]}" | range) ms"
 for p in "${!programs[@]}"; do
   a=$(printf '%s\n' ${times[$p]} | median)
+  turns=$(paste -d' ' <(printf '%s\n' "${bare_times[@]}") <(printf '%s\n' ${times[$p]}) |
+    awk '{printf "%.4f\n", $2 / ($1 > 0 ? $1 : 1)}' | median)
   echo "atelier $((p + 1)):   median $a ms, $(printf '%s\n' ${times[$p]} | range) ms ($(
-    awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f×", a / b}') the bare window), ${programs[$p]}"
+    awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f×", a / b}') the bare window; turn by turn $(
+    printf '%.2f×' "$turns")), ${programs[$p]}"
 done
