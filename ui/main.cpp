@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "ui/atelier/atelier_dialogs.h"
 #include "ui/atelier/atelier_window.h"
+#include "ui/atelier/first_frame_clock.h"
 #include "ui/classic/main_window.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/dialogs.h"
@@ -38,6 +39,8 @@ class Atelier {
       setup.dialogs = &dialogs_;
       setup.separator = brelune::platform::UserDecimalSeparator();
       window_ = std::make_unique<AtelierWindow>(setup);
+      // For bench/atelier/first_window.sh: the clock at the first frame, then the end.
+      if (FirstFrameClockAsked()) new FirstFrameClock(window_.get());
     }
     window_->show();
     window_->raise();

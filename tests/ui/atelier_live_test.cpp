@@ -1,7 +1,9 @@
-// The atelier follows the user's typing: one search after a pause, the running search stopped
-// by the next, only the newest rows shown, a long search with its progress and a stop button,
-// and an unreadable field that keeps the last rows, dimmed, with its message.
+// The atelier follows the user's typing: the first search once the window is drawn, one
+// search after a pause, the running search stopped by the next, only the newest rows shown, a
+// long search with its progress and a stop button, and an unreadable field that keeps the
+// last rows, dimmed, with its message.
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -41,6 +43,20 @@ void Retype(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
+// How many searches a page had started when its window first painted.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* window, TaskPage* page) : page_(page) { window->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && started < 0) started = page_->runner().StartedCount();
+    return false;
+  }
+  int started = -1;
+
+ private:
+  TaskPage* page_;
+};
+
 // The message under a field: the label beside its line edit in the field's own widget.
 QLabel* MessageOf(QLineEdit* edit) {
   QWidget* field = edit->parentWidget();
@@ -55,6 +71,27 @@ class AtelierLiveTest : public QObject {
 
  private slots:
   void initTestCase() { QuietOffscreenWarnings(); }
+
+  void theFirstSearchWaitsForTheFirstFrame() {
+    // Shown: the window paints its form first, then the page it opened with searches once.
+    {
+      Atelier atelier;
+      TaskPage* page = atelier.window->Page(Task::Pair);
+      FirstPaint paint(atelier.window.get(), page);
+      atelier.window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(atelier.window.get()));
+      QVERIFY(WaitForAnswer(page));
+      QCOMPARE(paint.started, 0);
+      QCOMPARE(page->runner().StartedCount(), 1);
+      QVERIFY(!ShownRows(page).empty());
+    }
+    // Never shown: it searches all the same, once.
+    Atelier atelier;
+    TaskPage* page = atelier.window->Page(Task::Pair);
+    QVERIFY(WaitForAnswer(page));
+    QCOMPARE(page->runner().StartedCount(), 1);
+    QVERIFY(!ShownRows(page).empty());
+  }
 
   void typingIsOneSearchAfterThePause() {
     Atelier atelier;

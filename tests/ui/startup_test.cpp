@@ -1,6 +1,7 @@
 // The program itself, started as a process from a folder of its own: a start-up error
 // ends it at once without a window, with the message on the error display (sent to
 // standard error here so that nothing waits for a click) and exit status 1.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@ class StartupTest : public QObject {
   void startUpErrorEndsTheProgram_data();
   void startUpErrorEndsTheProgram();
   void validSeriesKeepTheWindowOpen();
+  void theFrameClockEndsTheAtelierAtItsFirstFrame();
 
  private:
   // The program copied into `dir`, so it looks for its series in dir/liste.
@@ -111,6 +113,31 @@ void StartupTest::validSeriesKeepTheWindowOpen() {
   process.kill();
   QVERIFY(process.waitForFinished(10000));
   QVERIFY(!process.readAllStandardError().contains("Brelune:"));
+}
+
+// What bench/atelier/first_window.sh reads: the clock at the atelier's first frame, and the end.
+void StartupTest::theFrameClockEndsTheAtelierAtItsFirstFrame() {
+  QTemporaryDir dir;
+  const QString program = CopyProgram(dir);
+  QVERIFY(QDir(dir.path()).mkdir("liste"));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+  environment.insert("BRELUNE_FIRST_FRAME_CLOCK", "1");
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  const qint64 started = QDateTime::currentMSecsSinceEpoch();
+  process.start(program, {"--atelier"});
+  QVERIFY2(process.waitForFinished(30000), "the atelier kept running");
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 0);
+  bool read = false;
+  const qint64 clock = process.readAllStandardOutput().trimmed().toLongLong(&read);
+  QVERIFY(read);
+  // Nanoseconds since 1970, and none before the start.
+  QVERIFY(clock / 1000000 >= started);
+  QVERIFY(clock / 1000000 <= QDateTime::currentMSecsSinceEpoch());
 }
 
 QTEST_MAIN(StartupTest)

@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
+#include <utility>
 
 #include "ui/atelier/atelier_dialogs.h"
 #include "ui/atelier/stock_page.h"
@@ -97,6 +99,11 @@ AtelierWindow::AtelierWindow(const AtelierSetup& setup, QWidget* parent)
   if (TaskPage* page = CurrentPage()) {
     if (QWidget* first = page->form()->FirstField()) first->setFocus(Qt::OtherFocusReason);
   }
+  building_ = false;
+  // A window not shown has no frame to wait for.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) StartWaitingSearches();
+  });
 }
 
 AtelierWindow::~AtelierWindow() { delete context_; }
@@ -115,8 +122,19 @@ TaskPage* AtelierWindow::Page(Task task) const {
   settings.endGroup();
   settings.endGroup();
   Place(static_cast<int>(task), page);
-  page->SearchNow();
+  if (building_) {
+    waiting_.push_back(page);
+  } else {
+    page->SearchNow();
+  }
   return page;
+}
+
+void AtelierWindow::StartWaitingSearches() {
+  for (TaskPage* page : std::exchange(waiting_, {})) {
+    // One that searched meanwhile needs no other.
+    if (page->runner().StartedCount() == 0) page->SearchNow();
+  }
 }
 
 StockPage* AtelierWindow::Stock() const {
@@ -270,6 +288,14 @@ void AtelierWindow::SaveSettings() const {
   settings.setValue(QStringLiteral("geometry"), saveGeometry());
   settings.endGroup();
   settings.sync();
+}
+
+void AtelierWindow::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (painted_) return;
+  painted_ = true;
+  // The window paints before its children, and the frame goes to the screen after them.
+  QMetaObject::invokeMethod(this, &AtelierWindow::StartWaitingSearches, Qt::QueuedConnection);
 }
 
 void AtelierWindow::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "ui/atelier/task_fields.h"
 
@@ -58,6 +59,7 @@ class AtelierWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void BuildMenus();
@@ -67,6 +69,8 @@ class AtelierWindow : public QMainWindow {
   void ShowInStack(int entry);
   // Puts `page` in the stack at `entry`, in place of its stand-in.
   void Place(int entry, QWidget* page) const;
+  // The first searches of the pages built with the window, once its first frame is drawn.
+  void StartWaitingSearches();
 
   AtelierSetup setup_;
   QListWidget* list_ = nullptr;
@@ -75,6 +79,11 @@ class AtelierWindow : public QMainWindow {
   mutable std::array<TaskPage*, kTaskCount> pages_{};
   StockSource* stock_ = nullptr;
   mutable StockPage* stock_page_ = nullptr;
+  // While the window is built, its pages' searches wait: the first frame shows the form
+  // without waiting for rows and their pictures.
+  bool building_ = true;
+  bool painted_ = false;
+  mutable std::vector<TaskPage*> waiting_;
 };
 
 }  // namespace brelune::ui::atelier

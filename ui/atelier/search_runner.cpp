@@ -46,7 +46,7 @@ std::uint64_t SearchRunner::Start(const TaskFields& fields, SearchSetting settin
     try {
       // Replaced while it waited for the thread: nothing to do.
       if (stop->stop_requested()) throw SearchStopped();
-      answer->table = RunTask(answer->fields, setting, stop->get_token(), *progress);
+      answer->table = RunTask(answer->fields, setting, stop->get_token(), *progress, &memo_);
     } catch (const SearchStopped&) {
       stopped = true;
       ++stopped_count_;

@@ -63,6 +63,10 @@ class SearchRunner : public QObject {
   void Finished(std::uint64_t serial, SearchAnswer* answer);
 
   QThreadPool pool_;
+  // What the searches over the same parts share (the parts, a network's sorted tables), so
+  // that typing another wanted value, tolerance or count reuses them; only the pool's one
+  // thread touches it, one search after the other.
+  RequestMemo memo_;
   std::uint64_t latest_ = 0;
   std::uint64_t pending_ = 0;  // the newest request while its search runs, else 0
   int running_ = 0;            // searches started and not yet back, stopped ones included

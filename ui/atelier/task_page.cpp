@@ -409,8 +409,9 @@ bool TaskPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TaskPage::UpdatePictures() {
-  // A hidden page's table has no rows on screen: its pictures wait until it shows.
-  if (pictures_ == nullptr || !isVisible()) return;
+  // A hidden page's table has no rows on screen: its pictures wait until it shows. Before
+  // the first answer they have nothing to draw, nor anything to say yet.
+  if (pictures_ == nullptr || !isVisible() || answers_ == 0) return;
   PicturesShown now;
   now.answer = answers_;
   now.row = PicturedRow();

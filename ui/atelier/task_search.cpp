@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -23,26 +22,6 @@
 
 namespace brelune::ui::atelier {
 namespace {
-
-// What the window's searches over the same parts share (the parts, a network's sorted
-// tables), so that typing another wanted value, tolerance or count reuses them. The runner
-// makes one search at a time; the lock only states it.
-struct KeptParts {
-  std::mutex mutex;
-  RequestMemo memo;
-};
-KeptParts& Kept() {
-  static KeptParts kept;
-  return kept;
-}
-
-template <class Request>
-AnswerList FindWithKeptParts(const Request& request, std::stop_token stop,
-                             SearchProgress& progress) {
-  KeptParts& kept = Kept();
-  const std::lock_guard lock(kept.mutex);
-  return FindAnswers(request, stop, &progress, &kept.memo);
-}
 
 std::optional<ExactDecimal> Percent(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -217,7 +196,7 @@ void AddPowerColumns(ResultTable& table, const AnswerList& answers, const Circui
 }
 
 ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
-                    SearchProgress& progress) {
+                    SearchProgress& progress, RequestMemo* memo) {
   const ValueRange fallback = fields.capacitors ? DefaultCapacitorRange() : DefaultResistorRange();
   const ValueRange range_a = RangeOf(fields.range_a, setting, fallback);
   const ValueRange range_b = RangeOf(fields.range_b, setting, range_a);
@@ -241,7 +220,7 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
   request.guaranteed = fields.guaranteed && request.tolerance && request.band;
   if (request.operation == Operation::Sum || request.operation == Operation::ProductOverSum)
     request.min_effect = MinEffect(fields);
-  auto answers = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
+  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress, memo));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
       PairRows(*answers, request.wanted, false, request.band.has_value(), setting.separator);
@@ -250,7 +229,7 @@ ResultTable RunPair(const TaskFields& fields, const SearchSetting& setting, std:
 }
 
 ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
-                       SearchProgress& progress) {
+                       SearchProgress& progress, RequestMemo* memo) {
   const ValueRange range = RangeOf(fields.range_a, setting, DefaultResistorRange());
   std::optional<Stock> stock;
   std::optional<SeriesTable> table;
@@ -288,7 +267,7 @@ ResultTable RunCircuit(const TaskFields& fields, const SearchSetting& setting, s
     }
     request.min_current = optional_value(fields.min_current);
   }
-  auto answers = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
+  auto answers = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress, memo));
   if (answers->stopped) throw SearchStopped();
   ResultTable rows =
       PairRows(*answers, request.wanted, true, request.band.has_value(), setting.separator);
@@ -306,7 +285,7 @@ std::string PartText(const ExactDecimal& value, char separator) {
 }
 
 ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
-                       SearchProgress& progress) {
+                       SearchProgress& progress, RequestMemo* memo) {
   const char separator = setting.separator;
   NetworkRequest request;
   request.wanted = Value(fields.wanted, setting);
@@ -327,7 +306,7 @@ ResultTable RunNetwork(const TaskFields& fields, const SearchSetting& setting, s
   request.part_tolerance = Percent(fields.part_tolerance);
   request.guaranteed = fields.guaranteed && request.tolerance && request.part_tolerance;
   request.min_effect = MinEffect(fields);
-  auto found = std::make_shared<const AnswerList>(FindWithKeptParts(request, stop, progress));
+  auto found = std::make_shared<const AnswerList>(FindAnswers(request, stop, &progress, memo));
   if (found->stopped) throw SearchStopped();
   const AnswerList& answers = *found;
 
@@ -463,19 +442,19 @@ std::vector<std::string> SeriesInOrder(const SeriesFolder& folder) {
 }
 
 ResultTable RunTask(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
-                    SearchProgress& progress) {
+                    SearchProgress& progress, RequestMemo* memo) {
   ResultTable table;
   try {
     switch (fields.task) {
       case Task::Pair:
-        table = RunPair(fields, setting, stop, progress);
+        table = RunPair(fields, setting, stop, progress, memo);
         break;
       case Task::Divider:
       case Task::Feedback:
-        table = RunCircuit(fields, setting, stop, progress);
+        table = RunCircuit(fields, setting, stop, progress, memo);
         break;
       case Task::Network:
-        table = RunNetwork(fields, setting, stop, progress);
+        table = RunNetwork(fields, setting, stop, progress, memo);
         break;
       case Task::Nearest:
         table = RunNearest(fields, setting, stop);

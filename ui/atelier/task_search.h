@@ -47,8 +47,10 @@ unsigned NetworkFamilies(const TaskFields& fields);
 
 // Runs the search the fields ask for. Fields that cannot be read give an empty table with
 // the reason; a fault (an unreadable series, a stock file's bad line) raises Error with its
-// French message; a stop asked through `stop` raises SearchStopped.
+// French message; a stop asked through `stop` raises SearchStopped. `memo`, when given, keeps
+// the parts (and a network's tables) for the next search over the same ones: one search at a
+// time for each memo.
 ResultTable RunTask(const TaskFields& fields, const SearchSetting& setting, std::stop_token stop,
-                    SearchProgress& progress);
+                    SearchProgress& progress, RequestMemo* memo = nullptr);
 
 }  // namespace brelune::ui::atelier
