@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "core/numbers/error.h"
+#include "core/text/number_text.h"
 
 namespace brelune {
 namespace {
@@ -55,6 +56,24 @@ TEST(BuildCandidateList, HundredthsTenthsThenTheValues) {
     SeriesTable table;
     for (const auto v : c.values) table.values[table.count++] = v;
     EXPECT_EQ(BuildCandidateList(table, c.separator), c.texts) << c.texts.size();
+  }
+}
+
+TEST(BuildCandidateList, EveryValueReadsAsTheGeneralFormatWritesIt) {
+  // The short values take a shortcut: every 16-bit value, both separators, against the
+  // general writer on the extended product.
+  for (const char separator : {'.', ','}) {
+    for (std::uint32_t first = 0; first <= 0xFFFF; first += kSeriesCapacity) {
+      SeriesTable table;
+      for (std::uint32_t v = first; v <= 0xFFFF && table.count < kSeriesCapacity; ++v)
+        table.values[table.count++] = static_cast<std::uint16_t>(v);
+      const CandidateList list = BuildCandidateList(table, separator);
+      for (std::size_t i = 0; i < table.count; ++i) {
+        const std::uint16_t v = table.values[i];
+        ASSERT_EQ(list[i], WriteGeneral(v * 0.01L, 3, separator)) << v;
+        ASSERT_EQ(list[table.count + i], WriteGeneral(v * 0.1L, 3, separator)) << v;
+      }
+    }
   }
 }
 
