@@ -12,35 +12,10 @@
 
 namespace brelune {
 
-namespace {
-
-// Digits with at most one separator among them and 19 digits at most, as a list's values
-// read: the value in one limb, as the general reading below gives it. Nothing otherwise.
-std::optional<ExactDecimal> PlainDecimal(std::string_view text, char separator) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  std::uint64_t digits = 0;
-  std::size_t count = 0;
-  std::optional<std::size_t> at;  // the separator's place
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-    } else if (c == separator && !at && i > 0 && i + 1 < text.size()) {
-      at = i;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count > 19) return std::nullopt;
-  const std::size_t fraction = at ? text.size() - *at - 1 : 0;
-  return ExactDecimal(false, ExactNatural(digits), -static_cast<std::int64_t>(fraction));
-}
-
-}  // namespace
-
 std::optional<ExactDecimal> ReadExactNumber(std::string_view text, char separator) {
-  if (std::optional<ExactDecimal> plain = PlainDecimal(text, separator)) return plain;
+  if (const std::optional<PlainDecimal> plain = SplitPlainDecimal(text, separator)) {
+    return ExactDecimal(false, ExactNatural(plain->digits), -plain->fraction);
+  }
   const std::optional<NumberPieces> pieces = SplitNumber(text, separator);
   if (!pieces) return std::nullopt;
   const auto& [negative, integer, fraction, exponent] = *pieces;

@@ -201,6 +201,27 @@ Rounded NearestExtended(const Significand& s) {
 
 }  // namespace
 
+std::optional<PlainDecimal> SplitPlainDecimal(std::string_view text, char separator) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  PlainDecimal plain;
+  std::size_t count = 0;
+  std::size_t at = 0;  // the separator's place, 0 for none (it never comes first)
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      plain.digits = plain.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+    } else if (c == separator && at == 0 && i > 0 && i + 1 < text.size()) {
+      at = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count > 19) return std::nullopt;
+  plain.fraction = at == 0 ? 0 : static_cast<int>(text.size() - at - 1);
+  return plain;
+}
+
 std::optional<NumberPieces> SplitNumber(std::string_view text, char separator) {
   text = text.substr(0, text.find('\0'));
   NumberPieces pieces;
@@ -243,6 +264,11 @@ std::optional<NumberPieces> SplitNumber(std::string_view text, char separator) {
 
 long double ReadNumber(std::string_view text, char separator) {
   text = text.substr(0, text.find('\0'));
+  // Exact operands and one correctly rounded division, as NearestExtended takes them.
+  if (const std::optional<PlainDecimal> plain = SplitPlainDecimal(text, separator)) {
+    return static_cast<long double>(plain->digits) /
+           kExactPowers[static_cast<std::size_t>(plain->fraction)];
+  }
   const auto fail = [text]() -> long double { throw Error(msg::NotANumber(text)); };
   const std::optional<NumberPieces> pieces = SplitNumber(text, separator);
   if (!pieces) return fail();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,15 @@ struct NumberPieces {
   std::string_view fraction;
   int exponent = 0;
 };
+
+// A text of digits with at most one separator between them and 19 digits at most, the way
+// a list's values read: its digits as one integer, and how many of them follow the
+// separator. Nothing for any other text (which the grammar below may still take).
+struct PlainDecimal {
+  std::uint64_t digits = 0;
+  int fraction = 0;
+};
+std::optional<PlainDecimal> SplitPlainDecimal(std::string_view text, char separator);
 
 // The pieces of a text within the grammar of ReadNumber; none for a text outside it. Both
 // the extended and the exact readings take their digits from here.

@@ -602,6 +602,28 @@ TEST(ReadNumberOracle, RandomTextsOfTheGrammar) {
   EXPECT_GT(subnormals, 100);
 }
 
+// The plain decimals a list holds (digits, one separator at most, up to 20 characters and
+// past them), leading zeros and all, against the nearest extended value.
+TEST(ReadNumberOracle, PlainDecimalsOfEveryLength) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    const char separator = i % 2 ? ',' : '.';
+    const int digits = 1 + static_cast<int>(rng() % 21);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + rng() % (k == 0 ? 2 : 10));
+    if (rng() % 3 != 0 && digits > 1) {
+      text.insert(1 + rng() % static_cast<unsigned>(digits - 1), 1, separator);
+    }
+    const auto parsed = oracle::ParseNumberText(text, separator);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    const oracle::Nearest expected = oracle::NearestExtended(*parsed);
+    long double value = 0;
+    ASSERT_NO_THROW(value = ReadNumber(text, separator)) << text;
+    ASSERT_TRUE(Same(value, expected.value))
+        << text << " gave " << Show(value) << ", expected " << Show(expected.value);
+  }
+}
+
 // digits x 10^exponent as a text ReadNumber accepts with '.', whatever the exponent:
 // the digits go after the point so the written exponent stays within the reader's reach.
 std::string ReadableText(const oracle::Decimal& d) {
