@@ -182,15 +182,6 @@ Excess ExcessOf(const ExactRational& r, const ExactDecimal& wanted) {
   return {r.numerator - wanted * r.denominator, Abs(wanted) * r.denominator};
 }
 
-// The deviation of a decimal t written with `decimals` decimals, halves away from zero.
-std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wanted, int decimals,
-                                char separator) {
-  const ExactDecimal excess = t - wanted;
-  const ExactNatural n =
-      RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + decimals), Abs(wanted));
-  return Signed(excess.Sign(), n, decimals, separator);
-}
-
 // The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
 // FormatTellingDeviation writes it: from the estimates, or from the exact excess when r
 // lies too near the wanted value for them; nothing when neither tells.
@@ -247,9 +238,7 @@ std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const Exact
   return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
 }
 
-// r > 0 as its estimate q (NaN when none) and the leading power of ten RoundedToDigits
-// starts from: that of the numerator less that of the denominator, which may stand one above
-// the value's own.
+// r > 0 as its estimate q (NaN when none) and its own leading power of ten, floor(log10 r).
 struct ValueEstimate {
   long double q = NAN;
   std::int64_t lead = 0;
@@ -264,37 +253,22 @@ ValueEstimate EstimateOf(const ExactRational& r) {
   if (!d.tight) return {};
   const long double q = n.value / d.value;
   if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return {};
-  return {q, Leading(r.numerator) - Leading(r.denominator)};
+  if (const auto e = EstimatedLeading(q)) return {q, *e};
+  // Near a power of ten (a ratio a hair below 1): the terms' leading powers give it or one
+  // above, and one exact comparison tells which, once for every rounding of the value.
+  const std::int64_t lead = Leading(r.numerator) - Leading(r.denominator);
+  const bool below = r.numerator < ScaledByPowerOfTen(r.denominator, lead);
+  return {q, below ? lead - 1 : lead};
 }
 
-// RoundedToDigits(r, digits) from r's estimate, step for step; nothing when it cannot tell.
+// RoundedToDigits(r, digits) from r's estimate; nothing when it cannot tell.
 std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits) {
   if (!(x.q > 0)) return std::nullopt;
-  std::int64_t e = x.lead;
-  const auto rounded = [&]() -> std::optional<std::uint64_t> {
-    const auto s = Scaled(x.q, digits - 1 - e);
-    if (!s) return std::nullopt;
-    return RoundedEstimate(*s, *s * kEps);
-  };
-  auto m = rounded();
+  const auto s = Scaled(x.q, digits - 1 - x.lead);
+  if (!s) return std::nullopt;
+  const auto m = RoundedEstimate(*s, *s * kEps);
   if (!m) return std::nullopt;
-  const auto lowest = static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits - 1)]);
-  // Below `lowest` before rounding: the value's leading power is one below e (9.96 under
-  // e = 1 rounds to 100 there, yet its digits are 9.96).
-  bool below = *m < lowest;
-  if (*m == lowest) {
-    const auto s = Scaled(x.q, digits - 1 - e);
-    if (!s) return std::nullopt;
-    const long double edge = static_cast<long double>(lowest);
-    if (std::fabs(*s - edge) <= *s * kEps) return std::nullopt;
-    below = *s < edge;
-  }
-  if (below) {
-    --e;
-    m = rounded();
-    if (!m) return std::nullopt;
-  }
-  return Shortened(*m, e - digits + 1);
+  return Shortened(*m, x.lead - digits + 1);
 }
 
 // TellingDigits from the estimates q of r > 0 and v of the wanted value; nothing when they
@@ -346,13 +320,37 @@ std::optional<long double> WantedEstimate(const ExactDecimal& wanted) {
   return v.value;
 }
 
+// The deviation of a decimal t written with `decimals` decimals, halves away from zero.
+std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wanted, int decimals,
+                                char separator) {
+  const ExactDecimal excess = t - wanted;
+  const ExactNatural n =
+      RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + decimals), Abs(wanted));
+  return Signed(excess.Sign(), n, decimals, separator);
+}
+
+// TellingDigits on exact values only, for r > 0 and a wanted value other than 0.
+int ExactTellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
+  const std::string shown = FormatTellingDeviation(r, wanted, '.');
+  const auto point = shown.find('.');
+  const bool short_form = shown.find('E') != std::string::npos;
+  const int decimals = static_cast<int>(shown.size() - point - 1);
+  for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
+    const ExactDecimal t = *RoundedToDigits(r, digits);
+    const std::string again = short_form ? FormatTellingDeviation(t, wanted, '.')
+                                         : DeviationToDecimals(t, wanted, decimals, '.');
+    if (again == shown) return digits;
+  }
+  return kMostTellingDigits;
+}
+
 int TellingDigitsWith(const ExactRational& r, const ExactDecimal& wanted, const ValueEstimate& x,
                       const std::optional<long double>& v) {
   if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
   if (v && x.q > 0) {
     if (const auto digits = EstimatedTellingDigits(r, wanted, x, *v)) return *digits;
   }
-  return TellingDigits(r, wanted);
+  return ExactTellingDigits(r, wanted);
 }
 
 }  // namespace
@@ -399,9 +397,8 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
   const ExactNatural lowest = ExactNatural::PowerOfTen(static_cast<std::uint64_t>(digits - 1));
   ExactNatural q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
   // Below `lowest` before rounding (9.96 under e = 1 rounds up to it): one power lower.
-  if (q < lowest ||
-      (q == lowest && ScaledByPowerOfTen(num, digits - 1 - e) <
-                          ExactDecimal(false, ExactNatural(lowest), 0) * den)) {
+  if (q < lowest || (q == lowest && ScaledByPowerOfTen(num, digits - 1 - e) <
+                                        ExactDecimal(false, ExactNatural(lowest), 0) * den)) {
     --e;
     q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
   }
@@ -438,18 +435,7 @@ std::string FormatWithDigits(const ExactRational& r, int digits, char separator)
 }
 
 int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
-  if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
-  const std::string shown = FormatTellingDeviation(r, wanted, '.');
-  const auto point = shown.find('.');
-  const bool short_form = shown.find('E') != std::string::npos;
-  const int decimals = static_cast<int>(shown.size() - point - 1);
-  for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
-    const ExactDecimal t = *RoundedToDigits(r, digits);
-    const std::string again = short_form ? FormatTellingDeviation(t, wanted, '.')
-                                         : DeviationToDecimals(t, wanted, decimals, '.');
-    if (again == shown) return digits;
-  }
-  return kMostTellingDigits;
+  return TellingDigitsWith(r, wanted, EstimateOf(r), WantedEstimate(wanted));
 }
 
 std::vector<std::uint8_t> TellingDigitsOfList(
@@ -478,14 +464,24 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     const long double a = estimate[x].q, b = estimate[y].q;
     return std::fabs(a - b) > (std::fabs(a) + std::fabs(b)) * kEps;
   };
-  std::vector<std::size_t> more;
+  // Sorted once; after each round only the rows given a digit move, merged back in.
+  std::sort(order.begin(), order.end());
+  // For each row: whether it was given a digit in the round before (every row before the
+  // first round), and whether it gets one in this round. A run of equal shown values without
+  // a row of the round before is the run of the round before, already settled.
+  constexpr std::uint8_t kFresh = 1, kGrows = 2;
+  std::vector<std::uint8_t> state(count, kFresh);
+  std::vector<Keyed> moved;
   for (int round = kFewestTellingDigits; round < kMostTellingDigits; ++round) {
-    std::sort(order.begin(), order.end());
-    more.clear();
+    std::size_t growing = 0;
     for (std::size_t begin = 0; begin < order.size();) {
       std::size_t end = begin + 1;
-      while (end < order.size() && order[end].shown == order[begin].shown) ++end;
-      if (end - begin > 1) {
+      bool touched = (state[order[begin].row] & kFresh) != 0;
+      while (end < order.size() && order[end].shown == order[begin].shown) {
+        touched = touched || (state[order[end].row] & kFresh) != 0;
+        ++end;
+      }
+      if (end - begin > 1 && touched) {
         const std::size_t head = order[begin].row;
         bool differ = false;
         for (std::size_t i = begin + 1; i < end && !differ; ++i) differ = apart(head, order[i].row);
@@ -496,18 +492,48 @@ std::vector<std::uint8_t> TellingDigitsOfList(
         }
         if (differ) {
           for (std::size_t i = begin; i < end; ++i) {
-            if (digits[order[i].row] < kMostTellingDigits) more.push_back(i);
+            if (digits[order[i].row] < kMostTellingDigits) {
+              state[order[i].row] |= kGrows;
+              ++growing;
+            }
           }
         }
       }
       begin = end;
     }
-    if (more.empty()) break;
-    for (const std::size_t i : more) {
-      const std::size_t k = order[i].row;
+    if (growing == 0) break;
+    for (Keyed& entry : order) {
+      std::uint8_t& flags = state[entry.row];
+      flags = (flags & kGrows) != 0 ? kFresh : 0;
+      if (flags == 0) continue;
+      const std::size_t k = entry.row;
       ++digits[k];
       const auto t = EstimatedRounding(estimate[k], digits[k]);
-      order[i].shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
+      entry.shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
+    }
+    if (growing > order.size() / 8) {
+      std::sort(order.begin(), order.end());
+      continue;
+    }
+    // Few moved: the rows that stay keep their order, the moved ones are sorted apart and
+    // merged back in from the end.
+    moved.clear();
+    std::size_t kept = 0;
+    for (const Keyed& entry : order) {
+      if (state[entry.row] != 0) {
+        moved.push_back(entry);
+      } else {
+        order[kept++] = entry;
+      }
+    }
+    std::sort(moved.begin(), moved.end());
+    std::size_t out = order.size(), left = kept, right = moved.size();
+    while (right > 0) {
+      if (left > 0 && moved[right - 1] < order[left - 1]) {
+        order[--out] = order[--left];
+      } else {
+        order[--out] = moved[--right];
+      }
     }
   }
   return digits;
