@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,11 +53,11 @@ std::string PartText(const ExactDecimal& value, char separator) {
   return FormatWithPrefixExact(ExactRational(value), separator);
 }
 
-std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
-
 // The written network with letters for its parts, in the written order: "A + (B // C)".
-std::string ShapeText(const Network& network, const PartList& parts, bool capacitors) {
-  std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
+// `placeholders` holds "\x01" for each part.
+std::string ShapeText(const Network& network, const PartList& parts, bool capacitors,
+                      std::span<const std::string> placeholders) {
+  std::string text = NetworkText(network, parts, capacitors, placeholders);
   char letter = 'A';
   for (char& c : text) {
     if (c == '\x01') c = letter++;
@@ -109,17 +110,11 @@ AnswerList SearchShowingProgress(const NetworkRequest& request, std::ostream& er
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
                    const std::vector<const AnswerList*>& lists, char separator) {
-  // The rows of every list in turn.
+  // The rows of every list in turn, each network over its list's parts.
   std::vector<std::pair<const AnswerList*, std::size_t>> at;
   for (const AnswerList* list : lists) {
     for (std::size_t k = 0; k < list->size(); ++k) at.emplace_back(list, k);
   }
-  struct Rows {
-    const std::vector<std::pair<const AnswerList*, std::size_t>>& at;
-    std::size_t size() const { return at.size(); }
-    AnswerRecord Record(std::size_t k) const { return at[k].first->Record(at[k].second); }
-    ExactRational Value(std::size_t k) const { return at[k].first->Value(at[k].second); }
-  } networks{at};
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
@@ -147,68 +142,79 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   }
   std::optional<ColumnRows> table;
   if (json) {
-    rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
+    rows.emplace(out, at.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
   } else {
-    table.emplace(out, options.format, shown, networks.size());
+    table.emplace(out, options.format, shown, at.size());
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
-  PartList record_parts;
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      networks.size(), [&](std::size_t k) { return networks.Value(k); }, request.wanted);
+      at.size(), [&](std::size_t k) { return at[k].first->Value(at[k].second); }, request.wanted);
   // An end of the band and its deviation.
   const auto end_texts = [&](const ExactRational& end) {
     return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),
                      TellingDeviationCell(end, request.wanted, separator)};
   };
-  for (std::size_t k = 0; k < networks.size(); ++k) {
-    const AnswerRecord record = networks.Record(k);
-    const Network network = RecordNetwork(record, record_parts);
-    std::string written =
-        NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
-    std::string value = FormatWithDigits(record.value, digits[k], separator);
-    std::string deviation = TellingDeviationCell(record.value, request.wanted, separator);
+  // Each list's parts written once: a million networks share a few thousand parts.
+  const PartList* texts_of = nullptr;
+  std::vector<std::string> part_texts, placeholders;
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const Network& network = *at[k].first->NetworkAt(at[k].second);
+    const PartList& list_parts = *at[k].first->NetworkParts();
+    if (texts_of != &list_parts) {
+      texts_of = &list_parts;
+      part_texts.clear();
+      for (const ExactDecimal& value : list_parts.values)
+        part_texts.push_back(PartText(value, separator));
+      if (json) placeholders.assign(list_parts.size(), "\x01");
+    }
+    const ExactRational exact = NetworkValue(network, list_parts, request.capacitors);
+    std::string written = NetworkText(network, list_parts, request.capacitors, part_texts, &order);
+    std::string value = FormatWithDigits(exact, digits[k], separator);
+    std::string deviation = TellingDeviationCell(exact, request.wanted, separator);
+    std::optional<NetworkBand> band_ends;
+    if (request.part_tolerance) band_ends = BandOf(exact, *request.part_tolerance);
     std::optional<std::pair<std::string, std::string>> low, high;
-    if (record.band) {
-      low = end_texts(record.band->lowest);
-      high = end_texts(record.band->highest);
+    if (band_ends) {
+      low = end_texts(band_ends->low);
+      high = end_texts(band_ends->high);
     }
     if (!json) {
       table->Add(written);
       table->Add(value);
       table->Add(deviation);
-      if (record.band) {
+      if (band_ends) {
         table->Add(low->first);
         table->Add(low->second);
         table->Add(high->first);
         table->Add(high->second);
       }
       if (csv) {
-        table->Add(WriteExactValue(record.value));
-        if (record.band) {
-          table->Add(WriteExactValue(record.band->lowest));
-          table->Add(WriteExactValue(record.band->highest));
+        table->Add(WriteExactValue(exact));
+        if (band_ends) {
+          table->Add(WriteExactValue(band_ends->low));
+          table->Add(WriteExactValue(band_ends->high));
         }
       }
       continue;
     }
     parts.clear();
     for (const std::uint16_t part : order) {
-      parts.push_back(WriteExactValue(ExactRational(record_parts.values[part])));
+      parts.push_back(WriteExactValue(ExactRational(list_parts.values[part])));
     }
     rows->Field("network", written)
-        .Field("shape", ShapeText(network, record_parts, request.capacitors))
+        .Field("shape", ShapeText(network, list_parts, request.capacitors, placeholders))
         .Field("parts", parts)
         .Field("value", value)
         .Field("deviation", deviation)
-        .Field("value_exact", WriteExactValue(record.value));
-    if (record.band) {
+        .Field("value_exact", WriteExactValue(exact));
+    if (band_ends) {
       rows->Field("low", low->first)
           .Field("low_deviation", low->second)
           .Field("high", high->first)
           .Field("high_deviation", high->second);
-      rows->Field("low_exact", WriteExactValue(record.band->lowest))
-          .Field("high_exact", WriteExactValue(record.band->highest));
+      rows->Field("low_exact", WriteExactValue(band_ends->low))
+          .Field("high_exact", WriteExactValue(band_ends->high));
     }
     rows->EndRow();
   }

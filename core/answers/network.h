@@ -129,5 +129,10 @@ NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent);
 std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
                         std::vector<std::uint16_t>* order = nullptr);
+// The same with each part's text given beforehand, texts[i] for parts.values[i]: a million
+// networks over a few thousand parts write each part once.
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
+                        std::span<const std::string> texts,
+                        std::vector<std::uint16_t>* order = nullptr);
 
 }  // namespace brelune

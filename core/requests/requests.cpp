@@ -273,6 +273,14 @@ ExactMatch AnswerList::PairMatch(std::size_t k) const {
   return {{a, b}, PairOutput(*pair_row_, pair_scale_, a, b)};
 }
 
+const Network* AnswerList::NetworkAt(std::size_t k) const {
+  return networks_.empty() ? nullptr : &networks_[k];
+}
+
+const PartList* AnswerList::NetworkParts() const {
+  return networks_.empty() ? nullptr : network_parts_.get();
+}
+
 AnswerRecord AnswerList::Record(std::size_t k) const {
   if (!pairs_.empty()) {
     const PairPlace& place = pairs_[k];

@@ -190,6 +190,10 @@ class AnswerList {
   // A list of pairs' answer k as a match: its parts and exact value only, without the
   // deviation and the band Record works out (a million rows written).
   ExactMatch PairMatch(std::size_t k) const;
+  // A list of networks' answer k as its network over NetworkParts(), without the value,
+  // deviation and band Record works out (a million rows written); null for other lists.
+  const Network* NetworkAt(std::size_t k) const;
+  const PartList* NetworkParts() const;
   // The search was stopped before it ended: the list is empty.
   bool stopped = false;
 
