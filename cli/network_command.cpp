@@ -152,8 +152,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
       at.size(), [&](std::size_t k) { return at[k].first->Value(at[k].second); }, request.wanted);
   // An end of the band and its deviation.
   const auto end_texts = [&](const ExactRational& end) {
-    return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),
-                     TellingDeviationCell(end, request.wanted, separator)};
+    return TellingCells(end, request.wanted, separator);
   };
   // Each list's parts written once: a million networks share a few thousand parts.
   const PartList* texts_of = nullptr;
@@ -170,8 +169,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
     }
     const ExactRational exact = NetworkValue(network, list_parts, request.capacitors);
     std::string written = NetworkText(network, list_parts, request.capacitors, part_texts, &order);
-    std::string value = FormatWithDigits(exact, digits[k], separator);
-    std::string deviation = TellingDeviationCell(exact, request.wanted, separator);
+    auto [value, deviation] = TellingCells(exact, request.wanted, separator, digits[k]);
     std::optional<NetworkBand> band_ends;
     if (request.part_tolerance) band_ends = BandOf(exact, *request.part_tolerance);
     std::optional<std::pair<std::string, std::string>> low, high;

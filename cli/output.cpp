@@ -337,6 +337,14 @@ std::string TellingDeviationCell(const ExactRational& value, const ExactDecimal&
   return text;
 }
 
+std::pair<std::string, std::string> TellingCells(const ExactRational& value,
+                                                 const ExactDecimal& wanted, char separator,
+                                                 int digits) {
+  TellingTexts texts = WriteTelling(value, wanted, separator, digits);
+  if (texts.deviation != "-") texts.deviation += '%';
+  return {std::move(texts.value), std::move(texts.deviation)};
+}
+
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
   Writer w(out);
   w << "{\n  \"outcome\": ";

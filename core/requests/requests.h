@@ -185,6 +185,8 @@ class AnswerList {
   bool empty() const { return size() == 0; }
   // Record k, worked out now (k below size()).
   AnswerRecord Record(std::size_t k) const;
+  // Record k without its deviation, for rows that write theirs from the value.
+  AnswerRecord RecordWithoutDeviation(std::size_t k) const;
   // Record k's value alone, without its parts, deviation and band (the texts' digits).
   ExactRational Value(std::size_t k) const;
   // A list of pairs' answer k as a match: its parts and exact value only, without the

@@ -271,11 +271,11 @@ std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits
   return Shortened(*m, x.lead - digits + 1);
 }
 
-// TellingDigits from the estimates q of r > 0 and v of the wanted value; nothing when they
-// cannot tell.
-std::optional<int> EstimatedTellingDigits(const ExactRational& r, const ExactDecimal& wanted,
-                                          const ValueEstimate& x, long double v) {
-  const auto shown = EstimatedShown(r, wanted, x.q, v);
+// TellingDigits from the estimate x of r > 0, v of the wanted value and r's shown deviation
+// as EstimatedShown gives it; nothing when they cannot tell.
+std::optional<int> EstimatedTellingDigits(const ExactDecimal& wanted, const ValueEstimate& x,
+                                          long double v,
+                                          const std::optional<ShownDeviation>& shown) {
   if (!shown) return std::nullopt;
   for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
     const auto t = EstimatedRounding(x, digits);
@@ -348,7 +348,8 @@ int TellingDigitsWith(const ExactRational& r, const ExactDecimal& wanted, const 
                       const std::optional<long double>& v) {
   if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
   if (v && x.q > 0) {
-    if (const auto digits = EstimatedTellingDigits(r, wanted, x, *v)) return *digits;
+    const auto shown = EstimatedShown(r, wanted, x.q, *v);
+    if (const auto digits = EstimatedTellingDigits(wanted, x, *v, shown)) return *digits;
   }
   return ExactTellingDigits(r, wanted);
 }
@@ -405,9 +406,10 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
   return Normalized(ExactDecimal(false, std::move(q), e - digits + 1));
 }
 
-std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
-  if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
-  const ShortDecimal t = RoundedShort(r, EstimateOf(r), digits);
+namespace {
+
+// r > 0 written from its rounding t, as FormatWithDigits writes it.
+std::string WrittenWithDigits(const ExactRational& r, const ShortDecimal& t, char separator) {
   const std::string shown = std::to_string(t.m);
   const std::int64_t lead = static_cast<std::int64_t>(shown.size()) - 1 + t.exponent;
   // Beyond the prefixes, under M or p while the digits stay few.
@@ -432,6 +434,39 @@ std::string FormatWithDigits(const ExactRational& r, int digits, char separator)
   }
   text += UnitPrefix[static_cast<std::size_t>(prefix)];
   return text;
+}
+
+}  // namespace
+
+std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
+  if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
+  return WrittenWithDigits(r, RoundedShort(r, EstimateOf(r), digits), separator);
+}
+
+TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
+                          int digits) {
+  const ValueEstimate x = EstimateOf(r);
+  const std::optional<long double> v = WantedEstimate(wanted);
+  std::optional<ShownDeviation> shown;
+  if (v && x.q > 0) shown = EstimatedShown(r, wanted, x.q, *v);
+  TellingTexts texts;
+  if (r.Sign() <= 0) {
+    texts.value = FormatWithPrefixExact(r, separator);
+  } else {
+    if (digits == 0) {
+      // TellingDigits, with the shown deviation already worked.
+      digits = kFewestTellingDigits;
+      if (!wanted.IsZero()) {
+        std::optional<int> told;
+        if (v && x.q > 0) told = EstimatedTellingDigits(wanted, x, *v, shown);
+        digits = told ? *told : ExactTellingDigits(r, wanted);
+      }
+    }
+    texts.value = WrittenWithDigits(r, RoundedShort(r, x, digits), separator);
+  }
+  texts.deviation = shown ? Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator)
+                          : FormatTellingDeviation(r, wanted, separator);
+  return texts;
 }
 
 int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {

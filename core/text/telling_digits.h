@@ -36,6 +36,15 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits);
 // writes them.
 std::string FormatWithDigits(const ExactRational& r, int digits, char separator);
 
+// FormatWithDigits with `digits` (TellingDigits when 0) and FormatTellingDeviation in one,
+// the estimates worked once for both.
+struct TellingTexts {
+  std::string value;
+  std::string deviation;
+};
+TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
+                          int digits = 0);
+
 // The fewest significant digits, 3 to 9, whose text carries the deviation shown: the text's
 // own deviation, written to the shown deviation's decimals, reads the same. 9 when none
 // does.

@@ -174,6 +174,10 @@ TEST(TellingDigits, TheValueCarriesItsDeviation) {
                  text + " " + shown);
     ASSERT_GE(digits, 3);
     ASSERT_LE(digits, 9);
+    // Both texts at once are the same texts.
+    const TellingTexts both = WriteTelling(value, wanted, '.');
+    EXPECT_EQ(both.value, text);
+    EXPECT_EQ(both.deviation, shown);
     EXPECT_LE(SignificantDigits(text), digits);
     const Q read = ReadBack(text);
     EXPECT_EQ(Cmp(read, Rounded(c.value, digits)), 0);
