@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/text/exact_text.h"
@@ -67,8 +68,15 @@ std::optional<long double> Scaled(long double x, std::int64_t j) {
 // y runs past 2^62.
 std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
   if (!(y >= 0) || !(y < 0x1p62L) || !(error < 0.125L)) return std::nullopt;
-  const auto whole = static_cast<std::uint64_t>(y);  // y's integer part, exactly
-  const long double fraction = y - static_cast<long double>(whole);
+  // y's integer part, without the cast's switch of the x87 rounding mode, which costs more
+  // than the rest: y + 2^63 rounds y to an integer (its unit in the last place is 1), less
+  // one where that lies above y; an integer converts exactly under any rounding mode.
+  constexpr long double kShift = 0x1p63L;
+  static_assert(std::numeric_limits<long double>::digits == 64);
+  long double integral = (y + kShift) - kShift;
+  if (integral > y) integral -= 1;
+  const auto whole = static_cast<std::uint64_t>(std::llrint(integral));
+  const long double fraction = y - integral;
   if (std::fabs(fraction - 0.5L) <= error) return std::nullopt;
   return whole + (fraction > 0.5L ? 1u : 0u);
 }
@@ -76,8 +84,10 @@ std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
 // floor(log10 x) for x > 0 known within x rel / 4; nothing near a power of ten.
 std::optional<std::int64_t> EstimatedLeading(long double x, long double rel = kEps) {
   if (!(x > 0) || !std::isfinite(x)) return std::nullopt;
-  // log10(2) x the binary exponent misses floor(log10 x) by at most one.
-  auto e = static_cast<std::int64_t>(std::floor(0.30102999566398120L * std::ilogb(x)));
+  // log10(2) x the binary exponent misses floor(log10 x) by at most one; 1233 / 4096 stands
+  // for log10(2) within one for every exponent of long double, in integers (a floor in
+  // long double would switch the x87 rounding mode).
+  std::int64_t e = (static_cast<std::int64_t>(std::ilogb(x)) * 1233) >> 12;
   for (int pass = 0; pass < 3; ++pass) {
     const auto u = Scaled(x, -e);
     if (!u) return std::nullopt;
@@ -473,6 +483,9 @@ int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
   return TellingDigitsWith(r, wanted, EstimateOf(r), WantedEstimate(wanted));
 }
 
+// A row's place in a packed entry of TellingDigitsOfList.
+constexpr int kRowBits = 34;
+
 std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
     const ExactDecimal& wanted) {
@@ -480,9 +493,17 @@ std::vector<std::uint8_t> TellingDigitsOfList(
   // Each row's estimate (NaN when none), worked out once.
   std::vector<ValueEstimate> estimate(count);
   // Each shown value beside its row, sorted into runs of equal shown values.
+  // Packed in 16 bytes, a million of them sorted: the shown digits m (below 10^9, 30 bits)
+  // above the row (34 bits). Runs of one exponent and one m are runs of one shown value.
   struct Keyed {
-    ShortDecimal shown;
-    std::size_t row = 0;
+    std::int64_t exponent = 0;
+    std::uint64_t packed = 0;
+    Keyed(const ShortDecimal& shown, std::size_t k)
+        : exponent(shown.exponent), packed(shown.m << kRowBits | k) {}
+    std::size_t row() const { return packed & ((std::uint64_t{1} << kRowBits) - 1); }
+    bool SameShown(const Keyed& other) const {
+      return exponent == other.exponent && packed >> kRowBits == other.packed >> kRowBits;
+    }
     auto operator<=>(const Keyed&) const = default;
   };
   std::vector<Keyed> order;
@@ -492,7 +513,7 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     const ExactRational value = value_at(k);
     estimate[k] = EstimateOf(value);
     digits[k] = static_cast<std::uint8_t>(TellingDigitsWith(value, wanted, estimate[k], v));
-    if (value.Sign() > 0) order.push_back({RoundedShort(value, estimate[k], digits[k]), k});
+    if (value.Sign() > 0) order.emplace_back(RoundedShort(value, estimate[k], digits[k]), k);
   }
   // Values whose estimates stand apart differ; only the others are compared exactly.
   const auto apart = [&](std::size_t x, std::size_t y) {
@@ -511,24 +532,25 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t growing = 0;
     for (std::size_t begin = 0; begin < order.size();) {
       std::size_t end = begin + 1;
-      bool touched = (state[order[begin].row] & kFresh) != 0;
-      while (end < order.size() && order[end].shown == order[begin].shown) {
-        touched = touched || (state[order[end].row] & kFresh) != 0;
+      bool touched = (state[order[begin].row()] & kFresh) != 0;
+      while (end < order.size() && order[end].SameShown(order[begin])) {
+        touched = touched || (state[order[end].row()] & kFresh) != 0;
         ++end;
       }
       if (end - begin > 1 && touched) {
-        const std::size_t head = order[begin].row;
+        const std::size_t head = order[begin].row();
         bool differ = false;
-        for (std::size_t i = begin + 1; i < end && !differ; ++i) differ = apart(head, order[i].row);
+        for (std::size_t i = begin + 1; i < end && !differ; ++i)
+          differ = apart(head, order[i].row());
         if (!differ) {
           const ExactRational first = value_at(head);
           for (std::size_t i = begin + 1; i < end && !differ; ++i)
-            differ = !(value_at(order[i].row) == first);
+            differ = !(value_at(order[i].row()) == first);
         }
         if (differ) {
           for (std::size_t i = begin; i < end; ++i) {
-            if (digits[order[i].row] < kMostTellingDigits) {
-              state[order[i].row] |= kGrows;
+            if (digits[order[i].row()] < kMostTellingDigits) {
+              state[order[i].row()] |= kGrows;
               ++growing;
             }
           }
@@ -538,13 +560,13 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     }
     if (growing == 0) break;
     for (Keyed& entry : order) {
-      std::uint8_t& flags = state[entry.row];
+      std::uint8_t& flags = state[entry.row()];
       flags = (flags & kGrows) != 0 ? kFresh : 0;
       if (flags == 0) continue;
-      const std::size_t k = entry.row;
+      const std::size_t k = entry.row();
       ++digits[k];
       const auto t = EstimatedRounding(estimate[k], digits[k]);
-      entry.shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
+      entry = Keyed(t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k])), k);
     }
     if (growing > order.size() / 8) {
       std::sort(order.begin(), order.end());
@@ -555,7 +577,7 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     moved.clear();
     std::size_t kept = 0;
     for (const Keyed& entry : order) {
-      if (state[entry.row] != 0) {
+      if (state[entry.row()] != 0) {
         moved.push_back(entry);
       } else {
         order[kept++] = entry;
