@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -148,8 +149,15 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
+  // A network's estimate from its parts' (network.h): the exact values are only worked
+  // where the estimates cannot tell, or where the row shows them.
+  const auto estimate_at = [&](std::size_t k) {
+    return NetworkEstimate(*at[k].first->NetworkAt(at[k].second), *at[k].first->NetworkParts(),
+                           request.capacitors);
+  };
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      at.size(), [&](std::size_t k) { return at[k].first->Value(at[k].second); }, request.wanted);
+      at.size(), [&](std::size_t k) { return at[k].first->Value(at[k].second); }, request.wanted,
+      estimate_at);
   // An end of the band and its deviation.
   const auto end_texts = [&](const ExactRational& end) {
     return TellingCells(end, request.wanted, separator);
@@ -167,11 +175,16 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         part_texts.push_back(PartText(value, separator));
       if (json) placeholders.assign(list_parts.size(), "\x01");
     }
-    const ExactRational exact = NetworkValue(network, list_parts, request.capacitors);
+    std::optional<ExactRational> held;
+    const std::function<const ExactRational&()> exact_value = [&]() -> const ExactRational& {
+      if (!held) held = NetworkValue(network, list_parts, request.capacitors);
+      return *held;
+    };
     std::string written = NetworkText(network, list_parts, request.capacitors, part_texts, &order);
-    auto [value, deviation] = TellingCells(exact, request.wanted, separator, digits[k]);
+    auto [value, deviation] =
+        TellingCells(exact_value, estimate_at(k), request.wanted, separator, digits[k]);
     std::optional<NetworkBand> band_ends;
-    if (request.part_tolerance) band_ends = BandOf(exact, *request.part_tolerance);
+    if (request.part_tolerance) band_ends = BandOf(exact_value(), *request.part_tolerance);
     std::optional<std::pair<std::string, std::string>> low, high;
     if (band_ends) {
       low = end_texts(band_ends->low);
@@ -188,7 +201,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         table->Add(high->second);
       }
       if (csv) {
-        table->Add(WriteExactValue(exact));
+        table->Add(WriteExactValue(exact_value()));
         if (band_ends) {
           table->Add(WriteExactValue(band_ends->low));
           table->Add(WriteExactValue(band_ends->high));
@@ -205,7 +218,7 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
         .Field("parts", parts)
         .Field("value", value)
         .Field("deviation", deviation)
-        .Field("value_exact", WriteExactValue(exact));
+        .Field("value_exact", WriteExactValue(exact_value()));
     if (band_ends) {
       rows->Field("low", low->first)
           .Field("low_deviation", low->second)

@@ -345,6 +345,14 @@ std::pair<std::string, std::string> TellingCells(const ExactRational& value,
   return {std::move(texts.value), std::move(texts.deviation)};
 }
 
+std::pair<std::string, std::string> TellingCells(const std::function<const ExactRational&()>& value,
+                                                 long double estimate, const ExactDecimal& wanted,
+                                                 char separator, int digits) {
+  TellingTexts texts = WriteTelling(value, estimate, wanted, separator, digits);
+  if (texts.deviation != "-") texts.deviation += '%';
+  return {std::move(texts.value), std::move(texts.deviation)};
+}
+
 void WriteOutcomeJson(std::ostream& out, std::string_view outcome, std::string_view message) {
   Writer w(out);
   w << "{\n  \"outcome\": ";

@@ -118,6 +118,11 @@ std::string TellingDeviationCell(const ExactRational& value, const ExactDecimal&
 std::pair<std::string, std::string> TellingCells(const ExactRational& value,
                                                  const ExactDecimal& wanted, char separator,
                                                  int digits = 0);
+// The same from an estimate of the value within 2^-59 relatively; `value` gives the exact
+// value, asked only where the estimate cannot tell.
+std::pair<std::string, std::string> TellingCells(const std::function<const ExactRational&()>& value,
+                                                 long double estimate, const ExactDecimal& wanted,
+                                                 char separator, int digits);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

@@ -1351,6 +1351,26 @@ ExactRational NetworkValue(const Network& network, const PartList& parts, bool c
   return ExactOf(Trees()[network.shape], network, parts, capacitors);
 }
 
+namespace {
+
+long double EstimateOf(const Node& node, const Network& network, const PartList& parts,
+                       bool capacitors) {
+  if (node.letter >= 0) return parts.estimates[network.parts[node.letter]];
+  const bool adds = Adds(node.connection, capacitors);
+  long double sum = 0;
+  for (const Node& member : node.members) {
+    const long double v = EstimateOf(member, network, parts, capacitors);
+    sum += adds ? v : 1 / v;
+  }
+  return adds ? sum : 1 / sum;
+}
+
+}  // namespace
+
+long double NetworkEstimate(const Network& network, const PartList& parts, bool capacitors) {
+  return EstimateOf(Trees()[network.shape], network, parts, capacitors);
+}
+
 NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent) {
   const ExactDecimal hundred = ExactDecimal::FromInteger(100);
   const ExactRational low = value * ExactRational(hundred - percent);

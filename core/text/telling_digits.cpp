@@ -30,6 +30,23 @@ ShortDecimal Shortened(std::uint64_t m, std::int64_t exponent) {
   return {m, exponent};
 }
 
+// A value given, or worked out the first time it is needed: callers with estimates of their
+// own leave the exact value unmade where the estimates tell.
+class Lazy {
+ public:
+  explicit Lazy(const ExactRational& r) : known_(&r) {}
+  explicit Lazy(const std::function<const ExactRational&()>& make) : make_(&make) {}
+  const ExactRational& operator*() const {
+    if (known_ == nullptr) known_ = &(*make_)();
+    return *known_;
+  }
+  const ExactRational* operator->() const { return &**this; }
+
+ private:
+  mutable const ExactRational* known_ = nullptr;
+  const std::function<const ExactRational&()>* make_ = nullptr;
+};
+
 // An estimate of r within 2^-59 relatively, or nothing.
 std::optional<long double> TightQuotient(const ExactRational& r) {
   const auto n = EstimateTightly(r.numerator);
@@ -195,12 +212,12 @@ Excess ExcessOf(const ExactRational& r, const ExactDecimal& wanted) {
 // The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
 // FormatTellingDeviation writes it: from the estimates, or from the exact excess when r
 // lies too near the wanted value for them; nothing when neither tells.
-std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const ExactDecimal& wanted,
+std::optional<ShownDeviation> EstimatedShown(const Lazy& r, const ExactDecimal& wanted,
                                              long double q, long double v) {
   Ratio a = EstimatedRatio(q, v);
   std::optional<Excess> exact;
   if (!(a.rel < kDecisive)) {
-    exact = ExcessOf(r, wanted);
+    exact = ExcessOf(*r, wanted);
     const auto base = EstimateTightly(exact->base);
     if (!base.tight) return std::nullopt;
     const auto b = RatioOf(exact->excess, base.value);
@@ -223,8 +240,8 @@ std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const Exact
     lead_base = Leading(exact->base);
   } else {
     long double d = 1;
-    if (!r.OverOne()) {
-      const auto den = EstimateTightly(r.denominator);
+    if (!r->OverOne()) {
+      const auto den = EstimateTightly(r->denominator);
       if (!den.tight) return std::nullopt;
       d = den.value;
     }
@@ -254,6 +271,16 @@ struct ValueEstimate {
   std::int64_t lead = 0;
 };
 
+// floor(log10 r) for r > 0 on exact values. Near a power of ten (a ratio a hair below 1) the
+// terms' leading powers give it or one above, and one exact comparison tells which, once for
+// every rounding of the value.
+std::int64_t ExactLead(const ExactRational& r) {
+  if (r.OverOne()) return Leading(r.numerator);
+  const std::int64_t lead = Leading(r.numerator) - Leading(r.denominator);
+  const bool below = r.numerator < ScaledByPowerOfTen(r.denominator, lead);
+  return below ? lead - 1 : lead;
+}
+
 ValueEstimate EstimateOf(const ExactRational& r) {
   if (r.Sign() <= 0) return {};
   const auto n = EstimateTightly(r.numerator);
@@ -264,11 +291,15 @@ ValueEstimate EstimateOf(const ExactRational& r) {
   const long double q = n.value / d.value;
   if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return {};
   if (const auto e = EstimatedLeading(q)) return {q, *e};
-  // Near a power of ten (a ratio a hair below 1): the terms' leading powers give it or one
-  // above, and one exact comparison tells which, once for every rounding of the value.
-  const std::int64_t lead = Leading(r.numerator) - Leading(r.denominator);
-  const bool below = r.numerator < ScaledByPowerOfTen(r.denominator, lead);
-  return {q, below ? lead - 1 : lead};
+  return {q, ExactLead(r)};
+}
+
+// The same from an estimate q of r within 2^-59 (NaN when none), r worked out only when q
+// cannot tell.
+ValueEstimate EstimateFrom(long double q, const Lazy& r) {
+  if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return EstimateOf(*r);
+  if (const auto e = EstimatedLeading(q)) return {q, *e};
+  return {q, ExactLead(*r)};
 }
 
 // RoundedToDigits(r, digits) from r's estimate; nothing when it cannot tell.
@@ -319,9 +350,9 @@ ShortDecimal ToShort(const ExactDecimal& t) {
 }
 
 // RoundedToDigits(r, digits) for r > 0, from its estimate when that tells.
-ShortDecimal RoundedShort(const ExactRational& r, const ValueEstimate& x, int digits) {
+ShortDecimal RoundedShort(const Lazy& r, const ValueEstimate& x, int digits) {
   if (const auto t = EstimatedRounding(x, digits)) return *t;
-  return ToShort(*RoundedToDigits(r, digits));
+  return ToShort(*RoundedToDigits(*r, digits));
 }
 
 std::optional<long double> WantedEstimate(const ExactDecimal& wanted) {
@@ -354,14 +385,17 @@ int ExactTellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
   return kMostTellingDigits;
 }
 
-int TellingDigitsWith(const ExactRational& r, const ExactDecimal& wanted, const ValueEstimate& x,
+// r's sign: an estimate above 0 tells it.
+int SignOf(const Lazy& r, const ValueEstimate& x) { return x.q > 0 ? 1 : r->Sign(); }
+
+int TellingDigitsWith(const Lazy& r, const ExactDecimal& wanted, const ValueEstimate& x,
                       const std::optional<long double>& v) {
-  if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
+  if (wanted.IsZero() || SignOf(r, x) <= 0) return kFewestTellingDigits;
   if (v && x.q > 0) {
     const auto shown = EstimatedShown(r, wanted, x.q, *v);
     if (const auto digits = EstimatedTellingDigits(wanted, x, *v, shown)) return *digits;
   }
-  return ExactTellingDigits(r, wanted);
+  return ExactTellingDigits(*r, wanted);
 }
 
 }  // namespace
@@ -370,7 +404,7 @@ std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& w
                                    char separator) {
   if (const auto v = WantedEstimate(wanted)) {
     if (const auto q = TightQuotient(r); q && *q > 0) {
-      if (const auto shown = EstimatedShown(r, wanted, *q, *v))
+      if (const auto shown = EstimatedShown(Lazy(r), wanted, *q, *v))
         return Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator);
     }
   }
@@ -419,11 +453,11 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
 namespace {
 
 // r > 0 written from its rounding t, as FormatWithDigits writes it.
-std::string WrittenWithDigits(const ExactRational& r, const ShortDecimal& t, char separator) {
+std::string WrittenWithDigits(const Lazy& r, const ShortDecimal& t, char separator) {
   const std::string shown = std::to_string(t.m);
   const std::int64_t lead = static_cast<std::int64_t>(shown.size()) - 1 + t.exponent;
   // Beyond the prefixes, under M or p while the digits stay few.
-  if (lead >= 21 || lead < -16) return FormatWithPrefixExact(r, separator);
+  if (lead >= 21 || lead < -16) return FormatWithPrefixExact(*r, separator);
   const std::int64_t group =
       std::clamp<std::int64_t>(lead >= 0 ? lead / 3 : -((-lead + 2) / 3), -4, 2);
   const std::int64_t prefix = group + 4;  // 0 for p .. 6 for M
@@ -450,18 +484,19 @@ std::string WrittenWithDigits(const ExactRational& r, const ShortDecimal& t, cha
 
 std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
   if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
-  return WrittenWithDigits(r, RoundedShort(r, EstimateOf(r), digits), separator);
+  return WrittenWithDigits(Lazy(r), RoundedShort(Lazy(r), EstimateOf(r), digits), separator);
 }
 
-TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
-                          int digits) {
-  const ValueEstimate x = EstimateOf(r);
+namespace {
+
+TellingTexts WriteTellingWith(const Lazy& r, const ValueEstimate& x, const ExactDecimal& wanted,
+                              char separator, int digits) {
   const std::optional<long double> v = WantedEstimate(wanted);
   std::optional<ShownDeviation> shown;
   if (v && x.q > 0) shown = EstimatedShown(r, wanted, x.q, *v);
   TellingTexts texts;
-  if (r.Sign() <= 0) {
-    texts.value = FormatWithPrefixExact(r, separator);
+  if (SignOf(r, x) <= 0) {
+    texts.value = FormatWithPrefixExact(*r, separator);
   } else {
     if (digits == 0) {
       // TellingDigits, with the shown deviation already worked.
@@ -469,26 +504,42 @@ TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, ch
       if (!wanted.IsZero()) {
         std::optional<int> told;
         if (v && x.q > 0) told = EstimatedTellingDigits(wanted, x, *v, shown);
-        digits = told ? *told : ExactTellingDigits(r, wanted);
+        digits = told ? *told : ExactTellingDigits(*r, wanted);
       }
     }
     texts.value = WrittenWithDigits(r, RoundedShort(r, x, digits), separator);
   }
   texts.deviation = shown ? Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator)
-                          : FormatTellingDeviation(r, wanted, separator);
+                          : FormatTellingDeviation(*r, wanted, separator);
   return texts;
 }
 
+}  // namespace
+
+TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
+                          int digits) {
+  return WriteTellingWith(Lazy(r), EstimateOf(r), wanted, separator, digits);
+}
+
+TellingTexts WriteTelling(const std::function<const ExactRational&()>& value, long double estimate,
+                          const ExactDecimal& wanted, char separator, int digits) {
+  const Lazy r(value);
+  return WriteTellingWith(r, EstimateFrom(estimate, r), wanted, separator, digits);
+}
+
 int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
-  return TellingDigitsWith(r, wanted, EstimateOf(r), WantedEstimate(wanted));
+  return TellingDigitsWith(Lazy(r), wanted, EstimateOf(r), WantedEstimate(wanted));
 }
 
 // A row's place in a packed entry of TellingDigitsOfList.
 constexpr int kRowBits = 34;
 
-std::vector<std::uint8_t> TellingDigitsOfList(
-    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
-    const ExactDecimal& wanted) {
+namespace {
+
+std::vector<std::uint8_t> DigitsOfList(std::size_t count,
+                                       const std::function<ExactRational(std::size_t)>& value_at,
+                                       const ExactDecimal& wanted,
+                                       const std::function<long double(std::size_t)>* estimate_at) {
   std::vector<std::uint8_t> digits(count);
   // Each row's estimate (NaN when none), worked out once.
   std::vector<ValueEstimate> estimate(count);
@@ -509,11 +560,21 @@ std::vector<std::uint8_t> TellingDigitsOfList(
   std::vector<Keyed> order;
   order.reserve(count);
   const std::optional<long double> v = WantedEstimate(wanted);
+  std::optional<ExactRational> held;
+  std::size_t row = 0;
+  // Row `row`'s value, worked out once when first needed.
+  const std::function<const ExactRational&()> make = [&]() -> const ExactRational& {
+    if (!held) held = value_at(row);
+    return *held;
+  };
   for (std::size_t k = 0; k < count; ++k) {
-    const ExactRational value = value_at(k);
-    estimate[k] = EstimateOf(value);
+    held.reset();
+    row = k;
+    const Lazy value(make);
+    estimate[k] = estimate_at ? EstimateFrom((*estimate_at)(k), value) : EstimateOf(*value);
     digits[k] = static_cast<std::uint8_t>(TellingDigitsWith(value, wanted, estimate[k], v));
-    if (value.Sign() > 0) order.emplace_back(RoundedShort(value, estimate[k], digits[k]), k);
+    if (SignOf(value, estimate[k]) > 0)
+      order.emplace_back(RoundedShort(value, estimate[k], digits[k]), k);
   }
   // Values whose estimates stand apart differ; only the others are compared exactly.
   const auto apart = [&](std::size_t x, std::size_t y) {
@@ -594,6 +655,20 @@ std::vector<std::uint8_t> TellingDigitsOfList(
     }
   }
   return digits;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TellingDigitsOfList(
+    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
+    const ExactDecimal& wanted) {
+  return DigitsOfList(count, value_at, wanted, nullptr);
+}
+
+std::vector<std::uint8_t> TellingDigitsOfList(
+    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
+    const ExactDecimal& wanted, const std::function<long double(std::size_t)>& estimate_at) {
+  return DigitsOfList(count, value_at, wanted, &estimate_at);
 }
 
 }  // namespace brelune

@@ -1,7 +1,10 @@
 #include "core/text/telling_digits.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +100,16 @@ ExactDecimal DecimalOf(Q q) {
   return ScaledByPowerOfTen(FromQ(q).numerator, -shift);
 }
 
+// q rounded once to 64 bits, as an estimate of it.
+long double Estimate(const Q& q) {
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  mpfr_set_q(x, q.get(), MPFR_RNDN);
+  const long double estimate = mpfr_get_ld(x, MPFR_RNDN);
+  mpfr_clear(x);
+  return estimate;
+}
+
 struct Told {
   Q value;
   Q wanted;
@@ -178,6 +191,13 @@ TEST(TellingDigits, TheValueCarriesItsDeviation) {
     const TellingTexts both = WriteTelling(value, wanted, '.');
     EXPECT_EQ(both.value, text);
     EXPECT_EQ(both.deviation, shown);
+    // And from an estimate, the exact value given only when asked.
+    const std::function<const ExactRational&()> exact = [&]() -> const ExactRational& {
+      return value;
+    };
+    const TellingTexts estimated = WriteTelling(exact, Estimate(c.value), wanted, '.');
+    EXPECT_EQ(estimated.value, text);
+    EXPECT_EQ(estimated.deviation, shown);
     EXPECT_LE(SignificantDigits(text), digits);
     const Q read = ReadBack(text);
     EXPECT_EQ(Cmp(read, Rounded(c.value, digits)), 0);
@@ -325,12 +345,21 @@ TEST(TellingDigits, ListDigitsFollowThePlainRule) {
     const ExactDecimal wanted = DecimalOf(list.wanted);
     const auto digits = TellingDigitsOfList(
         values.size(), [&](std::size_t k) { return values[k]; }, wanted);
+    // The same from estimates, each the value rounded once to 64 bits, one in three a bit
+    // lower still.
+    const auto digits_from_estimates = TellingDigitsOfList(
+        values.size(), [&](std::size_t k) { return values[k]; }, wanted,
+        [&](std::size_t k) {
+          const long double estimate = Estimate(list.values[k]);
+          return k % 3 == 1 ? std::nextafter(estimate, 0.0L) : estimate;
+        });
     std::vector<int> own;
     for (const ExactRational& value : values) own.push_back(TellingDigits(value, wanted));
     const std::vector<int> expected = OracleListDigits(list.values, own);
     for (std::size_t k = 0; k < values.size(); ++k) {
       EXPECT_EQ(digits[k], expected[k])
           << exact_oracle::Text(list.values[k]) << " against " << exact_oracle::Text(list.wanted);
+      EXPECT_EQ(digits_from_estimates[k], expected[k]) << exact_oracle::Text(list.values[k]);
     }
   }
 }
