@@ -118,7 +118,7 @@ bool NetworkMinEffect::Negligible(std::uint8_t shape,
   // Each node's value, then each part's rest: its path to the root summed again without it,
   // from the values already known beside it (never by taking a value away, which would
   // cancel).
-  std::array<long double, 4> rest{};
+  std::array<long double, 4> rest;  // each of the `size` parts set below
   long double value;
   if (size == 2) {
     // Two parts, the most asked: the values Without gives, worked in the same steps.
@@ -138,8 +138,10 @@ bool NetworkMinEffect::Negligible(std::uint8_t shape,
   } else {
     const FlatShape& flat = flat_[shape];
     const std::size_t count = flat.nodes.size();
-    std::array<long double, 8> values{};  // at most seven nodes
-    std::array<long double, 8> terms{};   // a node's value as its group sums it
+    // At most seven nodes; each written before it is read (not zeroed: this runs for every
+    // network the walk meets).
+    std::array<long double, 8> values;
+    std::array<long double, 8> terms;  // a node's value as its group sums it
     for (std::size_t n = 0; n < count; ++n) {
       const FlatNode& node = flat.nodes[n];
       if (node.letter >= 0) {
