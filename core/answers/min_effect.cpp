@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/answers/network.h"
 
@@ -12,33 +13,25 @@ namespace {
 // Whether a group of this connection adds its members' values.
 bool Adds(bool series, bool capacitors) { return series != capacitors; }
 
-// The tree's value with the leaf `skip` taken out of its group (none when the tree is that
-// leaf), from the parts' values as `value(letter)` gives them.
-template <class Value, class Leaf>
-std::optional<Value> Without(const ShapeNode& node, int skip, bool capacitors, Leaf leaf) {
+// The tree's exact value with the leaf `skip` taken out of its group (none when the tree is
+// that leaf), from the parts' values as `value(letter)` gives them.
+template <class Leaf>
+std::optional<ExactRational> Without(const ShapeNode& node, int skip, bool capacitors, Leaf leaf) {
   if (node.letter >= 0) {
     if (node.letter == skip) return std::nullopt;
     return leaf(node.letter);
   }
-  std::optional<Value> sum;  // of the values, or of their reciprocals
+  std::optional<ExactRational> sum;  // of the values, or of their reciprocals
   const bool adds = Adds(node.series, capacitors);
+  const ExactRational one(ExactDecimal::FromInteger(1));
   for (const ShapeNode& member : node.members) {
-    std::optional<Value> v = Without<Value>(member, skip, capacitors, leaf);
+    std::optional<ExactRational> v = Without(member, skip, capacitors, leaf);
     if (!v) continue;
-    if constexpr (std::is_same_v<Value, long double>) {
-      const long double term = adds ? *v : 1 / *v;
-      sum = sum ? *sum + term : term;
-    } else {
-      const Value term = adds ? *v : *Divide(ExactRational(ExactDecimal::FromInteger(1)), *v);
-      sum = sum ? *sum + term : term;
-    }
+    ExactRational term = adds ? *v : *Divide(one, *v);
+    sum = sum ? *sum + term : std::move(term);
   }
   if (!sum || adds) return sum;
-  if constexpr (std::is_same_v<Value, long double>) {
-    return 1 / *sum;
-  } else {
-    return *Divide(ExactRational(ExactDecimal::FromInteger(1)), *sum);
-  }
+  return *Divide(one, *sum);
 }
 
 }  // namespace
@@ -121,7 +114,7 @@ bool NetworkMinEffect::Negligible(std::uint8_t shape,
   std::array<long double, 4> rest;  // each of the `size` parts set below
   long double value;
   if (size == 2) {
-    // Two parts, the most asked: the values Without gives, worked in the same steps.
+    // Two parts, the most asked, worked directly.
     const long double x = leaf(tree.members[0].letter);
     const long double y = leaf(tree.members[1].letter);
     const auto first = static_cast<std::size_t>(tree.members[0].letter);
@@ -195,8 +188,8 @@ bool NetworkMinEffect::ExactlyNegligible(const ShapeNode& tree,
                                          const std::array<std::uint16_t, 4>& indices,
                                          int leaf) const {
   const auto part = [&](int letter) { return ExactRational(parts_.values[indices[letter]]); };
-  const ExactRational value = *Without<ExactRational>(tree, -1, capacitors_, part);
-  const ExactRational rest = *Without<ExactRational>(tree, leaf, capacitors_, part);
+  const ExactRational value = *Without(tree, -1, capacitors_, part);
+  const ExactRational rest = *Without(tree, leaf, capacitors_, part);
   ExactRational moved = value - rest;
   if (moved.Sign() < 0) moved = -moved;
   return moved * ExactRational(ExactDecimal::FromInteger(100)) < value * ExactRational(percent_);
