@@ -92,7 +92,9 @@ std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
   static_assert(std::numeric_limits<long double>::digits == 64);
   long double integral = (y + kShift) - kShift;
   if (integral > y) integral -= 1;
-  const auto whole = static_cast<std::uint64_t>(std::llrint(integral));
+  // Below 2^53 through double, exactly, by instructions that never touch the rounding mode.
+  const auto whole = integral < 0x1p53L ? static_cast<std::uint64_t>(static_cast<double>(integral))
+                                        : static_cast<std::uint64_t>(std::llrint(integral));
   const long double fraction = y - integral;
   if (std::fabs(fraction - 0.5L) <= error) return std::nullopt;
   return whole + (fraction > 0.5L ? 1u : 0u);
