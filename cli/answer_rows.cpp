@@ -103,12 +103,22 @@ void CheckBand(const Options& options) {
                   "--part-tolerance, --a-tolerance ou --b-tolerance");
 }
 
+std::string PartTexts::operator()(const ExactDecimal& value) {
+  // Values of more than one limb are written each time: no series or stock holds many.
+  if (value.significand.LimbCount() > 1) return FormatWithPrefixExact(value, separator_);
+  const Key key{value.significand.Limb(0), value.exponent, value.negative};
+  const auto found = texts_.find(key);
+  if (found != texts_.end()) return found->second;
+  return texts_.emplace(key, FormatWithPrefixExact(value, separator_)).first->second;
+}
+
 void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecimal& wanted,
                   char separator) {
-  cells.Add(FormatWithDigits(band.lowest, TellingDigits(band.lowest, wanted), separator));
-  cells.Add(TellingDeviationCell(band.lowest, wanted, separator));
-  cells.Add(FormatWithDigits(band.highest, TellingDigits(band.highest, wanted), separator));
-  cells.Add(TellingDeviationCell(band.highest, wanted, separator));
+  for (const ExactRational* end : {&band.lowest, &band.highest}) {
+    const auto [value, deviation] = TellingCells(*end, wanted, separator);
+    cells.Add(value);
+    cells.Add(deviation);
+  }
   // The exact ends only JSON shows.
   cells.Add(cells.Json() ? WriteExactValue(band.lowest) : std::string());
   cells.Add(cells.Json() ? WriteExactValue(band.highest) : std::string());
@@ -206,15 +216,17 @@ int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,
   const bool json = cells.Json();
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
       answers.size(), [&](std::size_t k) { return answers.Value(k); }, wanted);
+  PartTexts part_text(separator);
   for (std::size_t k = 0; k < answers.size(); ++k) {
-    const AnswerRecord answer = answers.Record(k);
+    const AnswerRecord answer = answers.RecordWithoutDeviation(k);
     const ExactDecimal& r1 = answer.parts[0];
     const ExactDecimal& r2 = answer.parts[1];
     const ExactDecimal sum = r1 + r2;
-    cells.Add(FormatWithDigits(answer.value, digits[k], separator));
-    cells.Add(FormatWithPrefixExact(r1, separator));
-    cells.Add(FormatWithPrefixExact(r2, separator));
-    cells.Add(TellingDeviationCell(answer.value, wanted, separator));
+    const auto [value, deviation] = TellingCells(answer.value, wanted, separator, digits[k]);
+    cells.Add(value);
+    cells.Add(part_text(r1));
+    cells.Add(part_text(r2));
+    cells.Add(deviation);
     cells.Add(FormatWithPrefixExact(sum, separator));
     // The exact values only JSON shows.
     cells.Add(json ? WriteExactValue(answer.value) : std::string());

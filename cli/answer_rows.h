@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/options.h"
@@ -49,6 +50,31 @@ void AddBandCells(ColumnRows& cells, const ToleranceBand& band, const ExactDecim
                   char separator);
 inline constexpr std::size_t kBandColumns = 6;
 extern const Column kBandColumnList[kBandColumns];
+
+// Parts' texts as FormatWithPrefixExact writes them, each value written once: a million
+// rows share a few thousand parts.
+class PartTexts {
+ public:
+  explicit PartTexts(char separator) : separator_(separator) {}
+  std::string operator()(const ExactDecimal& value);
+
+ private:
+  struct Key {
+    std::uint64_t significand;
+    std::int64_t exponent;
+    bool negative;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::uint64_t>()(k.significand * 0x9E3779B97F4A7C15ull ^
+                                        static_cast<std::uint64_t>(k.exponent) ^
+                                        (k.negative ? 1u : 0u));
+    }
+  };
+  char separator_;
+  std::unordered_map<Key, std::string, Hash> texts_;
+};
 
 // divider and feedback: the circuit's pairs whose output lies nearest the operand.
 int RunPairCommand(const Options& options, std::ostream& out, std::ostream& err,

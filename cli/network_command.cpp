@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,11 +54,11 @@ std::string PartText(const ExactDecimal& value, char separator) {
   return FormatWithPrefixExact(ExactRational(value), separator);
 }
 
-std::string Placeholder(const ExactDecimal&, char) { return "\x01"; }
-
 // The written network with letters for its parts, in the written order: "A + (B // C)".
-std::string ShapeText(const Network& network, const PartList& parts, bool capacitors) {
-  std::string text = NetworkText(network, parts, capacitors, &Placeholder, '.');
+// `placeholders` holds "\x01" for each part.
+std::string ShapeText(const Network& network, const PartList& parts, bool capacitors,
+                      std::span<const std::string> placeholders) {
+  std::string text = NetworkText(network, parts, capacitors, placeholders);
   char letter = 'A';
   for (char& c : text) {
     if (c == '\x01') c = letter++;
@@ -109,17 +111,11 @@ AnswerList SearchShowingProgress(const NetworkRequest& request, std::ostream& er
 // texts, never their exact values.
 void WriteNetworks(std::ostream& out, const Options& options, const NetworkRequest& request,
                    const std::vector<const AnswerList*>& lists, char separator) {
-  // The rows of every list in turn.
+  // The rows of every list in turn, each network over its list's parts.
   std::vector<std::pair<const AnswerList*, std::size_t>> at;
   for (const AnswerList* list : lists) {
     for (std::size_t k = 0; k < list->size(); ++k) at.emplace_back(list, k);
   }
-  struct Rows {
-    const std::vector<std::pair<const AnswerList*, std::size_t>>& at;
-    std::size_t size() const { return at.size(); }
-    AnswerRecord Record(std::size_t k) const { return at[k].first->Record(at[k].second); }
-    ExactRational Value(std::size_t k) const { return at[k].first->Value(at[k].second); }
-  } networks{at};
   const bool band = options.part_tolerance.has_value();
   const bool json = options.format == Format::Json;
   std::vector<std::string> cells = {"Réseau", "Valeur", "-Écart-"};
@@ -147,68 +143,89 @@ void WriteNetworks(std::ostream& out, const Options& options, const NetworkReque
   }
   std::optional<ColumnRows> table;
   if (json) {
-    rows.emplace(out, networks.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
+    rows.emplace(out, at.size(), std::vector<std::string_view>(cells.begin(), cells.end()));
   } else {
-    table.emplace(out, options.format, shown, networks.size());
+    table.emplace(out, options.format, shown, at.size());
   }
   std::vector<std::uint16_t> order;
   std::vector<std::string> parts;
-  PartList record_parts;
+  // A network's estimate from its parts' (network.h): the exact values are only worked
+  // where the estimates cannot tell, or where the row shows them.
+  const auto estimate_at = [&](std::size_t k) {
+    return NetworkEstimate(*at[k].first->NetworkAt(at[k].second), *at[k].first->NetworkParts(),
+                           request.capacitors);
+  };
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
-      networks.size(), [&](std::size_t k) { return networks.Value(k); }, request.wanted);
+      at.size(), [&](std::size_t k) { return at[k].first->Value(at[k].second); }, request.wanted,
+      estimate_at);
   // An end of the band and its deviation.
   const auto end_texts = [&](const ExactRational& end) {
-    return std::pair{FormatWithDigits(end, TellingDigits(end, request.wanted), separator),
-                     TellingDeviationCell(end, request.wanted, separator)};
+    return TellingCells(end, request.wanted, separator);
   };
-  for (std::size_t k = 0; k < networks.size(); ++k) {
-    const AnswerRecord record = networks.Record(k);
-    const Network network = RecordNetwork(record, record_parts);
-    std::string written =
-        NetworkText(network, record_parts, request.capacitors, &PartText, separator, &order);
-    std::string value = FormatWithDigits(record.value, digits[k], separator);
-    std::string deviation = TellingDeviationCell(record.value, request.wanted, separator);
+  // Each list's parts written once: a million networks share a few thousand parts.
+  const PartList* texts_of = nullptr;
+  std::vector<std::string> part_texts, placeholders;
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const Network& network = *at[k].first->NetworkAt(at[k].second);
+    const PartList& list_parts = *at[k].first->NetworkParts();
+    if (texts_of != &list_parts) {
+      texts_of = &list_parts;
+      part_texts.clear();
+      for (const ExactDecimal& value : list_parts.values)
+        part_texts.push_back(PartText(value, separator));
+      if (json) placeholders.assign(list_parts.size(), "\x01");
+    }
+    std::optional<ExactRational> held;
+    const std::function<const ExactRational&()> exact_value = [&]() -> const ExactRational& {
+      if (!held) held = NetworkValue(network, list_parts, request.capacitors);
+      return *held;
+    };
+    std::string written = NetworkText(network, list_parts, request.capacitors, part_texts, &order);
+    auto [value, deviation] =
+        TellingCells(exact_value, estimate_at(k), request.wanted, separator, digits[k]);
+    std::optional<NetworkBand> band_ends;
+    if (request.part_tolerance) band_ends = BandOf(exact_value(), *request.part_tolerance);
     std::optional<std::pair<std::string, std::string>> low, high;
-    if (record.band) {
-      low = end_texts(record.band->lowest);
-      high = end_texts(record.band->highest);
+    if (band_ends) {
+      low = end_texts(band_ends->low);
+      high = end_texts(band_ends->high);
     }
     if (!json) {
       table->Add(written);
       table->Add(value);
       table->Add(deviation);
-      if (record.band) {
+      if (band_ends) {
         table->Add(low->first);
         table->Add(low->second);
         table->Add(high->first);
         table->Add(high->second);
       }
       if (csv) {
-        table->Add(WriteExactValue(record.value));
-        if (record.band) {
-          table->Add(WriteExactValue(record.band->lowest));
-          table->Add(WriteExactValue(record.band->highest));
+        table->Add(WriteExactValue(exact_value()));
+        if (band_ends) {
+          table->Add(WriteExactValue(band_ends->low));
+          table->Add(WriteExactValue(band_ends->high));
         }
       }
       continue;
     }
     parts.clear();
     for (const std::uint16_t part : order) {
-      parts.push_back(WriteExactValue(ExactRational(record_parts.values[part])));
+      parts.push_back(WriteExactValue(ExactRational(list_parts.values[part])));
     }
     rows->Field("network", written)
-        .Field("shape", ShapeText(network, record_parts, request.capacitors))
+        .Field("shape", ShapeText(network, list_parts, request.capacitors, placeholders))
         .Field("parts", parts)
         .Field("value", value)
         .Field("deviation", deviation)
-        .Field("value_exact", WriteExactValue(record.value));
-    if (record.band) {
+        .Field("value_exact", WriteExactValue(exact_value()));
+    if (band_ends) {
       rows->Field("low", low->first)
           .Field("low_deviation", low->second)
           .Field("high", high->first)
           .Field("high_deviation", high->second);
-      rows->Field("low_exact", WriteExactValue(record.band->lowest))
-          .Field("high_exact", WriteExactValue(record.band->highest));
+      rows->Field("low_exact", WriteExactValue(band_ends->low))
+          .Field("high_exact", WriteExactValue(band_ends->high));
     }
     rows->EndRow();
   }

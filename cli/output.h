@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
@@ -112,6 +113,16 @@ std::string DeviationCell(const ExactRational& value, const ExactDecimal& wanted
 // The same for the ranked answers: a deviation below 0.01 % keeps two significant digits.
 std::string TellingDeviationCell(const ExactRational& value, const ExactDecimal& wanted,
                                  char separator);
+// The value written with `digits` (its own telling digits when 0) and its TellingDeviationCell,
+// the estimates worked once for both.
+std::pair<std::string, std::string> TellingCells(const ExactRational& value,
+                                                 const ExactDecimal& wanted, char separator,
+                                                 int digits = 0);
+// The same from an estimate of the value within 2^-59 relatively; `value` gives the exact
+// value, asked only where the estimate cannot tell.
+std::pair<std::string, std::string> TellingCells(const std::function<const ExactRational&()>& value,
+                                                 long double estimate, const ExactDecimal& wanted,
+                                                 char separator, int digits);
 
 // Text cells as a table or tsv, `columns` a row, the header row first.
 void WriteTextRows(std::ostream& out, Format format, const std::vector<std::string>& cells,

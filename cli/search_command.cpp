@@ -122,12 +122,14 @@ int RunSearchWithBand(const Options& options, PairRequest request, const SearchR
   ColumnRows cells(out, options.format, columns, rows.size());
   const std::vector<std::uint8_t> digits = TellingDigitsOfList(
       rows.size(), [&](std::size_t k) { return rows.Value(k); }, request.wanted);
+  PartTexts part_text(separator);
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    const AnswerRecord r = rows.Record(k);
-    cells.Add(FormatWithDigits(r.value, digits[k], separator));
-    cells.Add(FormatWithPrefixExact(r.parts[0], separator));
-    cells.Add(FormatWithPrefixExact(r.parts[1], separator));
-    cells.Add(TellingDeviationCell(r.value, request.wanted, separator));
+    const AnswerRecord r = rows.RecordWithoutDeviation(k);
+    const auto [value, deviation] = TellingCells(r.value, request.wanted, separator, digits[k]);
+    cells.Add(value);
+    cells.Add(part_text(r.parts[0]));
+    cells.Add(part_text(r.parts[1]));
+    cells.Add(deviation);
     // The exact values only JSON shows.
     cells.Add(cells.Json() ? WriteExactValue(r.value) : std::string());
     cells.Add(cells.Json() ? WriteExactValue(r.parts[0]) : std::string());

@@ -42,11 +42,27 @@ class NetworkMinEffect {
 
   static const std::vector<ShapeNode>& Trees();
 
+  // A shape's tree laid flat, members before their group, the root last: the value without
+  // each part is then the root's value with one leaf's path re-summed, not the whole tree.
+  struct FlatNode {
+    std::int8_t letter = -1;  // -1 for a group
+    std::int8_t parent = -1;
+    bool adds = true;  // a group adding its members' values, not their reciprocals
+    std::int8_t count = 0;
+    std::array<std::int8_t, 4> members{};
+  };
+  struct FlatShape {
+    std::vector<FlatNode> nodes;
+    std::array<std::int8_t, 4> leaf_of{};  // each letter's node
+  };
+  static const std::vector<FlatShape>& FlatShapes(bool capacitors);
+
   ExactDecimal percent_;
   long double limit_;  // percent / 100
   const PartList& parts_;
   bool capacitors_;
   const std::vector<ShapeNode>& trees_;
+  const std::vector<FlatShape>& flat_;
 };
 
 }  // namespace brelune

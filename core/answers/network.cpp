@@ -1351,6 +1351,26 @@ ExactRational NetworkValue(const Network& network, const PartList& parts, bool c
   return ExactOf(Trees()[network.shape], network, parts, capacitors);
 }
 
+namespace {
+
+long double EstimateOf(const Node& node, const Network& network, const PartList& parts,
+                       bool capacitors) {
+  if (node.letter >= 0) return parts.estimates[network.parts[node.letter]];
+  const bool adds = Adds(node.connection, capacitors);
+  long double sum = 0;
+  for (const Node& member : node.members) {
+    const long double v = EstimateOf(member, network, parts, capacitors);
+    sum += adds ? v : 1 / v;
+  }
+  return adds ? sum : 1 / sum;
+}
+
+}  // namespace
+
+long double NetworkEstimate(const Network& network, const PartList& parts, bool capacitors) {
+  return EstimateOf(Trees()[network.shape], network, parts, capacitors);
+}
+
 NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent) {
   const ExactDecimal hundred = ExactDecimal::FromInteger(100);
   const ExactRational low = value * ExactRational(hundred - percent);
@@ -1361,41 +1381,54 @@ NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent) {
 namespace {
 
 struct Written {
-  ExactRational value;
+  const Node* node;
+  long double estimate;  // of the member's value, within a few roundings
   std::string text;
   std::vector<std::uint16_t> order;
   int size;
   bool group;
 };
 
+// The members of each group ascending by value: on the estimates where they stand apart,
+// else on the exact values, worked only then.
+template <class TextOf>
 Written Write(const Node& node, const Network& network, const PartList& parts, bool capacitors,
-              std::string (*write)(const ExactDecimal&, char), char separator) {
+              const TextOf& text_of) {
   if (node.letter >= 0) {
     const std::uint16_t index = network.parts[node.letter];
-    return {ExactRational(parts.values[index]),
-            write(parts.values[index], separator),
-            {index},
-            1,
-            false};
+    return {&node, parts.estimates[index], text_of(index), {index}, 1, false};
   }
   std::vector<Written> members;
+  members.reserve(node.members.size());
   for (const Node& member : node.members) {
-    members.push_back(Write(member, network, parts, capacitors, write, separator));
+    members.push_back(Write(member, network, parts, capacitors, text_of));
   }
-  std::stable_sort(members.begin(), members.end(), [](const Written& x, const Written& y) {
-    if (const auto order = x.value <=> y.value; order != 0) return order < 0;
+  constexpr long double kApart = Margin<long double>::kRelative;
+  std::stable_sort(members.begin(), members.end(), [&](const Written& x, const Written& y) {
+    if (std::fabs(x.estimate - y.estimate) > kApart * (x.estimate + y.estimate))
+      return x.estimate < y.estimate;
+    const auto order = ExactOf(*x.node, network, parts, capacitors) <=>
+                       ExactOf(*y.node, network, parts, capacitors);
+    if (order != 0) return order < 0;
     if (x.size != y.size) return x.size < y.size;
     return x.order < y.order;
   });
-  Written out{ExactRational(), "", {}, node.size, true};
-  std::vector<ExactRational> values;
+  const bool adds = Adds(node.connection, capacitors);
+  Written out{&node, 0, "", {}, node.size, true};
+  long double sum = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (i > 0) out.text += node.connection == S ? " + " : " // ";
-    out.text += members[i].group ? "(" + members[i].text + ")" : members[i].text;
+    if (members[i].group) {
+      out.text += '(';
+      out.text += members[i].text;
+      out.text += ')';
+    } else {
+      out.text += members[i].text;
+    }
     out.order.insert(out.order.end(), members[i].order.begin(), members[i].order.end());
-    values.push_back(members[i].value);
+    sum += adds ? members[i].estimate : 1 / members[i].estimate;
   }
-  out.value = Adds(node.connection, capacitors) ? SeriesValue(values) : *ParallelValue(values);
+  out.estimate = adds ? sum : 1 / sum;
   return out;
 }
 
@@ -1404,7 +1437,17 @@ Written Write(const Node& node, const Network& network, const PartList& parts, b
 std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
                         std::vector<std::uint16_t>* order) {
-  Written written = Write(Trees()[network.shape], network, parts, capacitors, write, separator);
+  Written written =
+      Write(Trees()[network.shape], network, parts, capacitors,
+            [&](std::uint16_t index) { return write(parts.values[index], separator); });
+  if (order) *order = std::move(written.order);
+  return std::move(written.text);
+}
+
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
+                        std::span<const std::string> texts, std::vector<std::uint16_t>* order) {
+  Written written = Write(Trees()[network.shape], network, parts, capacitors,
+                          [&](std::uint16_t index) { return texts[index]; });
   if (order) *order = std::move(written.order);
   return std::move(written.text);
 }

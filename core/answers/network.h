@@ -114,6 +114,10 @@ std::vector<Network> SearchNetworks(const NetworkSweepRequest& request, NetworkT
 
 // The exact value of a network of the request's parts.
 ExactRational NetworkValue(const Network& network, const PartList& parts, bool capacitors);
+// Its estimate in long double from the parts' estimates: each within 2^-64 and each of the
+// few roundings of a network of four parts at most adding 2^-64 (sums of positive terms and
+// reciprocals keep relative errors), it lies within 2^-59 of the exact value relatively.
+long double NetworkEstimate(const Network& network, const PartList& parts, bool capacitors);
 
 // The band of a network whose parts may each lie `percent` off: every series-parallel
 // network grows with each part, so its ends are all parts low and all parts high.
@@ -128,6 +132,11 @@ NetworkBand BandOf(const ExactRational& value, const ExactDecimal& percent);
 // `write` gives a part's text; `order` receives the parts' indices in the written order.
 std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
                         std::string (*write)(const ExactDecimal&, char), char separator,
+                        std::vector<std::uint16_t>* order = nullptr);
+// The same with each part's text given beforehand, texts[i] for parts.values[i]: a million
+// networks over a few thousand parts write each part once.
+std::string NetworkText(const Network& network, const PartList& parts, bool capacitors,
+                        std::span<const std::string> texts,
                         std::vector<std::uint16_t>* order = nullptr);
 
 }  // namespace brelune

@@ -270,7 +270,22 @@ ExactMatch AnswerList::PairMatch(std::size_t k) const {
   return {{a, b}, PairOutput(*pair_row_, pair_scale_, a, b)};
 }
 
+const Network* AnswerList::NetworkAt(std::size_t k) const {
+  return networks_.empty() ? nullptr : &networks_[k];
+}
+
+const PartList* AnswerList::NetworkParts() const {
+  return networks_.empty() ? nullptr : network_parts_.get();
+}
+
 AnswerRecord AnswerList::Record(std::size_t k) const {
+  if (pairs_.empty() && networks_.empty()) return records_[k];
+  AnswerRecord record = RecordWithoutDeviation(k);
+  record.deviation = DeviationOf(record.value, wanted_);
+  return record;
+}
+
+AnswerRecord AnswerList::RecordWithoutDeviation(std::size_t k) const {
   if (!pairs_.empty()) {
     const PairPlace& place = pairs_[k];
     const ExactDecimal& a = pair_a_->values[place.a];
@@ -280,14 +295,12 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
     record.parts = {a, b};
     if (pair_form_) {
       record.value = *CircuitOutput(*pair_form_, a, b);
-      record.deviation = DeviationOf(record.value, wanted_);
       if (pair_band_)
         record.band =
             CircuitBand(*pair_form_, a, b, pair_band_->a, pair_band_->b, pair_band_->source);
       return record;
     }
     record.value = PairOutput(*pair_row_, pair_scale_, a, b);
-    record.deviation = DeviationOf(record.value, wanted_);
     if (pair_band_) record.band = PairOutputBand(*pair_row_, pair_scale_, *pair_band_, a, b);
     return record;
   }
@@ -298,7 +311,6 @@ AnswerRecord AnswerList::Record(std::size_t k) const {
   const int parts = NetworkShapes()[network.shape].parts;
   for (int i = 0; i < parts; ++i) record.parts.push_back(network_parts_->values[network.parts[i]]);
   record.value = NetworkValue(network, *network_parts_, capacitors_);
-  record.deviation = DeviationOf(record.value, wanted_);
   if (part_tolerance_) {
     NetworkBand band = BandOf(record.value, *part_tolerance_);
     record.band = ToleranceBand{std::move(band.low), std::move(band.high)};

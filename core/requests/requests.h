@@ -185,11 +185,17 @@ class AnswerList {
   bool empty() const { return size() == 0; }
   // Record k, worked out now (k below size()).
   AnswerRecord Record(std::size_t k) const;
+  // Record k without its deviation, for rows that write theirs from the value.
+  AnswerRecord RecordWithoutDeviation(std::size_t k) const;
   // Record k's value alone, without its parts, deviation and band (the texts' digits).
   ExactRational Value(std::size_t k) const;
   // A list of pairs' answer k as a match: its parts and exact value only, without the
   // deviation and the band Record works out (a million rows written).
   ExactMatch PairMatch(std::size_t k) const;
+  // A list of networks' answer k as its network over NetworkParts(), without the value,
+  // deviation and band Record works out (a million rows written); null for other lists.
+  const Network* NetworkAt(std::size_t k) const;
+  const PartList* NetworkParts() const;
   // The search was stopped before it ended: the list is empty.
   bool stopped = false;
 

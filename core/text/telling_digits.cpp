@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/text/exact_text.h"
@@ -28,6 +29,23 @@ ShortDecimal Shortened(std::uint64_t m, std::int64_t exponent) {
   }
   return {m, exponent};
 }
+
+// A value given, or worked out the first time it is needed: callers with estimates of their
+// own leave the exact value unmade where the estimates tell.
+class Lazy {
+ public:
+  explicit Lazy(const ExactRational& r) : known_(&r) {}
+  explicit Lazy(const std::function<const ExactRational&()>& make) : make_(&make) {}
+  const ExactRational& operator*() const {
+    if (known_ == nullptr) known_ = &(*make_)();
+    return *known_;
+  }
+  const ExactRational* operator->() const { return &**this; }
+
+ private:
+  mutable const ExactRational* known_ = nullptr;
+  const std::function<const ExactRational&()>* make_ = nullptr;
+};
 
 // An estimate of r within 2^-59 relatively, or nothing.
 std::optional<long double> TightQuotient(const ExactRational& r) {
@@ -67,8 +85,17 @@ std::optional<long double> Scaled(long double x, std::int64_t j) {
 // y runs past 2^62.
 std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
   if (!(y >= 0) || !(y < 0x1p62L) || !(error < 0.125L)) return std::nullopt;
-  const auto whole = static_cast<std::uint64_t>(y);  // y's integer part, exactly
-  const long double fraction = y - static_cast<long double>(whole);
+  // y's integer part, without the cast's switch of the x87 rounding mode, which costs more
+  // than the rest: y + 2^63 rounds y to an integer (its unit in the last place is 1), less
+  // one where that lies above y; an integer converts exactly under any rounding mode.
+  constexpr long double kShift = 0x1p63L;
+  static_assert(std::numeric_limits<long double>::digits == 64);
+  long double integral = (y + kShift) - kShift;
+  if (integral > y) integral -= 1;
+  // Below 2^53 through double, exactly, by instructions that never touch the rounding mode.
+  const auto whole = integral < 0x1p53L ? static_cast<std::uint64_t>(static_cast<double>(integral))
+                                        : static_cast<std::uint64_t>(std::llrint(integral));
+  const long double fraction = y - integral;
   if (std::fabs(fraction - 0.5L) <= error) return std::nullopt;
   return whole + (fraction > 0.5L ? 1u : 0u);
 }
@@ -76,8 +103,10 @@ std::optional<std::uint64_t> RoundedEstimate(long double y, long double error) {
 // floor(log10 x) for x > 0 known within x rel / 4; nothing near a power of ten.
 std::optional<std::int64_t> EstimatedLeading(long double x, long double rel = kEps) {
   if (!(x > 0) || !std::isfinite(x)) return std::nullopt;
-  // log10(2) x the binary exponent misses floor(log10 x) by at most one.
-  auto e = static_cast<std::int64_t>(std::floor(0.30102999566398120L * std::ilogb(x)));
+  // log10(2) x the binary exponent misses floor(log10 x) by at most one; 1233 / 4096 stands
+  // for log10(2) within one for every exponent of long double, in integers (a floor in
+  // long double would switch the x87 rounding mode).
+  std::int64_t e = (static_cast<std::int64_t>(std::ilogb(x)) * 1233) >> 12;
   for (int pass = 0; pass < 3; ++pass) {
     const auto u = Scaled(x, -e);
     if (!u) return std::nullopt;
@@ -182,24 +211,15 @@ Excess ExcessOf(const ExactRational& r, const ExactDecimal& wanted) {
   return {r.numerator - wanted * r.denominator, Abs(wanted) * r.denominator};
 }
 
-// The deviation of a decimal t written with `decimals` decimals, halves away from zero.
-std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wanted, int decimals,
-                                char separator) {
-  const ExactDecimal excess = t - wanted;
-  const ExactNatural n =
-      RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + decimals), Abs(wanted));
-  return Signed(excess.Sign(), n, decimals, separator);
-}
-
 // The shown deviation of r (q its estimate) from the wanted value (v its estimate), as
 // FormatTellingDeviation writes it: from the estimates, or from the exact excess when r
 // lies too near the wanted value for them; nothing when neither tells.
-std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const ExactDecimal& wanted,
+std::optional<ShownDeviation> EstimatedShown(const Lazy& r, const ExactDecimal& wanted,
                                              long double q, long double v) {
   Ratio a = EstimatedRatio(q, v);
   std::optional<Excess> exact;
   if (!(a.rel < kDecisive)) {
-    exact = ExcessOf(r, wanted);
+    exact = ExcessOf(*r, wanted);
     const auto base = EstimateTightly(exact->base);
     if (!base.tight) return std::nullopt;
     const auto b = RatioOf(exact->excess, base.value);
@@ -222,8 +242,8 @@ std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const Exact
     lead_base = Leading(exact->base);
   } else {
     long double d = 1;
-    if (!r.OverOne()) {
-      const auto den = EstimateTightly(r.denominator);
+    if (!r->OverOne()) {
+      const auto den = EstimateTightly(r->denominator);
       if (!den.tight) return std::nullopt;
       d = den.value;
     }
@@ -247,13 +267,21 @@ std::optional<ShownDeviation> EstimatedShown(const ExactRational& r, const Exact
   return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
 }
 
-// r > 0 as its estimate q (NaN when none) and the leading power of ten RoundedToDigits
-// starts from: that of the numerator less that of the denominator, which may stand one above
-// the value's own.
+// r > 0 as its estimate q (NaN when none) and its own leading power of ten, floor(log10 r).
 struct ValueEstimate {
   long double q = NAN;
   std::int64_t lead = 0;
 };
+
+// floor(log10 r) for r > 0 on exact values. Near a power of ten (a ratio a hair below 1) the
+// terms' leading powers give it or one above, and one exact comparison tells which, once for
+// every rounding of the value.
+std::int64_t ExactLead(const ExactRational& r) {
+  if (r.OverOne()) return Leading(r.numerator);
+  const std::int64_t lead = Leading(r.numerator) - Leading(r.denominator);
+  const bool below = r.numerator < ScaledByPowerOfTen(r.denominator, lead);
+  return below ? lead - 1 : lead;
+}
 
 ValueEstimate EstimateOf(const ExactRational& r) {
   if (r.Sign() <= 0) return {};
@@ -264,44 +292,33 @@ ValueEstimate EstimateOf(const ExactRational& r) {
   if (!d.tight) return {};
   const long double q = n.value / d.value;
   if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return {};
-  return {q, Leading(r.numerator) - Leading(r.denominator)};
+  if (const auto e = EstimatedLeading(q)) return {q, *e};
+  return {q, ExactLead(r)};
 }
 
-// RoundedToDigits(r, digits) from r's estimate, step for step; nothing when it cannot tell.
+// The same from an estimate q of r within 2^-59 (NaN when none), r worked out only when q
+// cannot tell.
+ValueEstimate EstimateFrom(long double q, const Lazy& r) {
+  if (!(q >= LDBL_MIN && q <= LDBL_MAX / 4)) return EstimateOf(*r);
+  if (const auto e = EstimatedLeading(q)) return {q, *e};
+  return {q, ExactLead(*r)};
+}
+
+// RoundedToDigits(r, digits) from r's estimate; nothing when it cannot tell.
 std::optional<ShortDecimal> EstimatedRounding(const ValueEstimate& x, int digits) {
   if (!(x.q > 0)) return std::nullopt;
-  std::int64_t e = x.lead;
-  const auto rounded = [&]() -> std::optional<std::uint64_t> {
-    const auto s = Scaled(x.q, digits - 1 - e);
-    if (!s) return std::nullopt;
-    return RoundedEstimate(*s, *s * kEps);
-  };
-  auto m = rounded();
+  const auto s = Scaled(x.q, digits - 1 - x.lead);
+  if (!s) return std::nullopt;
+  const auto m = RoundedEstimate(*s, *s * kEps);
   if (!m) return std::nullopt;
-  const auto lowest = static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits - 1)]);
-  // Below `lowest` before rounding: the value's leading power is one below e (9.96 under
-  // e = 1 rounds to 100 there, yet its digits are 9.96).
-  bool below = *m < lowest;
-  if (*m == lowest) {
-    const auto s = Scaled(x.q, digits - 1 - e);
-    if (!s) return std::nullopt;
-    const long double edge = static_cast<long double>(lowest);
-    if (std::fabs(*s - edge) <= *s * kEps) return std::nullopt;
-    below = *s < edge;
-  }
-  if (below) {
-    --e;
-    m = rounded();
-    if (!m) return std::nullopt;
-  }
-  return Shortened(*m, e - digits + 1);
+  return Shortened(*m, x.lead - digits + 1);
 }
 
-// TellingDigits from the estimates q of r > 0 and v of the wanted value; nothing when they
-// cannot tell.
-std::optional<int> EstimatedTellingDigits(const ExactRational& r, const ExactDecimal& wanted,
-                                          const ValueEstimate& x, long double v) {
-  const auto shown = EstimatedShown(r, wanted, x.q, v);
+// TellingDigits from the estimate x of r > 0, v of the wanted value and r's shown deviation
+// as EstimatedShown gives it; nothing when they cannot tell.
+std::optional<int> EstimatedTellingDigits(const ExactDecimal& wanted, const ValueEstimate& x,
+                                          long double v,
+                                          const std::optional<ShownDeviation>& shown) {
   if (!shown) return std::nullopt;
   for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
     const auto t = EstimatedRounding(x, digits);
@@ -335,9 +352,9 @@ ShortDecimal ToShort(const ExactDecimal& t) {
 }
 
 // RoundedToDigits(r, digits) for r > 0, from its estimate when that tells.
-ShortDecimal RoundedShort(const ExactRational& r, const ValueEstimate& x, int digits) {
+ShortDecimal RoundedShort(const Lazy& r, const ValueEstimate& x, int digits) {
   if (const auto t = EstimatedRounding(x, digits)) return *t;
-  return ToShort(*RoundedToDigits(r, digits));
+  return ToShort(*RoundedToDigits(*r, digits));
 }
 
 std::optional<long double> WantedEstimate(const ExactDecimal& wanted) {
@@ -346,13 +363,41 @@ std::optional<long double> WantedEstimate(const ExactDecimal& wanted) {
   return v.value;
 }
 
-int TellingDigitsWith(const ExactRational& r, const ExactDecimal& wanted, const ValueEstimate& x,
-                      const std::optional<long double>& v) {
-  if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
-  if (v && x.q > 0) {
-    if (const auto digits = EstimatedTellingDigits(r, wanted, x, *v)) return *digits;
+// The deviation of a decimal t written with `decimals` decimals, halves away from zero.
+std::string DeviationToDecimals(const ExactDecimal& t, const ExactDecimal& wanted, int decimals,
+                                char separator) {
+  const ExactDecimal excess = t - wanted;
+  const ExactNatural n =
+      RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + decimals), Abs(wanted));
+  return Signed(excess.Sign(), n, decimals, separator);
+}
+
+// TellingDigits on exact values only, for r > 0 and a wanted value other than 0.
+int ExactTellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
+  const std::string shown = FormatTellingDeviation(r, wanted, '.');
+  const auto point = shown.find('.');
+  const bool short_form = shown.find('E') != std::string::npos;
+  const int decimals = static_cast<int>(shown.size() - point - 1);
+  for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
+    const ExactDecimal t = *RoundedToDigits(r, digits);
+    const std::string again = short_form ? FormatTellingDeviation(t, wanted, '.')
+                                         : DeviationToDecimals(t, wanted, decimals, '.');
+    if (again == shown) return digits;
   }
-  return TellingDigits(r, wanted);
+  return kMostTellingDigits;
+}
+
+// r's sign: an estimate above 0 tells it.
+int SignOf(const Lazy& r, const ValueEstimate& x) { return x.q > 0 ? 1 : r->Sign(); }
+
+int TellingDigitsWith(const Lazy& r, const ExactDecimal& wanted, const ValueEstimate& x,
+                      const std::optional<long double>& v) {
+  if (wanted.IsZero() || SignOf(r, x) <= 0) return kFewestTellingDigits;
+  if (v && x.q > 0) {
+    const auto shown = EstimatedShown(r, wanted, x.q, *v);
+    if (const auto digits = EstimatedTellingDigits(wanted, x, *v, shown)) return *digits;
+  }
+  return ExactTellingDigits(*r, wanted);
 }
 
 }  // namespace
@@ -361,7 +406,7 @@ std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& w
                                    char separator) {
   if (const auto v = WantedEstimate(wanted)) {
     if (const auto q = TightQuotient(r); q && *q > 0) {
-      if (const auto shown = EstimatedShown(r, wanted, *q, *v))
+      if (const auto shown = EstimatedShown(Lazy(r), wanted, *q, *v))
         return Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator);
     }
   }
@@ -399,22 +444,22 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits) 
   const ExactNatural lowest = ExactNatural::PowerOfTen(static_cast<std::uint64_t>(digits - 1));
   ExactNatural q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
   // Below `lowest` before rounding (9.96 under e = 1 rounds up to it): one power lower.
-  if (q < lowest ||
-      (q == lowest && ScaledByPowerOfTen(num, digits - 1 - e) <
-                          ExactDecimal(false, ExactNatural(lowest), 0) * den)) {
+  if (q < lowest || (q == lowest && ScaledByPowerOfTen(num, digits - 1 - e) <
+                                        ExactDecimal(false, ExactNatural(lowest), 0) * den)) {
     --e;
     q = RoundedQuotient(ScaledByPowerOfTen(num, digits - 1 - e), den);
   }
   return Normalized(ExactDecimal(false, std::move(q), e - digits + 1));
 }
 
-std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
-  if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
-  const ShortDecimal t = RoundedShort(r, EstimateOf(r), digits);
+namespace {
+
+// r > 0 written from its rounding t, as FormatWithDigits writes it.
+std::string WrittenWithDigits(const Lazy& r, const ShortDecimal& t, char separator) {
   const std::string shown = std::to_string(t.m);
   const std::int64_t lead = static_cast<std::int64_t>(shown.size()) - 1 + t.exponent;
   // Beyond the prefixes, under M or p while the digits stay few.
-  if (lead >= 21 || lead < -16) return FormatWithPrefixExact(r, separator);
+  if (lead >= 21 || lead < -16) return FormatWithPrefixExact(*r, separator);
   const std::int64_t group =
       std::clamp<std::int64_t>(lead >= 0 ? lead / 3 : -((-lead + 2) / 3), -4, 2);
   const std::int64_t prefix = group + 4;  // 0 for p .. 6 for M
@@ -437,80 +482,195 @@ std::string FormatWithDigits(const ExactRational& r, int digits, char separator)
   return text;
 }
 
-int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
-  if (wanted.IsZero() || r.Sign() <= 0) return kFewestTellingDigits;
-  const std::string shown = FormatTellingDeviation(r, wanted, '.');
-  const auto point = shown.find('.');
-  const bool short_form = shown.find('E') != std::string::npos;
-  const int decimals = static_cast<int>(shown.size() - point - 1);
-  for (int digits = kFewestTellingDigits; digits < kMostTellingDigits; ++digits) {
-    const ExactDecimal t = *RoundedToDigits(r, digits);
-    const std::string again = short_form ? FormatTellingDeviation(t, wanted, '.')
-                                         : DeviationToDecimals(t, wanted, decimals, '.');
-    if (again == shown) return digits;
-  }
-  return kMostTellingDigits;
+}  // namespace
+
+std::string FormatWithDigits(const ExactRational& r, int digits, char separator) {
+  if (r.Sign() <= 0) return FormatWithPrefixExact(r, separator);
+  return WrittenWithDigits(Lazy(r), RoundedShort(Lazy(r), EstimateOf(r), digits), separator);
 }
 
-std::vector<std::uint8_t> TellingDigitsOfList(
-    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
-    const ExactDecimal& wanted) {
+namespace {
+
+TellingTexts WriteTellingWith(const Lazy& r, const ValueEstimate& x, const ExactDecimal& wanted,
+                              char separator, int digits) {
+  const std::optional<long double> v = WantedEstimate(wanted);
+  std::optional<ShownDeviation> shown;
+  if (v && x.q > 0) shown = EstimatedShown(r, wanted, x.q, *v);
+  TellingTexts texts;
+  if (SignOf(r, x) <= 0) {
+    texts.value = FormatWithPrefixExact(*r, separator);
+  } else {
+    if (digits == 0) {
+      // TellingDigits, with the shown deviation already worked.
+      digits = kFewestTellingDigits;
+      if (!wanted.IsZero()) {
+        std::optional<int> told;
+        if (v && x.q > 0) told = EstimatedTellingDigits(wanted, x, *v, shown);
+        digits = told ? *told : ExactTellingDigits(*r, wanted);
+      }
+    }
+    texts.value = WrittenWithDigits(r, RoundedShort(r, x, digits), separator);
+  }
+  texts.deviation = shown ? Signed(shown->sign, ExactNatural(shown->n), shown->decimals, separator)
+                          : FormatTellingDeviation(*r, wanted, separator);
+  return texts;
+}
+
+}  // namespace
+
+TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
+                          int digits) {
+  return WriteTellingWith(Lazy(r), EstimateOf(r), wanted, separator, digits);
+}
+
+TellingTexts WriteTelling(const std::function<const ExactRational&()>& value, long double estimate,
+                          const ExactDecimal& wanted, char separator, int digits) {
+  const Lazy r(value);
+  return WriteTellingWith(r, EstimateFrom(estimate, r), wanted, separator, digits);
+}
+
+int TellingDigits(const ExactRational& r, const ExactDecimal& wanted) {
+  return TellingDigitsWith(Lazy(r), wanted, EstimateOf(r), WantedEstimate(wanted));
+}
+
+// A row's place in a packed entry of TellingDigitsOfList.
+constexpr int kRowBits = 34;
+
+namespace {
+
+std::vector<std::uint8_t> DigitsOfList(std::size_t count,
+                                       const std::function<ExactRational(std::size_t)>& value_at,
+                                       const ExactDecimal& wanted,
+                                       const std::function<long double(std::size_t)>* estimate_at) {
   std::vector<std::uint8_t> digits(count);
   // Each row's estimate (NaN when none), worked out once.
   std::vector<ValueEstimate> estimate(count);
   // Each shown value beside its row, sorted into runs of equal shown values.
+  // Packed in 16 bytes, a million of them sorted: the shown digits m (below 10^9, 30 bits)
+  // above the row (34 bits). Runs of one exponent and one m are runs of one shown value.
   struct Keyed {
-    ShortDecimal shown;
-    std::size_t row = 0;
+    std::int64_t exponent = 0;
+    std::uint64_t packed = 0;
+    Keyed(const ShortDecimal& shown, std::size_t k)
+        : exponent(shown.exponent), packed(shown.m << kRowBits | k) {}
+    std::size_t row() const { return packed & ((std::uint64_t{1} << kRowBits) - 1); }
+    bool SameShown(const Keyed& other) const {
+      return exponent == other.exponent && packed >> kRowBits == other.packed >> kRowBits;
+    }
     auto operator<=>(const Keyed&) const = default;
   };
   std::vector<Keyed> order;
   order.reserve(count);
   const std::optional<long double> v = WantedEstimate(wanted);
+  std::optional<ExactRational> held;
+  std::size_t row = 0;
+  // Row `row`'s value, worked out once when first needed.
+  const std::function<const ExactRational&()> make = [&]() -> const ExactRational& {
+    if (!held) held = value_at(row);
+    return *held;
+  };
   for (std::size_t k = 0; k < count; ++k) {
-    const ExactRational value = value_at(k);
-    estimate[k] = EstimateOf(value);
+    held.reset();
+    row = k;
+    const Lazy value(make);
+    estimate[k] = estimate_at ? EstimateFrom((*estimate_at)(k), value) : EstimateOf(*value);
     digits[k] = static_cast<std::uint8_t>(TellingDigitsWith(value, wanted, estimate[k], v));
-    if (value.Sign() > 0) order.push_back({RoundedShort(value, estimate[k], digits[k]), k});
+    if (SignOf(value, estimate[k]) > 0)
+      order.emplace_back(RoundedShort(value, estimate[k], digits[k]), k);
   }
   // Values whose estimates stand apart differ; only the others are compared exactly.
   const auto apart = [&](std::size_t x, std::size_t y) {
     const long double a = estimate[x].q, b = estimate[y].q;
     return std::fabs(a - b) > (std::fabs(a) + std::fabs(b)) * kEps;
   };
-  std::vector<std::size_t> more;
+  // Sorted once; after each round only the rows given a digit move, merged back in.
+  std::sort(order.begin(), order.end());
+  // For each row: whether it was given a digit in the round before (every row before the
+  // first round), and whether it gets one in this round. A run of equal shown values without
+  // a row of the round before is the run of the round before, already settled.
+  constexpr std::uint8_t kFresh = 1, kGrows = 2;
+  std::vector<std::uint8_t> state(count, kFresh);
+  std::vector<Keyed> moved;
   for (int round = kFewestTellingDigits; round < kMostTellingDigits; ++round) {
-    std::sort(order.begin(), order.end());
-    more.clear();
+    std::size_t growing = 0;
     for (std::size_t begin = 0; begin < order.size();) {
       std::size_t end = begin + 1;
-      while (end < order.size() && order[end].shown == order[begin].shown) ++end;
-      if (end - begin > 1) {
-        const std::size_t head = order[begin].row;
+      bool touched = (state[order[begin].row()] & kFresh) != 0;
+      while (end < order.size() && order[end].SameShown(order[begin])) {
+        touched = touched || (state[order[end].row()] & kFresh) != 0;
+        ++end;
+      }
+      if (end - begin > 1 && touched) {
+        const std::size_t head = order[begin].row();
         bool differ = false;
-        for (std::size_t i = begin + 1; i < end && !differ; ++i) differ = apart(head, order[i].row);
+        for (std::size_t i = begin + 1; i < end && !differ; ++i)
+          differ = apart(head, order[i].row());
         if (!differ) {
           const ExactRational first = value_at(head);
           for (std::size_t i = begin + 1; i < end && !differ; ++i)
-            differ = !(value_at(order[i].row) == first);
+            differ = !(value_at(order[i].row()) == first);
         }
         if (differ) {
           for (std::size_t i = begin; i < end; ++i) {
-            if (digits[order[i].row] < kMostTellingDigits) more.push_back(i);
+            if (digits[order[i].row()] < kMostTellingDigits) {
+              state[order[i].row()] |= kGrows;
+              ++growing;
+            }
           }
         }
       }
       begin = end;
     }
-    if (more.empty()) break;
-    for (const std::size_t i : more) {
-      const std::size_t k = order[i].row;
+    if (growing == 0) break;
+    for (Keyed& entry : order) {
+      std::uint8_t& flags = state[entry.row()];
+      flags = (flags & kGrows) != 0 ? kFresh : 0;
+      if (flags == 0) continue;
+      const std::size_t k = entry.row();
       ++digits[k];
       const auto t = EstimatedRounding(estimate[k], digits[k]);
-      order[i].shown = t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k]));
+      entry = Keyed(t ? *t : ToShort(*RoundedToDigits(value_at(k), digits[k])), k);
+    }
+    if (growing > order.size() / 8) {
+      std::sort(order.begin(), order.end());
+      continue;
+    }
+    // Few moved: the rows that stay keep their order, the moved ones are sorted apart and
+    // merged back in from the end.
+    moved.clear();
+    std::size_t kept = 0;
+    for (const Keyed& entry : order) {
+      if (state[entry.row()] != 0) {
+        moved.push_back(entry);
+      } else {
+        order[kept++] = entry;
+      }
+    }
+    std::sort(moved.begin(), moved.end());
+    std::size_t out = order.size(), left = kept, right = moved.size();
+    while (right > 0) {
+      if (left > 0 && moved[right - 1] < order[left - 1]) {
+        order[--out] = order[--left];
+      } else {
+        order[--out] = moved[--right];
+      }
     }
   }
   return digits;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TellingDigitsOfList(
+    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
+    const ExactDecimal& wanted) {
+  return DigitsOfList(count, value_at, wanted, nullptr);
+}
+
+std::vector<std::uint8_t> TellingDigitsOfList(
+    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
+    const ExactDecimal& wanted, const std::function<long double(std::size_t)>& estimate_at) {
+  return DigitsOfList(count, value_at, wanted, &estimate_at);
 }
 
 }  // namespace brelune

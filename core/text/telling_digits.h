@@ -36,6 +36,19 @@ std::optional<ExactDecimal> RoundedToDigits(const ExactRational& r, int digits);
 // writes them.
 std::string FormatWithDigits(const ExactRational& r, int digits, char separator);
 
+// FormatWithDigits with `digits` (TellingDigits when 0) and FormatTellingDeviation in one,
+// the estimates worked once for both.
+struct TellingTexts {
+  std::string value;
+  std::string deviation;
+};
+TellingTexts WriteTelling(const ExactRational& r, const ExactDecimal& wanted, char separator,
+                          int digits = 0);
+// The same from an estimate of r within 2^-59 relatively (NaN when none): `value` gives r,
+// asked only where the estimate cannot tell.
+TellingTexts WriteTelling(const std::function<const ExactRational&()>& value, long double estimate,
+                          const ExactDecimal& wanted, char separator, int digits = 0);
+
 // The fewest significant digits, 3 to 9, whose text carries the deviation shown: the text's
 // own deviation, written to the shown deviation's decimals, reads the same. 9 when none
 // does.
@@ -48,5 +61,10 @@ int TellingDigits(const ExactRational& r, const ExactDecimal& wanted);
 std::vector<std::uint8_t> TellingDigitsOfList(
     std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
     const ExactDecimal& wanted);
+// The same from estimates: estimate_at(k) within 2^-59 of value k relatively (NaN when none);
+// value_at is then asked for a value only where its estimate cannot tell.
+std::vector<std::uint8_t> TellingDigitsOfList(
+    std::size_t count, const std::function<ExactRational(std::size_t)>& value_at,
+    const ExactDecimal& wanted, const std::function<long double(std::size_t)>& estimate_at);
 
 }  // namespace brelune

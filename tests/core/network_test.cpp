@@ -1,6 +1,7 @@
 #include "core/answers/network.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <functional>
@@ -336,6 +337,39 @@ TEST(Networks, CapacitorsSwapTheFormulas) {
   series.parts = {0, 1, 0, 0};
   EXPECT_EQ(Cmp(ToQ(NetworkValue(series, parts, false)), Q(3) / Q(1000000000)), 0);
   EXPECT_EQ(Cmp(ToQ(NetworkValue(series, parts, true)), Q(2) / Q(3000000000)), 0);
+}
+
+// The estimate from the parts' estimates lies within 2^-59 of the exact value, for every
+// shape over parts far apart or alike, exact in binary or not.
+TEST(Networks, TheEstimateLiesWithinItsBound) {
+  std::mt19937_64 rng(20261219);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  PartList parts;
+  std::vector<ExactDecimal> values;
+  while (values.size() < 40) {
+    const ExactDecimal v = Decimal(static_cast<std::uint64_t>(pick(1, 999)), pick(-15, 7));
+    if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+  }
+  std::sort(values.begin(), values.end());
+  for (const ExactDecimal& v : values) parts.Add(v, static_cast<std::uint32_t>(parts.size()));
+  const Q bound = Q(1) / (Q(1L << 30) * Q(1L << 29));  // 2^-59
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  for (std::uint8_t shape = 0; shape < NetworkShapes().size(); ++shape) {
+    for (int trial = 0; trial < 200; ++trial) {
+      Network network;
+      network.shape = shape;
+      for (auto& part : network.parts) part = static_cast<std::uint16_t>(pick(0, 39));
+      const bool capacitors = trial % 2 == 1;
+      const Q exact = ToQ(NetworkValue(network, parts, capacitors));
+      mpfr_set_ld(x, NetworkEstimate(network, parts, capacitors), MPFR_RNDN);
+      Q estimate;
+      mpfr_get_q(estimate.get(), x);
+      const Q error = estimate - exact;
+      EXPECT_LT(Cmp(error.Abs(), bound * exact), 0) << NetworkShapes()[shape].pattern;
+    }
+  }
+  mpfr_clear(x);
 }
 
 TEST(Networks, BandAtTheCorners) {

@@ -1,7 +1,10 @@
 #include "core/text/telling_digits.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +100,16 @@ ExactDecimal DecimalOf(Q q) {
   return ScaledByPowerOfTen(FromQ(q).numerator, -shift);
 }
 
+// q rounded once to 64 bits, as an estimate of it.
+long double Estimate(const Q& q) {
+  mpfr_t x;
+  mpfr_init2(x, 64);
+  mpfr_set_q(x, q.get(), MPFR_RNDN);
+  const long double estimate = mpfr_get_ld(x, MPFR_RNDN);
+  mpfr_clear(x);
+  return estimate;
+}
+
 struct Told {
   Q value;
   Q wanted;
@@ -174,6 +187,17 @@ TEST(TellingDigits, TheValueCarriesItsDeviation) {
                  text + " " + shown);
     ASSERT_GE(digits, 3);
     ASSERT_LE(digits, 9);
+    // Both texts at once are the same texts.
+    const TellingTexts both = WriteTelling(value, wanted, '.');
+    EXPECT_EQ(both.value, text);
+    EXPECT_EQ(both.deviation, shown);
+    // And from an estimate, the exact value given only when asked.
+    const std::function<const ExactRational&()> exact = [&]() -> const ExactRational& {
+      return value;
+    };
+    const TellingTexts estimated = WriteTelling(exact, Estimate(c.value), wanted, '.');
+    EXPECT_EQ(estimated.value, text);
+    EXPECT_EQ(estimated.deviation, shown);
     EXPECT_LE(SignificantDigits(text), digits);
     const Q read = ReadBack(text);
     EXPECT_EQ(Cmp(read, Rounded(c.value, digits)), 0);
@@ -239,6 +263,105 @@ TEST(TellingDigits, NoTwoDifferentValuesReadTheSame) {
   EXPECT_EQ(FormatWithDigits(first[0], digits[0], '.'), "1.10001");
   EXPECT_EQ(FormatWithDigits(first[1], digits[1], '.'), "1.10002");
   EXPECT_EQ(FormatWithDigits(first[2], digits[2], '.'), "1.1");
+}
+
+// The list's rule, written plainly from each value's own digits (which
+// TheValueCarriesItsDeviation checks): up to six rounds in which every value below nine
+// digits that reads as some different value gets one more.
+std::vector<int> OracleListDigits(const std::vector<Q>& values, std::vector<int> digits) {
+  for (int round = 3; round < 9; ++round) {
+    std::vector<Q> shown;
+    for (std::size_t k = 0; k < values.size(); ++k) shown.push_back(Rounded(values[k], digits[k]));
+    std::vector<int> grows(values.size(), 0);
+    bool any = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      for (std::size_t j = 0; j < values.size() && grows[i] == 0 && digits[i] < 9; ++j) {
+        if (Cmp(shown[i], shown[j]) == 0 && Cmp(values[i], values[j]) != 0) grows[i] = 1;
+      }
+      any = any || grows[i] != 0;
+    }
+    if (!any) break;
+    for (std::size_t k = 0; k < values.size(); ++k) digits[k] += grows[k];
+  }
+  return digits;
+}
+
+// The list's digits against the plain rule, where values agree to many digits: chains
+// agreeing to 6, 7 and 8 digits, values that read alike at different digits (1.1 and
+// 1.10000004), ratios a hair below or above a power of ten, repeated values, and random
+// clusters around a few values.
+TEST(TellingDigits, ListDigitsFollowThePlainRule) {
+  const auto d = [](const char* digits, long exponent) {
+    return exact_oracle::Decimal(false, digits, exponent);
+  };
+  const Q e21 = Power(21);
+  struct List {
+    std::vector<Q> values;
+    Q wanted;
+  };
+  std::vector<List> lists = {
+      {{d("1234561", -6), d("12345612", -7), d("12345613", -7), d("123456131", -8),
+        d("123456132", -8), d("1234561321", -9), d("12345613211", -10), d("123", -2)},
+       d("1", 0)},
+      {{d("11", -1), d("110000004", -8), d("11000001", -7), d("1100001", -6), d("11", -1),
+        d("1100000000001", -12)},
+       d("1", 0)},
+      {{e21 / (e21 + Q(1)), e21 / (e21 + Q(2)), Q(1), (e21 + Q(1)) / e21, d("99999999999", -11),
+        d("9995", -4), d("99951", -5), d("999999999999", -9), Q(1000) - Q(1) / e21,
+        Q(1000) + Q(1) / e21},
+       d("1", 4)},
+      {{e21 / (e21 + Q(1)), e21 / (e21 + Q(3)), d("99999999", -8), d("999999995", -9),
+        d("9999999951", -10), Q(1)},
+       d("1", 0)},
+      {{d("47", 2), d("47", 2), d("4700001", -3), d("4700001", -3), d("47000011", -4),
+        d("470000111", -5), d("4700000000001", -10)},
+       d("5", 3)},
+  };
+  std::mt19937_64 random(20261220);
+  std::uniform_int_distribution<int> mantissa(100, 999);
+  std::uniform_int_distribution<int> place(4, 12);
+  std::uniform_int_distribution<int> nudge(1, 9);
+  std::uniform_int_distribution<int> power(-6, 6);
+  for (int n = 0; n < 40; ++n) {
+    List list;
+    const Q base = d(std::to_string(mantissa(random)).c_str(), power(random));
+    list.wanted = Rounded(base * d(std::to_string(95 + n % 10).c_str(), -2), 3);
+    for (int c = 0; c < 3; ++c) {
+      const Q centre = base * (Q(1) + Q(c) / Q(1000));
+      for (int i = 0; i < 12; ++i) {
+        // A hair off the centre at a random digit, up or down, now and then a fraction.
+        Q value =
+            centre + centre * Q(nudge(random)) / Power(place(random)) * (i % 2 == 0 ? Q(1) : Q(-1));
+        if (i % 5 == 4) value = value + centre / (Q(3) * Power(place(random)));
+        list.values.push_back(value);
+      }
+      list.values.push_back(centre);
+    }
+    lists.push_back(std::move(list));
+  }
+  for (const List& list : lists) {
+    std::vector<ExactRational> values;
+    for (const Q& q : list.values) values.push_back(FromQ(q));
+    const ExactDecimal wanted = DecimalOf(list.wanted);
+    const auto digits = TellingDigitsOfList(
+        values.size(), [&](std::size_t k) { return values[k]; }, wanted);
+    // The same from estimates, each the value rounded once to 64 bits, one in three a bit
+    // lower still.
+    const auto digits_from_estimates = TellingDigitsOfList(
+        values.size(), [&](std::size_t k) { return values[k]; }, wanted,
+        [&](std::size_t k) {
+          const long double estimate = Estimate(list.values[k]);
+          return k % 3 == 1 ? std::nextafter(estimate, 0.0L) : estimate;
+        });
+    std::vector<int> own;
+    for (const ExactRational& value : values) own.push_back(TellingDigits(value, wanted));
+    const std::vector<int> expected = OracleListDigits(list.values, own);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      EXPECT_EQ(digits[k], expected[k])
+          << exact_oracle::Text(list.values[k]) << " against " << exact_oracle::Text(list.wanted);
+      EXPECT_EQ(digits_from_estimates[k], expected[k]) << exact_oracle::Text(list.values[k]);
+    }
+  }
 }
 
 }  // namespace
