@@ -50,26 +50,18 @@ class Cells {
   std::vector<std::uint32_t> ends_;  // where each cell ends in text_
 };
 
-// A cell's columns: its length when it is ASCII, as nearly every cell of a million rows is.
-std::size_t Width(std::string_view cell) {
-  for (const char c : cell) {
-    if (static_cast<unsigned char>(c) >= 0x80) return Columns(cell);
-  }
-  return cell.size();
-}
-
 // Left-aligned like the results window's cells, two spaces apart, nothing trailing.
 void WriteTable(std::ostream& out, const Cells& cells) {
   const std::size_t last = cells.columns() - 1;
   std::vector<std::size_t> width(last);
   for (std::size_t r = 0; r < cells.rows(); ++r) {
-    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Width(cells(r, c)));
+    for (std::size_t c = 0; c < last; ++c) width[c] = std::max(width[c], Columns(cells(r, c)));
   }
   Writer w(out);
   for (std::size_t r = 0; r < cells.rows(); ++r) {
     for (std::size_t c = 0; c < last; ++c) {
       w << cells(r, c);
-      w.Spaces(width[c] - Width(cells(r, c)) + 2);
+      w.Spaces(width[c] - Columns(cells(r, c)) + 2);
     }
     w << cells(r, last) << '\n';
   }
