@@ -253,18 +253,27 @@ std::optional<ShownDeviation> EstimatedShown(const Lazy& r, const ExactDecimal& 
   }
   if (!lead_excess || !lead_base) return std::nullopt;
   std::int64_t k = 1 - (*lead_excess - *lead_base);
-  const auto rounded = [&](std::int64_t decimals) -> std::optional<std::uint64_t> {
-    if (decimals < 0 || decimals > kExactPower - 2) return std::nullopt;
-    const auto p = PercentOf(a, decimals);
+  // Two significant digits: the k where 10 <= |deviation| 10^k < 100 before rounding (the
+  // start lies one off at most), then rounded; a rounding up to 100 reads 10 one decimal
+  // fewer.
+  for (int step = 0;; ++step) {
+    if (step > 2 || k < 0 || k > kExactPower - 2) return std::nullopt;
+    const auto p = PercentOf(a, k);
     if (!p) return std::nullopt;
-    return RoundedEstimate(p->y, p->error);
-  };
-  auto n = rounded(k);
-  while (n && *n < 10) n = rounded(++k);
-  if (!n) return std::nullopt;
-  if (*n >= 100) n = rounded(--k);
-  if (!n) return std::nullopt;
-  return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
+    if (std::fabs(p->y - 10) <= p->error || std::fabs(p->y - 100) <= p->error) {
+      return std::nullopt;  // too near a bound to tell
+    }
+    if (p->y < 10) {
+      ++k;
+    } else if (p->y >= 100) {
+      --k;
+    } else {
+      const auto n = RoundedEstimate(p->y, p->error);
+      if (!n) return std::nullopt;
+      if (*n == 100) return ShownDeviation{at2->sign, 10, static_cast<int>(k - 1)};
+      return ShownDeviation{at2->sign, *n, static_cast<int>(k)};
+    }
+  }
 }
 
 // r > 0 as its estimate q (NaN when none) and its own leading power of ten, floor(log10 r).
@@ -422,15 +431,17 @@ std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& w
   // 100 |excess| / base lies below 0.01: k decimals give two digits where
   // 10 <= 10^(2+k) |excess| / base < 100.
   std::int64_t k = 1 - (Leading(ScaledByPowerOfTen(Abs(excess), 2)) - Leading(base));
+  // Before rounding: the start lies one off at most.
+  const auto below = [&](std::int64_t decimals, std::int64_t bound) {
+    return ScaledByPowerOfTen(Abs(excess), 2 + decimals) < ExactDecimal::FromInteger(bound) * base;
+  };
+  while (below(k, 10)) ++k;
+  while (!below(k, 100)) --k;
   ExactNatural n = RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + k), base);
-  while (n < ExactNatural(10)) {
-    ++k;
-    n = RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + k), base);
-  }
-  if (!(n < ExactNatural(100))) {
-    // Rounded up to 100 (or k started one too high): one decimal fewer.
+  if (n == ExactNatural(100)) {
+    // Rounded up to 100: 10 one decimal fewer.
     --k;
-    n = RoundedQuotient(ScaledByPowerOfTen(Abs(excess), 2 + k), base);
+    n = ExactNatural(10);
   }
   return Signed(excess.Sign(), n, static_cast<int>(k), separator);
 }

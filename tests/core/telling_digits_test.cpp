@@ -134,6 +134,11 @@ std::vector<Told> Cases() {
       {d("100005", -5), d("1", 0)},    // +0.0050 %
       {d("1000995", -6), d("1", 0)},   // +0.0995 %, read as +0.10
       {d("10000996", -7), d("1", 0)},  // +0.00996 %: two digits reach 0.010
+      // Below 0.01 % a hair under a power of ten, where the leading powers' first guess
+      // of the decimals lies one short: +0.00991 % reads +0.0099, not +0.010.
+      {d("8990890909", -9), d("899", -2)},
+      {parallel(d("680", 0) + d("39", 2), d("10", 3)), d("314159", -2)},  // -0.00957 %
+      {d("99990050", -8), d("1", 0)},  // -0.009950 %: a half, away from zero
       {d("1", -12), d("1", -4950)},    // the short form
       {d("3", 0) + Q(1) / Q(3), d("1", -15)},
       {d("47", -1), d("0", 0)},  // a wanted value of 0
