@@ -40,8 +40,7 @@ struct ConvertedText {
 
 // Side B's values rounded to double, ascending, each with its position in B's loop order:
 // the bounds are sought on the keys, the matches read through the positions.
-// Packed: a side's keys take 12 bytes each, not 16 (a page less for every 340).
-struct [[gnu::packed]] SortedKey {
+struct SortedKey {
   double key;
   std::uint32_t index;
 };
