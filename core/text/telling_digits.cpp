@@ -425,7 +425,9 @@ std::string FormatTellingDeviation(const ExactRational& r, const ExactDecimal& w
       (text[4] != '0' && text[4] != '1')) {
     return text;
   }
-  const auto [excess, base] = ExcessOf(r, wanted);
+  const Excess parts = ExcessOf(r, wanted);
+  const ExactDecimal& excess = parts.excess;
+  const ExactDecimal& base = parts.base;
   const ExactDecimal size = ScaledByPowerOfTen(Abs(excess), 4);
   if (!(size < base)) return text;
   // 100 |excess| / base lies below 0.01: k decimals give two digits where
