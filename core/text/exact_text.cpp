@@ -17,19 +17,6 @@ using detail::EstimateTightly;
 constexpr std::array<long double, 15> kExactPowers = {
     1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L};
 
-// An estimate of n / d within 2^-59 relatively, or nothing.
-std::optional<long double> TightQuotient(const ExactRational& r) {
-  const auto n = EstimateTightly(r.numerator);
-  if (!n.tight) return std::nullopt;
-  if (r.OverOne()) return n.value;
-  const auto d = EstimateTightly(r.denominator);
-  if (!d.tight) return std::nullopt;
-  const long double q = n.value / d.value;
-  if (q != 0 && !(std::fabs(q) >= LDBL_MIN && std::fabs(q) <= LDBL_MAX / 4)) return std::nullopt;
-  return q;
-}
-
-
 // The number digits x 10^exponent (digits without leading zeros, "0" for zero) as the
 // general format writes it with 15 significant digits: no trailing zeros, scientific
 // "dE<n>" outside 10^-4 .. 10^15.
@@ -362,6 +349,17 @@ std::optional<ExactRational> ReadExactValue(std::string_view text) {
   all += fraction;
   return ExactRational(
       ExactDecimal(negative, natural(all), exponent - static_cast<std::int64_t>(fraction.size())));
+}
+
+std::optional<long double> TightQuotient(const ExactRational& r) {
+  const auto n = EstimateTightly(r.numerator);
+  if (!n.tight) return std::nullopt;
+  if (r.OverOne()) return n.value;
+  const auto d = EstimateTightly(r.denominator);
+  if (!d.tight) return std::nullopt;
+  const long double q = n.value / d.value;
+  if (q != 0 && !(std::fabs(q) >= LDBL_MIN && std::fabs(q) <= LDBL_MAX / 4)) return std::nullopt;
+  return q;
 }
 
 }  // namespace brelune

@@ -17,6 +17,10 @@ namespace brelune {
 // round(num / den), halves up, for num >= 0 and den > 0.
 ExactNatural RoundedQuotient(const ExactDecimal& num, const ExactDecimal& den);
 
+// An estimate of r within 2^-59 relatively (normal, with room to spare below the largest),
+// or nothing.
+std::optional<long double> TightQuotient(const ExactRational& r);
+
 // How far r lies from the wanted value: (r - wanted) / |wanted| in percent, rounded to two
 // decimals with halves away from zero, written with `separator`, no percent sign. The sign
 // is that of r - wanted: "+7.85", "-3.13", "+0.00" for a tiny excess, "-0.00" for a tiny

@@ -47,18 +47,6 @@ class Lazy {
   const std::function<const ExactRational&()>* make_ = nullptr;
 };
 
-// An estimate of r within 2^-59 relatively, or nothing.
-std::optional<long double> TightQuotient(const ExactRational& r) {
-  const auto n = EstimateTightly(r.numerator);
-  if (!n.tight) return std::nullopt;
-  if (r.OverOne()) return n.value;
-  const auto d = EstimateTightly(r.denominator);
-  if (!d.tight) return std::nullopt;
-  const long double q = n.value / d.value;
-  if (q != 0 && !(std::fabs(q) >= LDBL_MIN && std::fabs(q) <= LDBL_MAX / 4)) return std::nullopt;
-  return q;
-}
-
 // The estimates' decisions. q and v come within 2^-59 and 2^-61 of r and the wanted value
 // (EstimateTightly, TightQuotient); a few more roundings of 2^-64 each follow. Every bound
 // below takes kEps = 2^-55 for what is at most 2^-57,

@@ -174,6 +174,14 @@ struct OracleAnswer {
   Q f_squared_or_f;
 };
 
+// A record's parts against the oracle's, one by one.
+void ExpectParts(const DesignRecord& record, const std::vector<Q>& parts) {
+  ASSERT_EQ(record.parts.size(), parts.size());
+  for (std::size_t i = 0; i < record.parts.size(); ++i) {
+    EXPECT_EQ(Cmp(ToQ(record.parts[i]), parts[i]), 0) << i;
+  }
+}
+
 std::vector<std::vector<Q>> OracleRanking(const Case& c) {
   const Q F = Text(c.frequency);
   const int root = c.task == Task::Lc ? 2 : 1;
@@ -320,10 +328,7 @@ TEST(DesignRanking, MatchesTheBruteForceWithTextsAndBands) {
     for (std::size_t k = 0; k < answers.size(); ++k) {
       SCOPED_TRACE(k);
       const DesignRecord record = answers.Record(k);
-      ASSERT_EQ(record.parts.size(), expected[k].size());
-      for (std::size_t i = 0; i < record.parts.size(); ++i) {
-        EXPECT_EQ(Cmp(ToQ(record.parts[i]), expected[k][i]), 0) << i;
-      }
+      ExpectParts(record, expected[k]);
       const Q f = OracleFrequency(c.task, expected[k]);
       const std::string shown = FormatWithPrefixExact(record.frequency, '.');
       const std::string deviation = FormatDeviationExact(record.frequency, Exact(c.frequency), '.');
@@ -396,10 +401,7 @@ TEST(DesignRanking, AFarWantedFrequencyRanksAsTheBruteForce) {
     for (std::size_t k = 0; k < answers.size(); ++k) {
       SCOPED_TRACE(k);
       const DesignRecord record = answers.Record(k);
-      ASSERT_EQ(record.parts.size(), expected[k].size());
-      for (std::size_t i = 0; i < record.parts.size(); ++i) {
-        EXPECT_EQ(Cmp(ToQ(record.parts[i]), expected[k][i]), 0) << i;
-      }
+      ExpectParts(record, expected[k]);
     }
   }
 }
